@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything, checks the style, and runs every test twice:
+# once in the normal build and once under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=offscreen
+
+echo "== style"
+bash scripts/check-format.sh
+
+echo "== build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+
+echo "== level catalogue"
+if [ -x build/tools/levelcheck/levelcheck ]; then
+  build/tools/levelcheck/levelcheck --levels assets/levels
+fi
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHARVORA_SANITIZE=ON -DHARVORA_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp" \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
