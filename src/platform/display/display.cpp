@@ -1,0 +1,91 @@
+#include "platform/display/display.h"
+
+#include "platform/display/renderer.h"
+
+namespace hv {
+
+std::shared_ptr<Group> Display::group(Group* parent) {
+  return make<Group>(parent);
+}
+
+std::shared_ptr<Image> Display::image(Group* parent, std::string_view frameName) {
+  return make<Image>(parent, resources_.frame(frameName));
+}
+
+std::shared_ptr<Image> Display::sheetImage(Group* parent, std::string_view sheet,
+                                           std::string_view frameName) {
+  return make<Image>(parent, resources_.frame(sheet, frameName));
+}
+
+std::shared_ptr<Image> Display::imageFile(Group* parent, std::string_view logical) {
+  return make<Image>(parent, resources_.image(logical));
+}
+
+std::shared_ptr<Sprite> Display::sprite(Group* parent, std::string_view sheet,
+                                        const std::vector<std::string>& frameNames,
+                                        std::vector<SpriteSequence> sequences) {
+  std::vector<ImageSource> frames;
+  frames.reserve(frameNames.size());
+  for (const auto& n : frameNames) frames.push_back(resources_.frame(sheet, n));
+  return make<Sprite>(parent, std::move(frames), std::move(sequences));
+}
+
+std::shared_ptr<Text> Display::text(Group* parent, TextOptions options) {
+  return make<Text>(parent, std::move(options), &metrics_);
+}
+
+std::shared_ptr<Text> Display::embossedText(Group* parent, TextOptions options) {
+  options.embossed = true;
+  return text(parent, std::move(options));
+}
+
+std::shared_ptr<Rect> Display::rect(Group* parent, float x, float y, float w, float h) {
+  auto r = make<Rect>(parent, w, h);
+  r->x = x;
+  r->y = y;
+  return r;
+}
+
+std::shared_ptr<RoundedRect> Display::roundedRect(Group* parent, float x, float y, float w, float h,
+                                                  float radius) {
+  auto r = make<RoundedRect>(parent, w, h, radius);
+  r->x = x;
+  r->y = y;
+  return r;
+}
+
+std::shared_ptr<Circle> Display::circle(Group* parent, float x, float y, float radius) {
+  auto c = make<Circle>(parent, radius);
+  c->x = x;
+  c->y = y;
+  return c;
+}
+
+std::shared_ptr<const ImageMask> Display::mask(std::string_view logical) {
+  return std::make_shared<ImageMask>(resources_.image(logical));
+}
+
+std::shared_ptr<Image> Display::capture(Group* parent, DisplayObject& object) {
+  const Bounds b = object.contentBounds();
+  ImageSource src;
+  src.kind = ImageSource::Kind::Pixels;
+  src.name = "capture";
+  src.width = b.width();
+  src.height = b.height();
+  if (renderer_) src.pixels = renderer_->capture(object);
+  if (!src.pixels) {
+    auto blank = std::make_shared<PixelBuffer>();
+    blank->width = int(b.width());
+    blank->height = int(b.height());
+    blank->rgba.assign(std::size_t(blank->width) * std::size_t(blank->height) * 4, 0);
+    src.pixels = blank;
+  }
+  src.srcW = src.pixels->width;
+  src.srcH = src.pixels->height;
+  auto img = make<Image>(parent, std::move(src));
+  img->x = (b.xMin + b.xMax) / 2;
+  img->y = (b.yMin + b.yMax) / 2;
+  return img;
+}
+
+}  // namespace hv

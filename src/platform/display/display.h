@@ -1,0 +1,65 @@
+#pragma once
+// The factory of display objects, like a script runtime's `display.*` library: it knows the
+// resources, the font metrics and the renderer (for captures).
+//
+//   auto button = display.image(group, "close_btn");
+//   auto label  = display.text(group, {.text = "Play", .font = "GrilledCheeseBTNToasted", .fontSize = 40});
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/font_metrics.h"
+#include "platform/display/group.h"
+#include "platform/display/image.h"
+#include "platform/display/resources.h"
+#include "platform/display/shapes.h"
+#include "platform/display/sprite.h"
+#include "platform/display/text.h"
+
+namespace hv {
+
+class Renderer;
+
+class Display {
+ public:
+  Display(Stage& stage, Resources& resources, FontMetrics& metrics)
+      : stage_(stage), resources_(resources), metrics_(metrics) {}
+
+  Stage& stage() { return stage_; }
+  Resources& resources() { return resources_; }
+  FontMetrics& fontMetrics() { return metrics_; }
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  Renderer* renderer() const { return renderer_; }
+
+  float contentWidth() const { return stage_.contentSize().width; }
+  float contentHeight() const { return stage_.contentSize().height; }
+  float centerX() const { return contentWidth() / 2; }
+  float centerY() const { return contentHeight() / 2; }
+
+  std::shared_ptr<Group> group(Group* parent);
+  // A frame of the game's sprite sheet.
+  std::shared_ptr<Image> image(Group* parent, std::string_view frameName);
+  // A frame of another sheet ("tile_sheet.png").
+  std::shared_ptr<Image> sheetImage(Group* parent, std::string_view sheet, std::string_view frameName);
+  // A loose picture file ("graphics/sparkle2.png").
+  std::shared_ptr<Image> imageFile(Group* parent, std::string_view logical);
+  std::shared_ptr<Sprite> sprite(Group* parent, std::string_view sheet,
+                                 const std::vector<std::string>& frameNames,
+                                 std::vector<SpriteSequence> sequences);
+  std::shared_ptr<Text> text(Group* parent, TextOptions options);
+  std::shared_ptr<Text> embossedText(Group* parent, TextOptions options);
+  std::shared_ptr<Rect> rect(Group* parent, float x, float y, float w, float h);
+  std::shared_ptr<RoundedRect> roundedRect(Group* parent, float x, float y, float w, float h, float radius);
+  std::shared_ptr<Circle> circle(Group* parent, float x, float y, float radius);
+  std::shared_ptr<const ImageMask> mask(std::string_view logical);
+  // A picture of `object` as it looks now. Without a renderer it has the right size and no pixels.
+  std::shared_ptr<Image> capture(Group* parent, DisplayObject& object);
+
+ private:
+  Stage& stage_;
+  Resources& resources_;
+  FontMetrics& metrics_;
+  Renderer* renderer_ = nullptr;
+};
+
+}  // namespace hv

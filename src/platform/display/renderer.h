@@ -1,0 +1,29 @@
+#pragma once
+// What the runtime needs of a drawing backend. A run that draws nothing has no renderer.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/display/image_source.h"
+
+namespace hv {
+
+class DisplayObject;
+class Stage;
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Draws the whole tree (the frame is shown by present()).
+  virtual void draw(Stage& stage) = 0;
+  virtual void present() = 0;
+  // The pixels of the last drawn frame, content-sized.
+  virtual std::optional<PixelBuffer> readPixels() = 0;
+  // Draws `object` and its children alone into a picture of its content bounds.
+  virtual std::shared_ptr<const PixelBuffer> capture(DisplayObject& object) = 0;
+};
+
+// Writes RGBA pixels to a PNG file; false (and a log line) when it cannot.
+bool writePng(const PixelBuffer& pixels, const std::filesystem::path& file);
+
+}  // namespace hv

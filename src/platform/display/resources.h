@@ -1,0 +1,76 @@
+#pragma once
+// The resource directory: logical names of files, sprite sheets and fonts mapped to what the build
+// produced (res/*.index.json). Lookups never crash: a missing name gives a placeholder and one log
+// line naming it.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/geometry.h"
+#include "platform/display/image_source.h"
+
+namespace hv {
+
+struct SheetFrame {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Sheet {
+  std::string name;             // logical: "game_sprites.png"
+  std::filesystem::path image;  // the PNG on disk
+  std::map<std::string, SheetFrame> frames;
+};
+
+class Resources {
+ public:
+  Resources() = default;
+  // Reads every res/*.index.json under `dir`. Problems are logged; what could be read is kept.
+  explicit Resources(std::filesystem::path dir);
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // The file on disk for a logical name ("audio/select_3.mp3"), if the build produced one.
+  std::optional<std::filesystem::path> path(std::string_view logical) const;
+  bool has(std::string_view logical) const { return path(logical).has_value(); }
+
+  // A loose image file by logical name ("graphics/sparkle2.png").
+  ImageSource image(std::string_view logical) const;
+  // A frame of a sheet; the default sheet is the game's "game_sprites.png".
+  ImageSource frame(std::string_view frameName) const { return frame(kGameSprites, frameName); }
+  ImageSource frame(std::string_view sheet, std::string_view frameName) const;
+  bool hasFrame(std::string_view sheet, std::string_view frameName) const;
+  bool hasFrame(std::string_view frameName) const { return hasFrame(kGameSprites, frameName); }
+  const Sheet* sheet(std::string_view name) const;
+
+  // The font file of a family name ("GrilledCheeseBTNToasted"); none when unknown.
+  std::optional<std::filesystem::path> font(std::string_view family) const;
+
+  // Registers a frame or file by hand (tests, generated content).
+  void addSheet(Sheet sheet);
+  void addFile(std::string logical, std::filesystem::path file);
+
+  // Every name that was asked for and not found, for the resolve test.
+  const std::set<std::string>& missing() const { return missing_; }
+
+  static constexpr std::string_view kGameSprites = "game_sprites.png";
+
+ private:
+  void readIndex(const std::filesystem::path& file);
+  ImageSource placeholder(std::string_view name) const;
+
+  std::filesystem::path dir_;
+  std::map<std::string, std::filesystem::path, std::less<>> files_;
+  std::map<std::string, Sheet, std::less<>> sheets_;
+  std::map<std::string, std::filesystem::path, std::less<>> fonts_;
+  mutable std::map<std::string, Size, std::less<>> imageSizes_;
+  mutable std::set<std::string> missing_;
+};
+
+// Reads the pixel size from a PNG file's header without decoding it.
+std::optional<Size> pngSize(const std::filesystem::path& file);
+
+}  // namespace hv

@@ -1,0 +1,51 @@
+#pragma once
+// Delivers touches to the display tree: the topmost object under the finger first, then the ones
+// below it and the groups that hold them, until one handles it. An object with focus for a touch
+// id gets that touch alone until it ends. What nobody handles goes to the runtime listeners.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/input/touch_event.h"
+
+namespace hv {
+
+class DisplayObject;
+class Group;
+
+class TouchDispatcher {
+ public:
+  using RuntimeListener = std::function<bool(const TouchEvent&)>;
+
+  explicit TouchDispatcher(Group& root) : root_(root) {}
+
+  // Routes one event; returns true when someone handled it.
+  bool dispatch(TouchEvent event);
+
+  // Sends every later event of touch `id` to `object` alone (until ended or cancelled).
+  void setFocus(const std::shared_ptr<DisplayObject>& object, int id = 0);
+  void clearFocus(int id = 0);
+  std::shared_ptr<DisplayObject> focus(int id = 0) const;
+
+  int addRuntimeListener(RuntimeListener listener);
+  void removeRuntimeListener(int token);
+  int runtimeListenerCount() const { return int(runtime_.size()); }
+
+  // While blocked (a scene change is running) touches are swallowed.
+  void setBlocked(bool blocked) { blocked_ = blocked; }
+  bool isBlocked() const { return blocked_; }
+
+  // Objects under content point (x, y) with a touch listener, front to back.
+  std::vector<std::shared_ptr<DisplayObject>> objectsAt(float x, float y) const;
+
+ private:
+  Group& root_;
+  std::map<int, std::weak_ptr<DisplayObject>> focus_;
+  std::map<int, std::pair<float, float>> starts_;
+  std::vector<std::pair<int, RuntimeListener>> runtime_;
+  int nextToken_ = 1;
+  bool blocked_ = false;
+};
+
+}  // namespace hv

@@ -1,0 +1,101 @@
+#pragma once
+// The runtime: one stage, one frame clock and everything driven by it, on one thread.
+//
+// Each frame, in this order: input -> touch dispatch -> timers -> tweens -> per-frame listeners ->
+// network completions (pollers) -> draw. While the application is suspended the frame clock stands
+// still, so timers and tweens wait. No exception crosses the loop: what escapes a callback goes to
+// the unhandled-error handler and the frame goes on.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/frame_clock.h"
+#include "platform/anim/timers.h"
+#include "platform/anim/tweens.h"
+#include "platform/display/display.h"
+#include "platform/display/renderer.h"
+#include "platform/input/touch_dispatcher.h"
+#include "platform/scene/scene_manager.h"
+
+namespace hv {
+
+enum class SystemEvent { Start, Suspend, Resume, Exit };
+const char* systemEventName(SystemEvent e);  // "applicationStart", ...
+
+class Runtime {
+ public:
+  // `resources` and `metrics` must outlive the runtime.
+  Runtime(Size content, Resources& resources, FontMetrics& metrics);
+  virtual ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Stage& stage() { return *stage_; }
+  Display& display() { return display_; }
+  Resources& resources() { return display_.resources(); }
+  Tweens& tweens() { return tweens_; }
+  Timers& timers() { return timers_; }
+  TouchDispatcher& touches() { return touches_; }
+  SceneManager& scenes() { return scenes_; }
+  const FrameClock& clock() const { return clock_; }
+  double now() const { return clock_.now; }
+  long long frameCount() const { return clock_.frame; }
+
+  void setRenderer(Renderer* renderer);
+  Renderer* renderer() const { return renderer_; }
+  // When false, frame() skips drawing even with a renderer (the autoplayer).
+  void setDrawing(bool on) { drawing_ = on; }
+
+  // Per-frame listeners run after tweens; pollers (network, store) after them.
+  int addFrameListener(std::function<void()> listener);
+  void removeFrameListener(int token);
+  int addPoller(std::function<void()> poller);
+  void removePoller(int token);
+  int addSystemListener(std::function<void(SystemEvent)> listener);
+  void removeSystemListener(int token);
+  int frameListenerCount() const { return int(frameListeners_.size()); }
+  int systemListenerCount() const { return int(systemListeners_.size()); }
+
+  // Input arrives here and is dispatched at the start of the next frame.
+  void queueTouch(TouchEvent event) { input_.push_back(event); }
+  void sendSystemEvent(SystemEvent event);
+  bool isSuspended() const { return suspended_; }
+
+  // Runs one frame of 1000/60 ms.
+  void frame();
+
+  // Where escaped errors go (the crash report); by default they are only logged.
+  void setErrorHandler(std::function<void(const std::string&)> handler) {
+    errorHandler_ = std::move(handler);
+  }
+  void reportError(const std::string& message);
+  // Runs `fn`, handing anything it throws to the error handler.
+  void guarded(const std::function<void()>& fn);
+
+ private:
+  struct Listener {
+    int token;
+    std::function<void()> fn;
+  };
+  void runListeners(std::vector<Listener>& list);
+
+  FrameClock clock_;
+  std::shared_ptr<Stage> stage_;
+  Display display_;
+  Timers timers_;
+  Tweens tweens_;
+  TouchDispatcher touches_;
+  SceneManager scenes_;
+  Renderer* renderer_ = nullptr;
+  bool drawing_ = true;
+  bool suspended_ = false;
+  std::deque<TouchEvent> input_;
+  std::vector<Listener> frameListeners_, pollers_;
+  std::vector<std::pair<int, std::function<void(SystemEvent)>>> systemListeners_;
+  int nextToken_ = 1;
+  std::function<void(const std::string&)> errorHandler_;
+};
+
+}  // namespace hv

@@ -1,0 +1,71 @@
+#include "platform/scene/scene_manager.h"
+
+#include "platform/anim/timers.h"
+#include "platform/input/touch_dispatcher.h"
+#include "platform/log.h"
+
+namespace hv {
+
+SceneManager::SceneManager(Group& root, Timers& timers, TouchDispatcher& touches)
+    : root_(root), timers_(timers), touches_(touches), view_(make<Group>(&root)) {
+  view_->name = "sceneView";
+}
+
+SceneManager::~SceneManager() {
+  clear();
+}
+
+void SceneManager::registerScene(const std::string& name, Factory factory) {
+  factories_[name] = std::move(factory);
+}
+
+bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
+  if (next_) return false;
+  auto it = factories_.find(name);
+  if (it == factories_.end()) {
+    log::line("Scene \"{}\" does not exist", name);
+    return false;
+  }
+  touches_.setBlocked(true);
+  auto scene = it->second(params);
+  if (!scene) {
+    touches_.setBlocked(false);
+    log::line("Scene \"{}\" could not be built", name);
+    return false;
+  }
+  next_ = std::move(scene);
+  nextName_ = name;
+  next_->view().isVisible = false;
+  view_->insert(next_->viewPtr());
+  timers_.after(kChangeDelayMs, [this] { finishChange(); });
+  return true;
+}
+
+void SceneManager::finishChange() {
+  if (!next_) return;
+  if (current_) {
+    current_->teardown();
+    current_->view().removeSelf();
+  }
+  current_ = std::move(next_);
+  currentName_ = nextName_;
+  current_->view().isVisible = true;
+  touches_.setBlocked(false);
+  log::line("Scene: {}", currentName_);
+}
+
+void SceneManager::clear() {
+  if (next_) {
+    next_->teardown();
+    next_->view().removeSelf();
+    next_.reset();
+  }
+  if (current_) {
+    current_->teardown();
+    current_->view().removeSelf();
+    current_.reset();
+  }
+  touches_.setBlocked(false);
+}
+
+}  // namespace hv
