@@ -1,0 +1,63 @@
+#pragma once
+// Writes small PCM WAVE files for audio tests: a quiet sine tone of the given length.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace hv::test {
+
+inline void writeWav(const std::filesystem::path& file, int ms, int rate = 8000, int channels = 1) {
+  const std::uint32_t frames = static_cast<std::uint32_t>(static_cast<long long>(rate) * ms / 1000);
+  std::vector<std::int16_t> samples;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto s = static_cast<std::int16_t>(3000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    for (int c = 0; c < channels; ++c) samples.push_back(s);
+  }
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  auto u32 = [](std::ofstream& o, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [](std::ofstream& o, std::uint16_t v) {
+    o.put(static_cast<char>(v & 0xff));
+    o.put(static_cast<char>(v >> 8));
+  };
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream o(file, std::ios::binary);
+  o.write("RIFF", 4);
+  u32(o, 36 + dataBytes);
+  o.write("WAVEfmt ", 8);
+  u32(o, 16);
+  u16(o, 1);
+  u16(o, static_cast<std::uint16_t>(channels));
+  u32(o, static_cast<std::uint32_t>(rate));
+  u32(o, static_cast<std::uint32_t>(rate * channels * 2));
+  u16(o, static_cast<std::uint16_t>(channels * 2));
+  u16(o, 16);
+  o.write("data", 4);
+  u32(o, dataBytes);
+  o.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+// A fresh, empty directory under the system's temporary directory, removed with the object.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / ("harvora_" + name + "_" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace hv::test
