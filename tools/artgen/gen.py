@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Writes every SVG source of the game's art and the manifest that lists each frame and picture.
+
+Usage: tools/artgen/gen.py [assets/art]   (deterministic: the same code writes the same files)
+"""
+
+import json
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import board  # noqa: E402
+import rororo  # noqa: E402
+import ui  # noqa: E402
+
+KINDS = {1: "orange", 2: "yellow", 3: "red", 4: "purple", 5: "green"}
+AREAS = ["Ruby Farms", "Summer Seed Market", "Old Maize Mill", "Camp Chestnut", "Basil Ridge Inn", "Chickpea Circus",
+         "Milky Way Pastures", "Beetroot Bayou", "Candy Cove", "Cayenne Volcano", "Daikon Den"]
+BOOSTERS = ["Bomb", "Blaster", "Basket", "Wheelbarrow", "Extra Moves"]
+
+
+def entries():
+    """(name, sheet or None for a loose file, builder, use) for every piece of art, in a fixed order."""
+    G, T = "game_sprites.png", "tile_sheet.png"
+    e = []
+
+    def fr(name, build, use, scale=None):
+        e.append((name, G, build, use, scale))
+
+    def fl(name, build, use, scale=None):
+        e.append((name, None, build, use, scale))
+
+    for k in range(1, 6):
+        for n in range(1, 16):
+            fr("object_%d_%d" % (k, n), lambda k=k, n=n: rororo.rororo_frame(k, n),
+               "%s Rororo face, frame %d of its open sequence (1 rests, 2-15 open the face once)" % (KINDS[k], n), 0.5)
+        fr("%d-splat" % k, lambda k=k: rororo.splat(k), "burst image where a %s Rororo is cleared" % KINDS[k], 0.5)
+        fr("snow%d" % k, lambda k=k: rororo.snow(k), "snow cover of a %s Rororo" % KINDS[k], 0.5)
+        fl("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k])
+        fr("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
+    fr("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
+    for i in range(1, 12):
+        fr("Powerup_%d" % i, lambda i=i: board.powerup_marker(i), "bonus marker and flying powerup, frame %d of 11" % i, 0.5)
+        fr("Powerup_active_%d" % i, lambda i=i: board.powerup_active(i), "glow behind a special Rororo, frame %d of 11" % i, 0.5)
+        fr("Powerup_area_%d" % i, lambda i=i: board.powerup_area(i), "square-blast special overlay, frame %d of 11" % i, 0.5)
+    fr("special", board.special_line, "line special overlay (horizontal; turned for the column kind)", 0.5)
+    for i in range(1, 15):
+        fr("stream00%d" % i, lambda i=i: board.stream(i), "chain link, frame %d of 14 (stretched to the link's length)" % i)
+    for d in range(10):
+        fr("score_%d" % d, lambda d=d: board.score_digit(d), "digit of floating scores", 0.4)
+    fr("tile_1", lambda: board.tile(1), "floor tile of cells with odd row + column", 0.51)
+    fr("tile_2", lambda: board.tile(2), "floor tile of cells with even row + column", 0.51)
+    for lv in (1, 2, 3):
+        fr("rock%d" % lv, lambda lv=lv: board.rock(lv), "rock, %d hit(s) left" % (4 - lv), 0.5)
+    fr("weed", board.weed, "weed obstacle and weed objective icon", 0.5)
+    fr("web", board.web, "spider web obstacle", 0.5)
+    fr("mud", board.mud, "mud under a cell's piece and mud objective icon", 0.5)
+    fr("dirt", board.dirt, "dirt in front of a buried Rororo", 0.51)
+    for st in range(4):
+        fr("plant%d" % st, lambda st=st: board.plant(st), "plant, growth stage %d of 4" % (st + 1), 0.5)
+    fr("can", board.watering_can, "watering can picture")
+    fr("lock", board.padlock, "padlock: locked booster tab, closed map area (also named as the can's frame)", 0.45)
+    fr("jewel", board.jewel, "drop gem piece and gem icon", 0.7)
+    fr("sparkle2", board.sparkle_ring, "turning ring behind a selected key", 0.6)
+    # Level HUD.
+    fr("topbar", lambda: ui.bar(768, 200, True, "tb"), "game screen top bar (anchored by its bottom edge)")
+    fr("bottombar", lambda: ui.bar(768, 170, False, "bb"), "game screen bottom bar under the booster tabs")
+    fr("pause_button", lambda: ui.icon_button(110, ui.ORANGE, "pb", ui.pause_icon(55, 20)), "pause button", 0.6)
+    fr("moves_box", ui.moves_box, "moves counter box", 0.5)
+    fr("game_star_empty", lambda: ui.star(72, False, "ge"), "star meter slot (masked fill sits on it)", 0.5)
+    fr("game_star_full", lambda: ui.star(72, True, "gf"), "star meter fill; score objective icon", 0.5)
+    fr("popup_objective", ui.popup_objective, "objective banner at level start", 0.6)
+    fr("popup_tutorial", ui.popup_tutorial, "tutorial message panel (text on the right, guide on the left)", 0.5)
+    fr("tutorial_finger", ui.finger, "tutorial pointing finger (tip at 55 % across, top)", 0.5)
+    fr("side_grass", ui.side_grass, "grass strip beside the board")
+    fr("finishline", ui.finishline, "finish line under row 1 of weed levels")
+    fr("you_win", lambda: ui.banner_text(600, 240, "You Win!", 120, "#ffe45c", "#b83a06", uid="yw"), "win banner", 0.8)
+    fr("harvora", ui.harvora_logo, "game title banner of the bonus finale", 0.8)
+    fr("5_moves_left", lambda: ui.banner_text(600, 220, "5 Moves", 100, "#ffe45c", "#b83a06", "Left!", 70, "ml"),
+       "five-moves-left banner")
+    fr("gem_objective", lambda: ui.svg_gem_objective(), "first-win gem reward of a drop level", 0.5)
+    for b in BOOSTERS:
+        fr("icon-" + b, lambda b=b: ui.booster_icon(b), "booster icon: " + b, 0.5)
+    fr("yellow_tab", lambda: ui.tab(ui.YELLOW, "y"), "booster tab: locked")
+    fr("blue_tab", lambda: ui.tab(ui.BLUE, "b"), "booster tab: bought on use")
+    fr("green_tab", lambda: ui.tab(ui.GREEN, "g"), "booster tab: none owned")
+    fr("red_tab", lambda: ui.tab(ui.RED, "r"), "booster tab: owned")
+    fr("add_booster_btn", lambda: ui.plus_badge(48, ui.GREEN), "plus badge on an empty booster tab")
+    # Buttons.
+    fr("purchase_btn", lambda: ui.button(300, 120, ui.ORANGE, "pu"), "tutorial Okay button", 0.5)
+    fr("green_button", lambda: ui.button(320, 116, ui.GREEN, "gb"), "Play / Resume / Okay button")
+    fr("more_lives_btn", lambda: ui.button(320, 116, ui.ORANGE, "ml"), "Exit / Play Offline / About Us button")
+    fr("ask_fb_btn", lambda: ui.button(320, 116, ui.BLUE, "af"), "Ask Friends / Connect / Brag button")
+    fr("buymoves_btn", lambda: ui.button(440, 116, ui.GREEN, "bm"), "buy button with a gem at its right end")
+    fr("facebook_wood", lambda: ui.panel_button(), "wooden Connect sign under popups")
+    fr("menu_btn", lambda: ui.icon_button(140, ui.BLUE, "mn", ui.map_icon(70, 24)), "back-to-map button")
+    fr("restart", lambda: ui.icon_button(140, ui.ORANGE, "rs", ui.restart_icon(70, 24)), "replay button")
+    fr("next_btn", lambda: ui.icon_button(140, ui.GREEN, "nx", ui.arrow_icon(70, 28, "right")), "next level button")
+    fr("settings", lambda: ui.icon_button(140, ui.PURPLE, "st", ui.gear_icon(70, 30)), "settings button of the pause menu")
+    fr("settings_btn", lambda: ui.icon_button(100, ui.PURPLE, "sb", ui.gear_icon(50, 22)), "map settings button")
+    fr("envelope", lambda: ui.icon_button(100, ui.YELLOW, "ev", ui.envelope_icon()), "map mail button")
+    fr("back_btn", lambda: ui.icon_button(100, ui.ORANGE, "bk", ui.arrow_icon(50, 22, "left")), "map back button")
+    fr("close_btn", lambda: ui.icon_button(80, ui.RED, "cl", ui.close_icon(40, 12)), "popup close button")
+    fr("exclamation", ui.exclamation, "new-mail badge")
+    fr("add_button", lambda: ui.plus_badge(56, ui.GREEN), "plus button of the life, gem and token bars")
+    fr("toggle_on", lambda: ui.toggle(True), "settings switch, on")
+    fr("toggle_off", lambda: ui.toggle(False), "settings switch, off")
+    fr("settings_divider", ui.divider, "line between settings rows")
+    # Bars and widgets.
+    fr("life_bar", lambda: ui.status_bar("life"), "lives counter bar")
+    fr("jewel_bar", lambda: ui.status_bar("jewel"), "gem and token counter bar")
+    fr("progressbar_empty", lambda: ui.progressbar(False), "progress bar groove", 0.5)
+    fr("progressbar_full", lambda: ui.progressbar(True), "progress bar fill (masked)", 0.5)
+    fr("lives_graphic", lambda: ui.heart(200, 180, "lg"), "large life heart")
+    fr("life", lambda: ui.heart(80, 72, "li"), "life icon of gifts and offers")
+    # Windows and ribbons.
+    fr("small_window", lambda: ui.window(820, 700, "sw"), "small popup window", 0.7)
+    fr("long_window", lambda: ui.window(820, 1100, "lw"), "tall popup window", 0.7)
+    fr("playgame_pop", lambda: ui.window(820, 1000, "pg"), "play-level popup window", 0.7)
+    fr("short_title", lambda: ui.ribbon(460, 130, "st"), "title ribbon, short")
+    fr("long_title", lambda: ui.ribbon(640, 130, "lt"), "title ribbon, long")
+    fr("txt_bx", lambda: ui.panel(560, 170, "tx"), "objective text box of the play popup")
+    fr("starburst", ui.starburst, "turning rays behind the level-complete window")
+    fr("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot")
+    fr("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned")
+    fr("star_empty", lambda: ui.star(80, False, "se"), "level-button star, not earned")
+    fr("star_full", lambda: ui.star(80, True, "sf"), "level-button star and booster edge star")
+    fr("rope", ui.rope, "rope a panel hangs from")
+    fr("newhighscore", ui.newhighscore, "new best score badge")
+    fr("gem_facebook", ui.gem_facebook, "gems-for-connecting badge")
+    fr("friend_green", lambda: ui.friend_frame("#5cbf2a"), "frame of the player's picture (radius 106)")
+    fr("friend_red", lambda: ui.friend_frame("#e8433a"), "frame of a beaten friend's picture (radius 106)")
+    for col, hx in (("red", "#e8433a"), ("green", "#5cbf2a"), ("purple", "#9a4ad0"), ("blue", "#3a9ae0")):
+        fr("profile_" + col, lambda hx=hx: ui.profile_ring(hx), "coloured ring over a friend's picture (radius 120 inside)")
+    fr("fb_window", lambda: ui.panel(130, 130, "fw"), "backing of one to three friend icons")
+    fr("fb_window_large", lambda: ui.panel(600, 260, "fl"), "backing of four or more friend icons", 0.5)
+    fr("invite_profile", ui.invite_profile, "empty ranking slot: invite friends")
+    fr("invitefriends_pop", lambda: ui.panel(800, 280, "ip"), "background of the friends' ranking strip")
+    fr("collect_bar", lambda: ui.panel(700, 180, "cb", "#e6f6d6"), "mailbox row: a gift to collect")
+    fr("send_bar", lambda: ui.panel(700, 180, "sd", "#e6f0ff"), "mailbox row: send a gift")
+    for n in range(1, 5):
+        fr("gem_package0%d" % n, lambda n=n: ui.gem_package(n), "gem pack %d icon" % n)
+    fr("corvane_logo", ui.logo, "maker's logo")
+    # Map.
+    fr("cloud_halo", ui.cloud_halo, "cloud halo over a closed area")
+    fr("cloud1", lambda: ui.cloud(240, 140, 1, 5), "cloud over a closed area")
+    fr("cloud2", lambda: ui.cloud(200, 120, 2, 4), "cloud over a closed area")
+    fr("star_bar", ui.star_bar, "area star count bar")
+    fr("orange_bx", lambda: ui.level_box(ui.ORANGE, "o"), "level button, open")
+    fr("blue_bx", lambda: ui.level_box(ui.BLUE, "b"), "level button, closed")
+    # Border walls.
+    for theme in ("", "-volcano", "-desert"):
+        for sides in board.BOUNDS_SIDES:
+            e.append((board.bounds_name(sides) + theme, T, lambda sides=sides, theme=theme: board.bounds_svg(sides, theme),
+                      "border wall of an out-of-play cell" + (" (%s levels)" % theme[1:] if theme else ""), 0.51))
+    # Loose pictures.
+    fl("graphics/sparkle.png", board.star_particle, "sparkle particle texture")
+    fl("graphics/sparkle2.png", lambda: board.soft_dot("#fff3a0"), "powerup spark particle texture")
+    fl("graphics/weed_particle.png", board.leaf_particle, "weed burst particle texture")
+    fl("graphics/rock_particle.png", board.rock_particle, "rock burst particle texture")
+    fl("graphics/web_particle.png", board.web_particle, "web burst particle texture")
+    fl("graphics/mud_particle.png", board.mud_particle, "mud splash particle texture")
+    fl("graphics/snow_particle.png", board.snow_particle, "melting snow particle texture")
+    fl("graphics/progressbar_mask.png", ui.progressbar_mask,
+       "mask (white shows): progress bar fill and star meter; white field 260 x 60 with a 2 px black rim")
+    fl("graphics/dirt_mask.png", board.dirt_mask, "mask (white shows): only the top of a buried Rororo shows")
+    fl("graphics/fb_window_large_mask.png", lambda: ui.rect_mask(528, 200, 20), "mask (white shows): friend icon strip")
+    fl("graphics/invitefriends_mask.png", lambda: ui.rect_mask(760, 240, 20), "mask (white shows): ranking strip")
+    fl("graphics/temporary_dp.png", ui.temporary_dp, "placeholder friend picture")
+    fl("graphics/moreapps_btn.png", ui.moreapps, "offers button icon")
+    for i in range(1, 7):
+        fl("graphics/levelselect_area_%d.png" % i, lambda i=i: ui.area_background(i), "map background %d of 6" % i)
+    for idx, title in enumerate(AREAS, 1):
+        fl("graphics/%s_Title.png" % title, lambda title=title: ui.area_title(title), "area name picture")
+        fl("graphics/%s_Icon.png" % title, lambda idx=idx, title=title: ui.area_icon(idx, title), "area emblem picture")
+    fl("Default.png", lambda: ui.launch(320, 480), "launch picture, small iPhone")
+    fl("Default@2x.png", lambda: ui.launch(640, 960), "launch picture, iPhone 960")
+    fl("Default-Portrait.png", lambda: ui.launch(768, 1024), "launch picture, iPad")
+    fl("Default-568h@2x.png", lambda: ui.launch(640, 1136), "launch picture, tall phones")
+    fl("icon.png", ui.app_icon, "application icon")
+    return e
+
+
+def svg_path(name, sheet):
+    safe = re.sub(r"[^A-Za-z0-9_.@-]", "_", name)
+    if sheet:
+        return "svg/%s/%s.svg" % ("tiles" if sheet == "tile_sheet.png" else "sprites", safe)
+    return "svg/files/%s" % re.sub(r"\.png$", ".svg", safe.replace("graphics_", "graphics/", 1) if safe.startswith("graphics_") else safe)
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets", "art")
+    out = os.path.normpath(out)
+    manifest = {
+        "sheets": {
+            "game_sprites.png": {"table": "game_sprites.json", "padding": 2, "max_size": 4096},
+            "tile_sheet.png": {"table": "tile_sheet.json", "padding": 2, "width": 1862, "height": 932},
+        },
+        "frames": {},
+        "files": {},
+    }
+    written = set()
+    for name, sheet, build, use, scale in entries():
+        src = build()
+        m = re.search(r'width="(\d+)" height="(\d+)"', src)
+        w, h = int(m.group(1)), int(m.group(2))
+        rel = svg_path(name, sheet)
+        assert rel not in written, rel
+        written.add(rel)
+        path = os.path.join(out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as fh:
+            fh.write(src)
+        rec = {"w": w, "h": h, "svg": rel, "use": use}
+        if scale is not None:
+            rec["drawn_at"] = scale
+        if sheet:
+            rec = {"sheet": sheet, **rec}
+            assert name not in manifest["frames"], name
+            manifest["frames"][name] = rec
+        else:
+            rec = {"path": name, **rec}
+            manifest["files"][name] = rec
+    # Remove sources that no entry writes any more.
+    for root, _, files in os.walk(os.path.join(out, "svg")):
+        for fn in files:
+            rel = os.path.relpath(os.path.join(root, fn), out)
+            if rel not in written:
+                os.remove(os.path.join(root, fn))
+    with open(os.path.join(out, "manifest.json"), "w") as fh:
+        json.dump(manifest, fh, indent=1, sort_keys=True)
+        fh.write("\n")
+    print("artgen: %d frames, %d files" % (len(manifest["frames"]), len(manifest["files"])))
+
+
+if __name__ == "__main__":
+    main()
