@@ -1,0 +1,14 @@
+// levelcheck --levels assets/levels: checks every level of the catalogue; exit status 1 on any error.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "levels/level_report.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Checks the Harvora level catalogue (area01.json ... area11.json)"};
+  std::string levels = "assets/levels";
+  app.add_option("--levels", levels, "folder holding the area files")->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+  return hv::runLevelCheck(levels, std::cout);
+}
