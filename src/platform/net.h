@@ -1,0 +1,101 @@
+#pragma once
+// HTTP(S) requests, uploads and downloads, run by libcurl's multi interface and polled once a
+// frame. Replies arrive as callbacks on the calling thread, only from inside poll().
+//
+//   RequestId id = net.request({.method = "POST", .url = u, .headers = {{"Content-Type",
+//   "application/json"}},
+//                               .body = json}, [](const HttpReply& r) { ... });
+//   net.cancel(id);   // its callback never runs
+//   net.poll();       // once a frame
+//
+// Nothing here writes a request's headers or body (which may hold keys) to the log.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace hv {
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+  bool operator==(const HttpHeader&) const = default;
+};
+
+// One part of a multipart/form-data upload: a text value, or the content of a file.
+struct FormPart {
+  std::string name{};
+  std::string value{};
+  std::optional<std::filesystem::path> file{};
+  std::string fileName{};  // the name sent for a file part; the file's own name when empty
+  std::string contentType{};
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url{};
+  std::vector<HttpHeader> headers{};
+  std::string body{};
+  std::optional<std::filesystem::path> bodyFile{};  // the body is this file's content
+  std::vector<FormPart> form{};                     // a multipart/form-data body
+  // The reply body is written to this file, which appears only when a 2xx reply arrived whole.
+  std::optional<std::filesystem::path> downloadTo{};
+  int timeoutMs = 30000;  // the whole request; 0 waits for ever
+  int connectTimeoutMs = 10000;
+};
+
+struct HttpReply {
+  long status = 0;  // 0 when no HTTP answer came
+  std::vector<HttpHeader> headers{};
+  std::string body{};   // empty for a download to a file
+  std::string error{};  // why no answer came (refused, timed out, bad file); empty otherwise
+
+  bool ok() const { return error.empty() && status >= 200 && status < 300; }
+  // The value of a reply header, the name compared without case.
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+using RequestId = std::uint64_t;
+
+class Net {
+ public:
+  using Callback = std::function<void(const HttpReply&)>;
+
+  Net();
+  ~Net();  // drops every pending request; no callback runs
+  Net(const Net&) = delete;
+  Net& operator=(const Net&) = delete;
+
+  // Starts a request; its callback runs once, from a later poll().
+  RequestId request(HttpRequest request, Callback callback);
+  // Drops a request that has not been answered yet; false when there is none by that id.
+  bool cancel(RequestId id);
+  // Moves every transfer on without waiting and runs the callbacks of finished ones.
+  void poll();
+  // Requests started and not yet delivered or cancelled.
+  std::size_t pendingCount() const;
+
+ private:
+  struct Transfer;
+  struct Delivery {
+    RequestId id;
+    Callback callback;
+    HttpReply reply;
+  };
+
+  void finish(Transfer& transfer, int code);
+
+  void* multi_ = nullptr;
+  RequestId nextId_ = 1;
+  std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers_;
+  std::deque<Delivery> ready_;
+  bool polling_ = false;
+};
+
+}  // namespace hv
