@@ -40,7 +40,9 @@ struct Item {
   int x = 0, y = 0;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what);
+}
 
 std::string shellQuote(const std::string& s) {
   std::string out = "'";
@@ -123,7 +125,8 @@ void writeText(const fs::path& file, const std::string& text) {
 
 void writePng(const fs::path& file, const Raster& r) {
   fs::create_directories(file.parent_path());
-  if (!stbi_write_png(file.string().c_str(), r.w, r.h, 4, r.rgba.data(), r.w * 4)) fail("cannot write " + file.string());
+  if (!stbi_write_png(file.string().c_str(), r.w, r.h, 4, r.rgba.data(), r.w * 4))
+    fail("cannot write " + file.string());
 }
 
 // Builds one sheet; a fixed size packs into exactly that size, otherwise the smallest area that fits.
@@ -137,7 +140,8 @@ void buildSheet(const std::string& sheet, const json& spec, std::vector<Item>& a
   if (spec.contains("width")) {
     w = spec["width"];
     h = spec["height"];
-    if (!pack(items, w, h, pad)) fail(sheet + ": frames do not fit in " + std::to_string(w) + "x" + std::to_string(h));
+    if (!pack(items, w, h, pad))
+      fail(sheet + ": frames do not fit in " + std::to_string(w) + "x" + std::to_string(h));
   } else {
     int maxSize = spec.value("max_size", 4096);
     long best = -1;
@@ -169,7 +173,8 @@ void drawLabel(Raster& img, int x, int y, const std::string& text, int scale) {
   const float* v = reinterpret_cast<const float*>(buffer);
   for (int q = 0; q < quads; ++q) {
     const float* p = v + q * 16;  // 4 vertices of x, y, z, colour
-    int x0 = static_cast<int>(p[0]), y0 = static_cast<int>(p[1]), x1 = static_cast<int>(p[8]), y1 = static_cast<int>(p[9]);
+    int x0 = static_cast<int>(p[0]), y0 = static_cast<int>(p[1]), x1 = static_cast<int>(p[8]),
+        y1 = static_cast<int>(p[9]);
     for (int yy = y0 * scale; yy < y1 * scale; ++yy)
       for (int xx = x0 * scale; xx < x1 * scale; ++xx) {
         int px = x + xx, py = y + yy;
@@ -201,10 +206,12 @@ void contactSheet(const std::vector<Item>& items, const fs::path& file) {
       }
     for (int y = 0; y < dh; ++y)
       for (int x = 0; x < dw; ++x) {
-        int sx = std::min(it.w - 1, static_cast<int>(x / s)), sy = std::min(it.h - 1, static_cast<int>(y / s));
+        int sx = std::min(it.w - 1, static_cast<int>(x / s)),
+            sy = std::min(it.h - 1, static_cast<int>(y / s));
         const unsigned char* src = &it.pixels.rgba[(static_cast<size_t>(sy) * it.w + sx) * 4];
         unsigned char* d = &img.rgba[(static_cast<size_t>(oy + y) * img.w + ox + x) * 4];
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>((src[c] * src[3] + d[c] * (255 - src[3])) / 255);
+        for (int c = 0; c < 3; ++c)
+          d[c] = static_cast<unsigned char>((src[c] * src[3] + d[c] * (255 - src[3])) / 255);
       }
     std::string name = it.name.size() > 28 ? it.name.substr(0, 27) + "~" : it.name;
     drawLabel(img, cx + 4, cy + cell + 4, name, 1);
@@ -251,8 +258,9 @@ int main(int argc, char** argv) {
     for (Item& it : items) {
       it.pixels = loadPng(it.png);
       if (it.pixels.w != it.w || it.pixels.h != it.h)
-        fail("manifest entry " + it.name + ": rendered " + std::to_string(it.pixels.w) + "x" + std::to_string(it.pixels.h) +
-             ", manifest says " + std::to_string(it.w) + "x" + std::to_string(it.h));
+        fail("manifest entry " + it.name + ": rendered " + std::to_string(it.pixels.w) + "x" +
+             std::to_string(it.pixels.h) + ", manifest says " + std::to_string(it.w) + "x" +
+             std::to_string(it.h));
     }
     json index = {{"files", json::object()}, {"sheets", json::object()}};
     for (auto& [sheet, spec] : manifest.at("sheets").items()) {
