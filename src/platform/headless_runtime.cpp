@@ -3,19 +3,10 @@
 #include <cmath>
 
 namespace hv {
-namespace {
-Resources& emptyResources(std::unique_ptr<Resources>& holder) {
-  holder = std::make_unique<Resources>();
-  return *holder;
-}
-FontMetrics& roughMetrics(std::unique_ptr<FontMetrics>& holder) {
-  holder = std::make_unique<ApproximateFontMetrics>();
-  return *holder;
-}
-}  // namespace
 
 HeadlessRuntime::HeadlessRuntime(Size content)
-    : Runtime(content, emptyResources(ownResources_), roughMetrics(ownMetrics_)) {}
+    : HeadlessOwned{std::make_unique<Resources>(), std::make_unique<ApproximateFontMetrics>()},
+      Runtime(content, *ownResources_, *ownMetrics_) {}
 
 HeadlessRuntime::HeadlessRuntime(Size content, Resources& resources, FontMetrics& metrics)
     : Runtime(content, resources, metrics) {}

@@ -13,7 +13,16 @@
 
 namespace hv {
 
-class HeadlessRuntime : public Runtime {
+namespace detail {
+// What a headless runtime owns for itself. A base built before Runtime, so the runtime may refer
+// to it while it is constructed, and destroyed after it.
+struct HeadlessOwned {
+  std::unique_ptr<Resources> ownResources_;
+  std::unique_ptr<FontMetrics> ownMetrics_;
+};
+}  // namespace detail
+
+class HeadlessRuntime : private detail::HeadlessOwned, public Runtime {
  public:
   // Without resources, every image is a placeholder and text is measured roughly.
   explicit HeadlessRuntime(Size content = {640, 1136});
@@ -43,8 +52,6 @@ class HeadlessRuntime : public Runtime {
 
  private:
   void send(TouchPhase phase, float x, float y, int id);
-  std::unique_ptr<Resources> ownResources_;
-  std::unique_ptr<FontMetrics> ownMetrics_;
   double target_ = 0;
 };
 
