@@ -90,7 +90,7 @@ MapObjectReading readMapObject(std::string_view name) {
   const WordRule* rule = ruleFor(name);
   if (!rule) {
     return {std::nullopt,
-            fmt::format("unknown object \"{}\" (known: bounds…, rock1-3, web, weed, mud, key1-5, "
+            fmt::format("unknown object \"{}\" (known: bounds_*, rock1-3, web, weed, mud, key1-5, "
                         "lock1-5, can, plant1-4, snow, snow1-5)",
                         name)};
   }
@@ -98,7 +98,7 @@ MapObjectReading readMapObject(std::string_view name) {
   if (rule->kind == MapObjectKind::Bounds && !isBorderTileName(name)) {
     return {std::nullopt,
             fmt::format("\"{}\" is not a border tile (\"bounds\", \"bounds_all\", \"bounds_top\", "
-                        "… \"bounds_top_bottom_right\")",
+                        "... \"bounds_top_bottom_right\")",
                         name)};
   }
   if (rule->digitPosition == 0) return {object, ""};
