@@ -31,11 +31,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
     string(APPEND index "\n  }\n}\n")
     file(WRITE ${RES_DIR}/particles.index.json "${index}")
   elseif(HARVORA_STEP STREQUAL "fonts")
-    # family | font file | Debian package
+    # family | font file | Debian package. Titles and buttons get Comfortaa's round geometric letters;
+    # messages and counts get Quicksand Bold, the boldest and most readable of the rounded faces.
     set(fonts
         "GrilledCheeseBTNToasted|/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf|fonts-comfortaa"
         "debussy|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf|fonts-quicksand"
-        "Stanberry|/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf|fonts-comic-neue")
+        "Stanberry|/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf|fonts-quicksand")
     set(index "{\n  \"fonts\": {")
     set(separator "")
     foreach(entry ${fonts})
