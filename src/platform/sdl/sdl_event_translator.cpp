@@ -1,0 +1,78 @@
+#include "platform/sdl/sdl_event_translator.h"
+
+namespace hv {
+
+SdlEventTranslator::Result SdlEventTranslator::touch(TouchPhase phase, float x, float y, int id) {
+  Result r;
+  r.action = Action::Touch;
+  r.touch.phase = phase;
+  r.touch.x = x;
+  r.touch.y = y;
+  r.touch.id = id;
+  return r;
+}
+
+int SdlEventTranslator::fingerId(SDL_FingerID finger, bool release) {
+  auto it = fingers_.find(finger);
+  int id = 0;
+  if (it != fingers_.end()) {
+    id = it->second;
+  } else {
+    // The smallest id from 1 that no finger down holds.
+    id = 1;
+    for (bool taken = true; taken;) {
+      taken = false;
+      for (const auto& [f, used] : fingers_) {
+        if (used == id) {
+          ++id;
+          taken = true;
+        }
+      }
+    }
+    fingers_[finger] = id;
+  }
+  if (release) fingers_.erase(finger);
+  return id;
+}
+
+SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return {Action::Quit, {}};
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return {Action::Quit, {}};
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return {Action::Suspend, {}};
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return {Action::Resume, {}};
+      return {};
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) return {Action::ToggleFullscreen, {}};
+      return {};
+    case SDL_MOUSEBUTTONDOWN:
+      // Mouse events SDL makes up from fingers would count the same touch twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return {};
+      mouseDown_ = true;
+      return touch(TouchPhase::Began, float(e.button.x), float(e.button.y), 0);
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return {};
+      return touch(TouchPhase::Moved, float(e.motion.x), float(e.motion.y), 0);
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return {};
+      mouseDown_ = false;
+      return touch(TouchPhase::Ended, float(e.button.x), float(e.button.y), 0);
+    case SDL_FINGERDOWN:
+      return touch(TouchPhase::Began, e.tfinger.x * content_.width, e.tfinger.y * content_.height,
+                   fingerId(e.tfinger.fingerId, false));
+    case SDL_FINGERMOTION:
+      if (!fingers_.count(e.tfinger.fingerId)) return {};
+      return touch(TouchPhase::Moved, e.tfinger.x * content_.width, e.tfinger.y * content_.height,
+                   fingerId(e.tfinger.fingerId, false));
+    case SDL_FINGERUP:
+      if (!fingers_.count(e.tfinger.fingerId)) return {};
+      return touch(TouchPhase::Ended, e.tfinger.x * content_.width, e.tfinger.y * content_.height,
+                   fingerId(e.tfinger.fingerId, true));
+    default:
+      return {};
+  }
+}
+
+}  // namespace hv

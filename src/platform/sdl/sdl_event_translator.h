@@ -1,0 +1,40 @@
+#pragma once
+// Turns SDL input and window events into the runtime's touches and application events: the left
+// mouse button is finger 0 (moves count only while it is down), real fingers get ids from 1,
+// focus lost/gained are suspend/resume, closing the window is exit.
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+
+#include "platform/display/geometry.h"
+#include "platform/input/touch_event.h"
+
+namespace hv {
+
+class Runtime;
+
+class SdlEventTranslator {
+ public:
+  enum class Action { None, Touch, Suspend, Resume, Quit, ToggleFullscreen };
+  struct Result {
+    Action action = Action::None;
+    TouchEvent touch;
+  };
+
+  // `content` is the logical size the renderer maps window coordinates to.
+  explicit SdlEventTranslator(Size content) : content_(content) {}
+  void setContentSize(Size content) { content_ = content; }
+
+  Result translate(const SDL_Event& event);
+
+ private:
+  Result touch(TouchPhase phase, float x, float y, int id);
+  int fingerId(SDL_FingerID finger, bool release);
+
+  Size content_;
+  bool mouseDown_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace hv

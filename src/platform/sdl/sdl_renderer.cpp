@@ -1,0 +1,509 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/display/group.h"
+#include "platform/display/image.h"
+#include "platform/display/resources.h"
+#include "platform/display/shapes.h"
+#include "platform/display/sprite.h"
+#include "platform/display/text.h"
+#include "platform/log.h"
+#include "platform/particles/particle_emitter.h"
+#include "platform/sdl/pixel_filters.h"
+#include "platform/sdl/sdl_mesh.h"
+#include "platform/sdl/sdl_text_cache.h"
+#include "platform/sdl/sdl_texture_cache.h"
+
+namespace hv {
+namespace {
+constexpr long long kKeepScratchFrames = 120;
+constexpr int kScratchStep = 64;
+
+Uint8 channel(float v) {
+  return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
+SDL_Color toSdl(const Color& c, float alpha) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+Bounds transformedBounds(const Affine& t, Bounds box) {
+  const Point c[4] = {t.apply({box.xMin, box.yMin}), t.apply({box.xMax, box.yMin}),
+                      t.apply({box.xMin, box.yMax}), t.apply({box.xMax, box.yMax})};
+  Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
+  for (const Point& p : c) {
+    b.xMin = std::min(b.xMin, p.x);
+    b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x);
+    b.yMax = std::max(b.yMax, p.y);
+  }
+  return b;
+}
+
+Bounds intersect(Bounds a, Bounds b) {
+  return {std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
+          std::min(a.yMax, b.yMax)};
+}
+
+SDL_Rect outwardRect(Bounds b) {
+  const int x0 = int(std::floor(b.xMin)), y0 = int(std::floor(b.yMin));
+  const int x1 = int(std::ceil(b.xMax)), y1 = int(std::ceil(b.yMax));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool axisAligned(const Affine& t) {
+  return std::fabs(t.b) < 1e-5f && std::fabs(t.c) < 1e-5f;
+}
+}  // namespace
+
+struct SdlRenderer::Impl {
+  // A render target being drawn into; (ox, oy) is the content point at its pixel (0, 0).
+  struct Layer {
+    SDL_Texture* target;
+    float ox, oy;
+    int w, h;
+    std::vector<SDL_Rect> clips;
+  };
+  struct Scratch {
+    SDL_Texture* texture;
+    int w, h;
+    bool inUse;
+    long long lastUsed;
+  };
+
+  SDL_Renderer* r;
+  SdlTextureCache textures;
+  SdlTextCache texts;
+  SdlMesh mesh;
+  SDL_Texture* frame = nullptr;
+  int frameW = 0, frameH = 0;
+  std::vector<Layer> layers;
+  std::vector<Scratch> scratch;
+  long long frameCount = 0;
+  bool masks = false, screenBlend = false;
+  bool loggedClip = false, loggedMask = false;
+  SDL_BlendMode maskWrite, maskApply, premultiplied, premultipliedAdd, screen;
+
+  Impl(SDL_Renderer* renderer, const Resources& resources)
+      : r(renderer), textures(renderer), texts(renderer, resources) {
+    using F = SDL_BlendFactor;
+    const auto op = SDL_BLENDOPERATION_ADD;
+    maskWrite = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ZERO, op,
+                                           F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ZERO, op);
+    maskApply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op,
+                                           F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op);
+    premultiplied =
+        SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op,
+                                   F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op);
+    premultipliedAdd = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE, op,
+                                                  F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ONE, op);
+    screen = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, F::SDL_BLENDFACTOR_ONE, op,
+                                        F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ONE, op);
+    // Renderers without custom blend modes (the software one) cannot mask.
+    if (SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
+      masks = SDL_SetTextureBlendMode(probe, maskWrite) == 0 &&
+              SDL_SetTextureBlendMode(probe, maskApply) == 0 &&
+              SDL_SetTextureBlendMode(probe, premultiplied) == 0;
+      screenBlend = SDL_SetTextureBlendMode(probe, screen) == 0;
+      SDL_DestroyTexture(probe);
+    }
+  }
+
+  ~Impl() {
+    for (auto& s : scratch) SDL_DestroyTexture(s.texture);
+    if (frame) SDL_DestroyTexture(frame);
+  }
+
+  // --- targets -------------------------------------------------------------------------------
+
+  void pushLayer(SDL_Texture* target, float ox, float oy, int w, int h) {
+    SDL_SetRenderTarget(r, target);
+    SDL_RenderSetClipRect(r, nullptr);
+    layers.push_back({target, ox, oy, w, h, {}});
+  }
+
+  void popLayer() {
+    layers.pop_back();
+    SDL_SetRenderTarget(r, layers.empty() ? nullptr : layers.back().target);
+    applyClip();
+  }
+
+  void applyClip() {
+    if (layers.empty() || layers.back().clips.empty()) {
+      SDL_RenderSetClipRect(r, nullptr);
+    } else {
+      SDL_RenderSetClipRect(r, &layers.back().clips.back());
+    }
+  }
+
+  void clearTransparent() {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+  }
+
+  SDL_Texture* acquireScratch(int w, int h) {
+    for (auto& s : scratch) {
+      if (!s.inUse && s.w >= w && s.h >= h) {
+        s.inUse = true;
+        s.lastUsed = frameCount;
+        return s.texture;
+      }
+    }
+    const int sw = (w + kScratchStep - 1) / kScratchStep * kScratchStep;
+    const int sh = (h + kScratchStep - 1) / kScratchStep * kScratchStep;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    scratch.push_back({t, sw, sh, true, frameCount});
+    return t;
+  }
+
+  void releaseScratch(SDL_Texture* t) {
+    for (auto& s : scratch) {
+      if (s.texture == t) s.inUse = false;
+    }
+  }
+
+  void freeIdleScratch() {
+    std::erase_if(scratch, [&](const Scratch& s) {
+      if (s.inUse || frameCount - s.lastUsed <= kKeepScratchFrames) return false;
+      SDL_DestroyTexture(s.texture);
+      return true;
+    });
+  }
+
+  // --- blend ---------------------------------------------------------------------------------
+
+  SDL_BlendMode sdlBlend(BlendMode mode) const {
+    switch (mode) {
+      case BlendMode::Normal:
+        return SDL_BLENDMODE_BLEND;
+      case BlendMode::Add:
+        return SDL_BLENDMODE_ADD;
+      case BlendMode::Multiply:
+        return SDL_BLENDMODE_MUL;
+      case BlendMode::Screen:
+        return screenBlend ? screen : SDL_BLENDMODE_ADD;
+    }
+    return SDL_BLENDMODE_BLEND;
+  }
+
+  void flush(SDL_Texture* texture, BlendMode mode) {
+    if (mesh.empty()) return;
+    const SDL_BlendMode b = sdlBlend(mode);
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, b);
+    } else {
+      SDL_SetRenderDrawBlendMode(r, b);
+    }
+    mesh.draw(r, texture);
+  }
+
+  // --- the tree ------------------------------------------------------------------------------
+
+  void drawObject(DisplayObject& o, const Affine& parentT, float parentAlpha, bool skipMask) {
+    if (!o.isVisible) return;
+    const float alpha = parentAlpha * o.alpha;
+    if (alpha <= 0) return;
+    if (o.mask && !skipMask) {
+      if (masks) {
+        drawMasked(o, parentT, parentAlpha);
+        return;
+      }
+      if (!loggedMask) {
+        log::line("Renderer: {} cannot mask; masked objects are drawn whole", driverName());
+        loggedMask = true;
+      }
+    }
+    const Affine t = parentT * o.localTransform();
+    switch (o.type()) {
+      case DisplayObject::Type::Group:
+        drawGroup(static_cast<Group&>(o), t, alpha);
+        break;
+      case DisplayObject::Type::Image: {
+        auto& image = static_cast<Image&>(o);
+        drawPicture(image.source(), o, t, alpha, image.color);
+        break;
+      }
+      case DisplayObject::Type::Sprite: {
+        auto& sprite = static_cast<Sprite&>(o);
+        drawPicture(sprite.currentImage(), o, t, alpha, sprite.color);
+        break;
+      }
+      case DisplayObject::Type::Text:
+        drawText(static_cast<Text&>(o), t, alpha);
+        break;
+      case DisplayObject::Type::Rect:
+      case DisplayObject::Type::RoundedRect:
+      case DisplayObject::Type::Circle:
+        drawShape(static_cast<Shape&>(o), t, alpha);
+        break;
+      case DisplayObject::Type::Emitter:
+        if (auto* emitter = dynamic_cast<ParticleEmitter*>(&o)) drawEmitter(*emitter, t, alpha);
+        break;
+      case DisplayObject::Type::Custom:
+        if (auto* group = dynamic_cast<Group*>(&o)) drawGroup(*group, t, alpha);
+        break;
+    }
+  }
+
+  void drawGroup(Group& g, const Affine& t, float alpha) {
+    bool clipped = false;
+    if (g.clipChildren) {
+      if (axisAligned(t)) {
+        Layer& layer = layers.back();
+        SDL_Rect rect = outwardRect(transformedBounds(t, g.clipBox));
+        if (!layer.clips.empty()) {
+          SDL_Rect both;
+          if (!SDL_IntersectRect(&rect, &layer.clips.back(), &both)) both = {0, 0, 0, 0};
+          rect = both;
+        }
+        if (rect.w <= 0 || rect.h <= 0) return;
+        layer.clips.push_back(rect);
+        applyClip();
+        clipped = true;
+      } else if (!loggedClip) {
+        log::line("Renderer: a rotated group cannot clip its children; drawn unclipped");
+        loggedClip = true;
+      }
+    }
+    for (const auto& child : g.children()) drawObject(*child, t, alpha, false);
+    if (clipped) {
+      layers.back().clips.pop_back();
+      applyClip();
+    }
+  }
+
+  void drawPicture(const ImageSource& source, DisplayObject& o, const Affine& t, float alpha,
+                   const Color& tint) {
+    const TextureRegion tex = textures.image(source, o.fillEffect);
+    if (!tex.texture) return;
+    mesh.quad(t, o.localBox(), toSdl(tint, alpha), tex.u0, tex.v0, tex.u1, tex.v1);
+    flush(tex.texture, o.blendMode);
+  }
+
+  void drawText(Text& text, const Affine& t, float alpha) {
+    const auto rendered = texts.render(text);
+    if (!rendered) return;
+    const Bounds box = text.localBox();
+    float x0 = box.xMin;
+    if (text.options().align == TextAlign::Center) x0 += (box.width() - rendered->width) / 2;
+    if (text.options().align == TextAlign::Right) x0 += box.width() - rendered->width;
+    const float y0 = box.yMin + (box.height() - rendered->height) / 2;
+    const Bounds quad{x0, y0, x0 + rendered->width, y0 + rendered->height};
+    if (text.options().embossed) {
+      // Pressed lettering: a light edge shows below the letters and a dark one above.
+      const float edge = std::max(1.f, text.fontSize() / 24.f);
+      mesh.quad(t, {quad.xMin, quad.yMin + edge, quad.xMax, quad.yMax + edge}, toSdl(text.highlight, alpha));
+      mesh.quad(t, {quad.xMin, quad.yMin - edge, quad.xMax, quad.yMax - edge}, toSdl(text.shadow, alpha));
+    }
+    mesh.quad(t, quad, toSdl(text.color, alpha));
+    flush(rendered->texture, text.blendMode);
+  }
+
+  void drawShape(Shape& s, const Affine& t, float alpha) {
+    const Bounds box = s.localBox();
+    const float px = SdlMesh::pixelSize(t);
+    if (px <= 0) return;
+    std::vector<Point> contour;
+    if (s.type() == DisplayObject::Type::Circle) {
+      const float radius = static_cast<Circle&>(s).radius;
+      const int segments = std::clamp(int(2 * 3.14159f * radius / px / 4), 24, 160);
+      contour =
+          SdlMesh::circleContour({(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2}, radius, segments);
+    } else if (s.type() == DisplayObject::Type::RoundedRect) {
+      const float radius = static_cast<RoundedRect&>(s).cornerRadius;
+      contour = SdlMesh::roundedRectContour(box, radius, std::clamp(int(radius / px / 2), 3, 16));
+    } else {
+      contour = SdlMesh::rectContour(box);
+    }
+    if (s.fill.a > 0) mesh.fill(t, contour, toSdl(s.fill, alpha), px);
+    if (s.strokeWidth > 0 && s.stroke.a > 0) {
+      mesh.ring(t, contour, -s.strokeWidth / 2, s.strokeWidth / 2, toSdl(s.stroke, alpha), px);
+    }
+    flush(nullptr, s.blendMode);
+  }
+
+  void drawEmitter(ParticleEmitter& e, const Affine& t, float alpha) {
+    if (e.particles().empty()) return;
+    const ImageSource& source = e.texture();
+    const bool named = !(source.isPlaceholder() && source.name.empty());
+    const TextureRegion tex = named ? textures.image(source, e.fillEffect) : textures.softDot();
+    if (!tex.texture) return;
+    for (const Particle& p : e.particles()) {
+      const float half = p.size / 2;
+      const Affine pt = t * Affine::translate(p.x, p.y) * Affine::rotateDegrees(p.rotation);
+      mesh.quad(pt, {-half, -half, half, half}, toSdl(p.color, alpha), tex.u0, tex.v0, tex.u1, tex.v1);
+    }
+    flush(tex.texture, e.blendMode);
+  }
+
+  // The object drawn alone into a scratch target, cut by the mask's luminance there, then laid
+  // onto the current target with premultiplied blending.
+  void drawMasked(DisplayObject& o, const Affine& parentT, float parentAlpha) {
+    const std::optional<TextureRegion> maskTex = textures.mask(o.mask->source());
+    if (!maskTex) {
+      drawObject(o, parentT, parentAlpha, true);
+      return;
+    }
+    const Layer& current = layers.back();
+    const Affine t = parentT * o.localTransform();
+    const Affine maskT = t * Affine::translate(o.maskX, o.maskY) * Affine::scale(o.maskScaleX, o.maskScaleY);
+    const float mw = o.mask->width(), mh = o.mask->height();
+    const Bounds maskBox{-mw / 2, -mh / 2, mw / 2, mh / 2};
+    Bounds objectBounds = o.contentBounds();
+    objectBounds = {objectBounds.xMin - current.ox, objectBounds.yMin - current.oy,
+                    objectBounds.xMax - current.ox, objectBounds.yMax - current.oy};
+    const Bounds region = intersect(intersect(objectBounds, transformedBounds(maskT, maskBox)),
+                                    {0, 0, float(current.w), float(current.h)});
+    const SDL_Rect rect = outwardRect(region);
+    if (rect.w <= 0 || rect.h <= 0) return;
+
+    SDL_Texture* pictureTex = acquireScratch(rect.w, rect.h);
+    SDL_Texture* cutTex = acquireScratch(rect.w, rect.h);
+    if (!pictureTex || !cutTex) {
+      releaseScratch(pictureTex);
+      releaseScratch(cutTex);
+      drawObject(o, parentT, parentAlpha, true);
+      return;
+    }
+    const Affine shift = Affine::translate(-float(rect.x), -float(rect.y));
+    const float ox = current.ox + float(rect.x), oy = current.oy + float(rect.y);
+
+    pushLayer(pictureTex, ox, oy, rect.w, rect.h);
+    clearTransparent();
+    drawObject(o, shift * parentT, parentAlpha, true);
+    popLayer();
+
+    pushLayer(cutTex, ox, oy, rect.w, rect.h);
+    clearTransparent();
+    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex->u0, maskTex->v0, maskTex->u1,
+              maskTex->v1);
+    SDL_SetTextureBlendMode(maskTex->texture, maskWrite);
+    mesh.draw(r, maskTex->texture);
+    const SDL_Rect local{0, 0, rect.w, rect.h};
+    SDL_SetTextureBlendMode(pictureTex, maskApply);
+    SDL_RenderCopy(r, pictureTex, &local, &local);
+    popLayer();
+
+    SDL_SetTextureBlendMode(cutTex, o.blendMode == BlendMode::Add ? premultipliedAdd : premultiplied);
+    SDL_RenderCopy(r, cutTex, &local, &rect);
+    releaseScratch(pictureTex);
+    releaseScratch(cutTex);
+  }
+
+  std::string driverName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0) return "unknown";
+    return info.name;
+  }
+
+  bool readTarget(SDL_Texture* target, int w, int h, PixelBuffer& out) {
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    const SDL_Rect all{0, 0, w, h};
+    if (SDL_RenderReadPixels(r, target ? &all : nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) !=
+        0) {
+      log::line("Renderer: cannot read pixels: {}", SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources)
+    : impl_(std::make_unique<Impl>(renderer, resources)) {
+  impl_->frameW = int(std::lround(content.width));
+  impl_->frameH = int(std::lround(content.height));
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+std::string SdlRenderer::driverName() const {
+  return impl_->driverName();
+}
+
+bool SdlRenderer::supportsMasks() const {
+  return impl_->masks;
+}
+
+int SdlRenderer::cachedTextureCount() const {
+  return impl_->textures.textureCount() + impl_->texts.textureCount();
+}
+
+void SdlRenderer::draw(Stage& stage) {
+  Impl& m = *impl_;
+  const int w = int(std::lround(stage.contentSize().width)), h = int(std::lround(stage.contentSize().height));
+  if (!m.frame || w != m.frameW || h != m.frameH) {
+    if (m.frame) SDL_DestroyTexture(m.frame);
+    m.frameW = w;
+    m.frameH = h;
+    m.frame = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!m.frame) {
+      log::line("Renderer: cannot make the frame texture: {}", SDL_GetError());
+      return;
+    }
+  }
+  ++m.frameCount;
+  m.pushLayer(m.frame, 0, 0, w, h);
+  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  SDL_RenderClear(m.r);
+  m.drawObject(stage, Affine{}, 1, false);
+  m.popLayer();
+  m.textures.endFrame();
+  m.texts.endFrame();
+  m.freeIdleScratch();
+}
+
+void SdlRenderer::present() {
+  Impl& m = *impl_;
+  SDL_SetRenderTarget(m.r, nullptr);
+  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  SDL_RenderClear(m.r);
+  if (m.frame) {
+    SDL_SetTextureBlendMode(m.frame, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m.r, m.frame, nullptr, nullptr);
+  }
+  SDL_RenderPresent(m.r);
+}
+
+std::optional<PixelBuffer> SdlRenderer::readPixels() {
+  Impl& m = *impl_;
+  if (!m.frame) return std::nullopt;
+  PixelBuffer out;
+  m.pushLayer(m.frame, 0, 0, m.frameW, m.frameH);
+  const bool ok = m.readTarget(m.frame, m.frameW, m.frameH, out);
+  m.popLayer();
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+std::shared_ptr<const PixelBuffer> SdlRenderer::capture(DisplayObject& object) {
+  Impl& m = *impl_;
+  const SDL_Rect rect = outwardRect(object.contentBounds());
+  const int w = std::max(1, rect.w), h = std::max(1, rect.h);
+  SDL_Texture* target = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) {
+    log::line("Renderer: cannot capture: {}", SDL_GetError());
+    return nullptr;
+  }
+  const Group* parent = object.parent();
+  const Affine parentT =
+      Affine::translate(-float(rect.x), -float(rect.y)) * (parent ? parent->contentTransform() : Affine{});
+  const float parentAlpha = parent ? parent->effectiveAlpha() : 1.f;
+  auto out = std::make_shared<PixelBuffer>();
+  m.pushLayer(target, float(rect.x), float(rect.y), w, h);
+  m.clearTransparent();
+  m.drawObject(object, parentT, parentAlpha, false);
+  const bool ok = m.readTarget(target, w, h, *out);
+  m.popLayer();
+  SDL_DestroyTexture(target);
+  if (!ok) return nullptr;
+  pixels::unpremultiply(out->rgba.data(), std::size_t(w) * std::size_t(h));
+  return out;
+}
+
+}  // namespace hv

@@ -1,0 +1,47 @@
+#pragma once
+// Rendered texts as white textures (tinted when drawn), keyed by font file, size, wrap width,
+// alignment and text, freed when no frame has drawn them for a while.
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/display/text.h"
+#include "platform/sdl/ttf_font_cache.h"
+
+namespace hv {
+
+class SdlTextCache {
+ public:
+  static constexpr long long kKeepFrames = 300;
+
+  SdlTextCache(SDL_Renderer* renderer, const Resources& resources);
+  ~SdlTextCache();
+  SdlTextCache(const SdlTextCache&) = delete;
+  SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+  struct Rendered {
+    SDL_Texture* texture = nullptr;
+    float width = 0, height = 0;  // content units
+  };
+  // None for empty text or when no font opens.
+  std::optional<Rendered> render(const Text& text);
+
+  void endFrame();
+  int textureCount() const { return int(entries_.size()); }
+
+ private:
+  struct Entry {
+    Rendered rendered;
+    long long lastUsed = 0;
+  };
+  SDL_Surface* rasterise(TTF_Font* font, const std::vector<std::string>& lines, TextAlign align);
+
+  SDL_Renderer* renderer_;
+  TtfFontCache fonts_;
+  std::map<std::string, Entry> entries_;
+  long long frame_ = 0;
+};
+
+}  // namespace hv

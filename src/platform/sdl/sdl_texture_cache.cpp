@@ -1,0 +1,259 @@
+#include "platform/sdl/sdl_texture_cache.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/log.h"
+#include "platform/sdl/pixel_filters.h"
+
+namespace hv {
+namespace {
+constexpr long long kKeepDecodedFrames = 30;
+
+std::string effectKey(const FillEffect& e) {
+  switch (e.kind) {
+    case FillEffect::Kind::None:
+      return "";
+    case FillEffect::Kind::Greyscale:
+      return "|grey";
+    case FillEffect::Kind::Desaturate:
+      return fmt::format("|desat{:.3f}", e.intensity);
+    case FillEffect::Kind::Exposure:
+      return fmt::format("|exp{:.3f}", e.exposure);
+  }
+  return "";
+}
+
+std::string regionKey(const ImageSource& s) {
+  return fmt::format("{}#{},{},{},{}", s.path, s.srcX, s.srcY, s.srcW, s.srcH);
+}
+
+SDL_Surface* newRgba(int w, int h) {
+  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+}
+}  // namespace
+
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlTextureCache::~SdlTextureCache() {
+  for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
+  for (auto& [key, d] : decoded_) SDL_FreeSurface(d.surface);
+}
+
+void SdlTextureCache::logOnce(const std::string& path, const char* error) {
+  if (failed_.emplace(path, true).second) log::line("Cannot load picture {}: {}", path, error);
+}
+
+SdlTextureCache::Entry* SdlTextureCache::find(const std::string& key) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  if (it->second.watchesPixels && it->second.pixels.expired()) {
+    // A new buffer at the address of a freed one: its old texture is stale.
+    SDL_DestroyTexture(it->second.texture);
+    entries_.erase(it);
+    return nullptr;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+SdlTextureCache::Entry& SdlTextureCache::add(const std::string& key, SDL_Texture* texture) {
+  Entry e;
+  e.texture = texture;
+  SDL_QueryTexture(texture, nullptr, nullptr, &e.width, &e.height);
+  e.lastUsed = frame_;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return entries_[key] = e;
+}
+
+SDL_Texture* SdlTextureCache::fromSurface(SDL_Surface* surface) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!t) log::line("Cannot make a texture: {}", SDL_GetError());
+  return t;
+}
+
+TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool wholeTexture) {
+  TextureRegion r;
+  r.texture = e.texture;
+  if (wholeTexture || e.width <= 0 || e.height <= 0) return r;
+  const float w = float(e.width), h = float(e.height);
+  const int srcW = s.srcW > 0 ? s.srcW : e.width, srcH = s.srcH > 0 ? s.srcH : e.height;
+  r.u0 = float(s.srcX) / w;
+  r.v0 = float(s.srcY) / h;
+  r.u1 = float(s.srcX + srcW) / w;
+  r.v1 = float(s.srcY + srcH) / h;
+  return r;
+}
+
+SDL_Surface* SdlTextureCache::decoded(const std::string& path) {
+  if (auto it = decoded_.find(path); it != decoded_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.surface;
+  }
+  if (failed_.count(path)) return nullptr;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    logOnce(path, IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    logOnce(path, SDL_GetError());
+    return nullptr;
+  }
+  decoded_[path] = {rgba, frame_};
+  return rgba;
+}
+
+SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
+  if (s.kind == ImageSource::Kind::Pixels) {
+    if (!s.pixels || s.pixels->width <= 0 || s.pixels->height <= 0) return nullptr;
+    SDL_Surface* out = newRgba(s.pixels->width, s.pixels->height);
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+      std::copy_n(s.pixels->rgba.data() + std::size_t(y) * std::size_t(out->w) * 4, std::size_t(out->w) * 4,
+                  static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+    }
+    return out;
+  }
+  SDL_Surface* whole = decoded(s.path);
+  if (!whole) return nullptr;
+  SDL_Rect src{s.srcX, s.srcY, s.srcW > 0 ? s.srcW : whole->w, s.srcH > 0 ? s.srcH : whole->h};
+  SDL_Surface* out = newRgba(src.w, src.h);
+  if (!out) return nullptr;
+  SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(whole, &src, out, nullptr);
+  return out;
+}
+
+TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect) {
+  if (s.kind == ImageSource::Kind::Placeholder) return placeholder();
+  const bool filtered = effect.kind != FillEffect::Kind::None;
+  std::string key;
+  if (s.kind == ImageSource::Kind::Pixels) {
+    if (!s.pixels) return placeholder();
+    key = fmt::format("pixels:{}{}", static_cast<const void*>(s.pixels.get()), effectKey(effect));
+  } else {
+    key = filtered ? regionKey(s) + effectKey(effect) : s.path;
+  }
+  const bool wholeTexture = filtered || s.kind == ImageSource::Kind::Pixels;
+  if (Entry* e = find(key)) return regionOf(*e, s, wholeTexture);
+  if (failed_.count(s.path) && s.kind != ImageSource::Kind::Pixels) return placeholder();
+
+  SDL_Texture* texture = nullptr;
+  if (!wholeTexture) {
+    // Unfiltered files and sheets: one texture for the whole picture, shared by every frame.
+    SDL_Surface* whole = decoded(s.path);
+    if (whole) texture = fromSurface(whole);
+  } else if (SDL_Surface* copy = copyRegion(s)) {
+    pixels::applyFillEffect(static_cast<std::uint8_t*>(copy->pixels),
+                            std::size_t(copy->w) * std::size_t(copy->h), effect);
+    texture = fromSurface(copy);
+    SDL_FreeSurface(copy);
+  }
+  if (!texture) return placeholder();
+  Entry& e = add(key, texture);
+  if (s.kind == ImageSource::Kind::Pixels) {
+    e.pixels = s.pixels;
+    e.watchesPixels = true;
+  }
+  return regionOf(e, s, wholeTexture);
+}
+
+std::optional<TextureRegion> SdlTextureCache::mask(const ImageSource& s) {
+  if (s.kind == ImageSource::Kind::Placeholder) return std::nullopt;
+  const std::string key = "mask:" + (s.kind == ImageSource::Kind::Pixels
+                                         ? fmt::format("{}", static_cast<const void*>(s.pixels.get()))
+                                         : regionKey(s));
+  if (Entry* e = find(key)) return regionOf(*e, s, true);
+  SDL_Surface* copy = copyRegion(s);
+  if (!copy) return std::nullopt;
+  pixels::luminanceToAlpha(static_cast<std::uint8_t*>(copy->pixels),
+                           std::size_t(copy->w) * std::size_t(copy->h));
+  SDL_Texture* texture = fromSurface(copy);
+  SDL_FreeSurface(copy);
+  if (!texture) return std::nullopt;
+  Entry& e = add(key, texture);
+  if (s.kind == ImageSource::Kind::Pixels) {
+    e.pixels = s.pixels;
+    e.watchesPixels = true;
+  }
+  return regionOf(e, s, true);
+}
+
+TextureRegion SdlTextureCache::placeholder() {
+  const std::string key = "builtin:placeholder";
+  if (Entry* e = find(key)) return {e->texture};
+  // Magenta and black squares: a name that resolved to nothing stands out on screen.
+  constexpr int kCells = 8;
+  SDL_Surface* s = newRgba(kCells, kCells);
+  auto* p = static_cast<std::uint8_t*>(s->pixels);
+  for (int y = 0; y < kCells; ++y) {
+    for (int x = 0; x < kCells; ++x) {
+      std::uint8_t* q = p + y * s->pitch + x * 4;
+      const bool magenta = (x + y) % 2 == 0;
+      q[0] = magenta ? 255 : 0;
+      q[1] = 0;
+      q[2] = magenta ? 255 : 0;
+      q[3] = 255;
+    }
+  }
+  SDL_Texture* t = fromSurface(s);
+  SDL_FreeSurface(s);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  Entry& e = add(key, t);
+  e.lastUsed = std::numeric_limits<long long>::max() / 2;
+  return {e.texture};
+}
+
+TextureRegion SdlTextureCache::softDot() {
+  const std::string key = "builtin:dot";
+  if (Entry* e = find(key)) return {e->texture};
+  constexpr int kSize = 32;
+  SDL_Surface* s = newRgba(kSize, kSize);
+  auto* p = static_cast<std::uint8_t*>(s->pixels);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float a = std::clamp(1 - d, 0.f, 1.f);
+      std::uint8_t* q = p + y * s->pitch + x * 4;
+      q[0] = q[1] = q[2] = 255;
+      q[3] = std::uint8_t(std::lround(a * a * 255));
+    }
+  }
+  SDL_Texture* t = fromSurface(s);
+  SDL_FreeSurface(s);
+  Entry& e = add(key, t);
+  e.lastUsed = std::numeric_limits<long long>::max() / 2;
+  return {e.texture};
+}
+
+void SdlTextureCache::endFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& e = it->second;
+    const bool orphan = e.watchesPixels && e.pixels.expired();
+    if (orphan || frame_ - e.lastUsed > kKeepFrames) {
+      SDL_DestroyTexture(e.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = decoded_.begin(); it != decoded_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepDecodedFrames) {
+      SDL_FreeSurface(it->second.surface);
+      it = decoded_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace hv

@@ -1,0 +1,70 @@
+#pragma once
+// The application context: everything one run of the game owns (device, files, resources, font
+// metrics, audio, the runtime and its particle system), built at start-up and handed to scenes.
+// Tests build their own. There are no globals: what a scene needs, it gets from here.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/display/font_metrics.h"
+#include "platform/display/resources.h"
+#include "platform/files.h"
+#include "platform/particles/particle_system.h"
+#include "platform/runtime.h"
+
+namespace hv {
+
+// What the command line asks of a run.
+struct AppOptions {
+  bool headless = false;
+  std::optional<long long> frames;    // stop after this many frames
+  std::filesystem::path screenshot;   // write the last frame here
+  std::filesystem::path dataDir;      // documents; empty: the XDG data home
+  std::string device = "desktop";     // a device profile name
+  std::optional<int> level;           // open this level directly
+  std::filesystem::path resourceDir;  // empty: the build's res/
+  bool sound = true;                  // false: the silent audio backend
+};
+
+class AppContext {
+ public:
+  // Throws std::invalid_argument naming the profile when `options.device` is unknown.
+  explicit AppContext(AppOptions options);
+  ~AppContext();
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
+
+  const AppOptions& options() const { return options_; }
+  const DeviceInfo& device() const { return device_; }
+  Size contentSize() const { return {float(area_.width), float(area_.height)}; }
+  Files& files() { return *files_; }
+  Resources& resources() { return resources_; }
+  FontMetrics& fontMetrics() { return *metrics_; }
+  Audio& audio() { return *audio_; }
+  Runtime& runtime() { return *runtime_; }
+  ParticleSystem& particles() { return *particles_; }
+
+  // Registers the scenes and shows the first one.
+  void start();
+
+  // The build's resource directory.
+  static std::filesystem::path defaultResourceDir();
+
+ private:
+  AppOptions options_;
+  DeviceInfo device_;
+  ContentArea area_;
+  std::unique_ptr<Files> files_;
+  Resources resources_;
+  std::unique_ptr<FontMetrics> metrics_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ParticleSystem> particles_;  // after the runtime: it must go first
+  int audioFrameListener_ = 0;
+  double audioTime_ = 0;  // frame-clock ms handed to the audio so far
+};
+
+}  // namespace hv
