@@ -2,14 +2,12 @@
 // audio.index.json, which maps the game's logical names ("audio/pop.mp3") to the files made.
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "recipe_reader.h"
 #include "renderer.h"
@@ -21,19 +19,47 @@ double decibels(float level) {
   return level > 0.0f ? 20.0 * std::log10(level) : -120.0;
 }
 
+// A JSON string literal; quotes and backslashes are escaped (names and paths hold no control characters).
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+constexpr const char* kUsage =
+    "usage: harvora_sfx --recipes <recipes.json> --out <resource dir> [--only <logical name>] [--quiet]\n"
+    "Renders Harvora's sound effects and music and writes <resource dir>/audio.index.json.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Renders Harvora's sound effects and music from their recipes."};
   std::string recipesPath;
   std::string outDir;
   std::string only;
   bool quiet = false;
-  app.add_option("--recipes", recipesPath, "the recipe file (assets/audio/recipes.json)")->required();
-  app.add_option("--out", outDir, "the resource directory; sounds go to its audio/ folder")->required();
-  app.add_option("--only", only, "render just this logical name (no index is written)");
-  app.add_flag("--quiet", quiet, "no table of the sounds made");
-  CLI11_PARSE(app, argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--recipes" && hasValue) {
+      recipesPath = argv[++i];
+    } else if (arg == "--out" && hasValue) {
+      outDir = argv[++i];
+    } else if (arg == "--only" && hasValue) {
+      only = argv[++i];
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else {
+      fmt::print(stderr, "harvora_sfx: unknown or incomplete option \"{}\"\n{}", arg, kUsage);
+      return 2;
+    }
+  }
+  if (recipesPath.empty() || outDir.empty()) {
+    fmt::print(stderr, "{}", kUsage);
+    return 2;
+  }
 
   namespace fs = std::filesystem;
   const auto started = std::chrono::steady_clock::now();
@@ -62,7 +88,9 @@ int main(int argc, char** argv) {
   for (const auto& recipe : recipes.sounds) {
     if (!only.empty() && recipe.name != only) continue;
     jobs.push_back(std::async(std::launch::async, [&renderer, &recipes, &recipe, &outDir] {
-      Made made{recipe.name, recipe.file + "." + recipe.format};
+      Made made;
+      made.name = recipe.name;
+      made.relative = recipe.file + "." + recipe.format;
       const fs::path path = fs::path(outDir) / made.relative;
       std::error_code error;
       fs::create_directories(path.parent_path(), error);
@@ -99,12 +127,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  nlohmann::ordered_json files = nlohmann::ordered_json::object();
-  for (const auto& [name, file] : index) files[name] = file;
   const fs::path temporary = indexPath.string() + ".tmp";
   {
     std::ofstream out(temporary);
-    out << nlohmann::ordered_json{{"files", files}}.dump(2) << '\n';
+    out << "{\n  \"files\": {";
+    const char* separator = "\n";
+    for (const auto& [name, file] : index) {
+      out << separator << "    " << quoted(name) << ": " << quoted(file);
+      separator = ",\n";
+    }
+    out << "\n  }\n}\n";
     if (!out) {
       fmt::print(stderr, "harvora_sfx: {}: cannot write\n", temporary.string());
       return 1;
