@@ -15,7 +15,13 @@ void HeadlessRuntime::advance(double ms) {
   if (ms <= 0) return;
   target_ = std::max(target_, now()) + ms;
   // Tolerate float error: a frame due at 16.6666 ms counts as reached at "17 ms" asked.
-  while (now() + 1e-6 < target_) frame();
+  // While suspended the clock stands still, so the span is counted in frames run instead.
+  double reached = now();
+  while (reached + 1e-6 < target_) {
+    frame();
+    reached = isSuspended() ? reached + FrameClock::kFrameMs : now();
+  }
+  if (isSuspended()) target_ = now();
 }
 
 void HeadlessRuntime::advanceFrames(int frames) {
