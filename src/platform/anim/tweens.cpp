@@ -152,8 +152,8 @@ void Tweens::update() {
   for (std::size_t i = 0; i < active_.size(); ++i) {
     auto s = active_[i];
     if (s->done) continue;
-    if (s->paused) continue;
 
+    // A tween whose target or owner is gone ends quietly, paused or not.
     std::shared_ptr<DisplayObject> target;
     if (s->kind == TweenState::Kind::Object) {
       target = s->target.lock();
@@ -166,6 +166,7 @@ void Tweens::update() {
       s->done = true;
       continue;
     }
+    if (s->paused) continue;
     const double start = s->created + s->options.delay;
     if (now < start) continue;
     if (!s->started) {
