@@ -47,13 +47,20 @@ std::vector<std::shared_ptr<DisplayObject>> TouchDispatcher::objectsAt(float x, 
 }
 
 bool TouchDispatcher::dispatch(TouchEvent event) {
-  if (blocked_) return true;
+  const bool ending = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled;
+  if (blocked_) {
+    // A swallowed end still ends the touch, or its focus would take the next touch of that finger.
+    if (ending) {
+      focus_.erase(event.id);
+      starts_.erase(event.id);
+    }
+    return true;
+  }
   if (event.phase == TouchPhase::Began) starts_[event.id] = {event.x, event.y};
   if (auto it = starts_.find(event.id); it != starts_.end()) {
     event.xStart = it->second.first;
     event.yStart = it->second.second;
   }
-  const bool ending = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled;
   bool handled = false;
 
   auto focused = focus(event.id);
