@@ -27,7 +27,14 @@ bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
     return false;
   }
   touches_.setBlocked(true);
-  auto scene = it->second(params);
+  std::shared_ptr<Scene> scene;
+  try {
+    scene = it->second(params);
+  } catch (...) {
+    // A scene that fails to build must not leave the game deaf to touches.
+    touches_.setBlocked(false);
+    throw;
+  }
   if (!scene) {
     touches_.setBlocked(false);
     log::line("Scene \"{}\" could not be built", name);
