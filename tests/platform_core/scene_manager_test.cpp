@@ -1,0 +1,163 @@
+#include "platform/scene/scene_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless_runtime.h"
+#include "platform/log.h"
+
+namespace hv {
+namespace {
+
+struct Journal {
+  std::vector<std::string> events;
+};
+
+// A scene that writes down when it is built, torn down and destroyed.
+class RecordingScene : public Scene {
+ public:
+  RecordingScene(Journal& journal, std::string name, const SceneParams& params)
+      : journal_(journal), name_(std::move(name)) {
+    journal_.events.push_back("build " + name_ + " level " + std::to_string(params.get<int>("Level", 0)));
+    view().name = name_;
+  }
+  ~RecordingScene() override { journal_.events.push_back("destroy " + name_); }
+  void teardown() override { journal_.events.push_back("teardown " + name_); }
+
+ private:
+  Journal& journal_;
+  std::string name_;
+};
+
+class SceneManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"map", "game"}) {
+      scenes().registerScene(name, [this, name](const SceneParams& p) {
+        return std::make_shared<RecordingScene>(journal, name, p);
+      });
+    }
+  }
+  SceneManager& scenes() { return runtime.scenes(); }
+  Journal journal;
+  log::Capture capture;
+  HeadlessRuntime runtime;
+};
+
+TEST_F(SceneManagerTest, NewSceneIsBuiltAtOnceAndShownWhenTheOldOneIsGone) {
+  ASSERT_TRUE(scenes().gotoScene("map"));
+  runtime.advance(100);
+  journal.events.clear();
+  capture.clear();
+
+  ASSERT_TRUE(scenes().gotoScene("game", SceneParams().set("Level", 5)));
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build game level 5"})) << "built at once";
+  EXPECT_TRUE(scenes().isChanging());
+  EXPECT_EQ(scenes().currentName(), "map");
+  auto* game = runtime.find("game");
+  ASSERT_NE(game, nullptr);
+  EXPECT_FALSE(game->isVisible) << "hidden until the change is over";
+  EXPECT_TRUE(runtime.find("map")->isVisible);
+
+  runtime.advanceFrames(2);  // 33 ms
+  EXPECT_TRUE(scenes().isChanging());
+  EXPECT_EQ(journal.events.size(), 1u);
+  runtime.advanceFrames(1);  // 50 ms
+  EXPECT_FALSE(scenes().isChanging());
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build game level 5", "teardown map", "destroy map"}));
+  EXPECT_EQ(runtime.find("map"), nullptr);
+  EXPECT_TRUE(runtime.find("game")->isVisible);
+  EXPECT_EQ(scenes().currentName(), "game");
+  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"Scene: game"})) << "one line naming the new scene";
+}
+
+TEST_F(SceneManagerTest, RequestsDuringAChangeAreIgnored) {
+  ASSERT_TRUE(scenes().gotoScene("map"));
+  EXPECT_FALSE(scenes().gotoScene("game"));
+  EXPECT_FALSE(scenes().gotoScene("map"));
+  runtime.advance(100);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build map level 0"}));
+  EXPECT_EQ(scenes().currentName(), "map");
+  EXPECT_TRUE(scenes().gotoScene("game")) << "taken again once the change is over";
+}
+
+TEST_F(SceneManagerTest, TouchesAreBlockedDuringTheChange) {
+  int touches = 0;
+  runtime.touches().addRuntimeListener([&](const TouchEvent&) {
+    ++touches;
+    return true;
+  });
+  scenes().gotoScene("map");
+  runtime.tap(300, 300);  // two frames, within the 50 ms
+  EXPECT_EQ(touches, 0);
+  runtime.advance(50);
+  runtime.tap(300, 300);
+  EXPECT_EQ(touches, 2);
+}
+
+TEST_F(SceneManagerTest, ChangeRequestedFromAButtonHandlerWorks) {
+  scenes().gotoScene("map");
+  runtime.advance(100);
+  auto button = runtime.display().rect(&scenes().current()->view(), 300, 300, 100, 100);
+  button->setTouchListener([&](const TouchEvent& e) {
+    if (e.phase == TouchPhase::Ended) scenes().gotoScene("game");
+    return true;
+  });
+  std::weak_ptr<DisplayObject> weak = button;
+  button.reset();
+  runtime.tap(300, 300);
+  runtime.advance(100);
+  EXPECT_EQ(scenes().currentName(), "game");
+  EXPECT_TRUE(weak.expired()) << "the old scene and its button are gone";
+}
+
+TEST_F(SceneManagerTest, UnknownSceneIsLoggedAndIgnored) {
+  EXPECT_FALSE(scenes().gotoScene("shop"));
+  EXPECT_TRUE(capture.contains("Scene \"shop\" does not exist"));
+  EXPECT_FALSE(scenes().isChanging());
+  EXPECT_FALSE(runtime.touches().isBlocked());
+}
+
+TEST_F(SceneManagerTest, SceneThatCannotBeBuiltLeavesTouchesFree) {
+  struct Case {
+    const char* what;
+    SceneManager::Factory factory;
+  };
+  const Case cases[] = {
+      {"null", [](const SceneParams&) { return std::shared_ptr<Scene>(); }},
+      {"throws", [](const SceneParams&) -> std::shared_ptr<Scene> { throw std::runtime_error("no level"); }},
+  };
+  for (const auto& c : cases) {
+    scenes().registerScene("broken", c.factory);
+    runtime.guarded([&] { scenes().gotoScene("broken"); });
+    EXPECT_FALSE(scenes().isChanging()) << c.what;
+    EXPECT_FALSE(runtime.touches().isBlocked()) << c.what;
+    EXPECT_TRUE(scenes().gotoScene("map")) << c.what << ": the next change is taken";
+    runtime.advance(100);
+  }
+}
+
+TEST_F(SceneManagerTest, ClearTearsDownTheShownScene) {
+  scenes().gotoScene("map");
+  runtime.advance(100);
+  scenes().clear();
+  EXPECT_EQ(scenes().current(), nullptr);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build map level 0", "teardown map", "destroy map"}));
+}
+
+TEST(SceneParamsTest, TypedValuesWithFallbacks) {
+  SceneParams p;
+  p.set("Level", 5).set("showPlay", true).set("name", std::string("x"));
+  EXPECT_EQ(p.get<int>("Level"), 5);
+  EXPECT_EQ(p.get<bool>("showPlay"), true);
+  EXPECT_FALSE(p.get<int>("showPlay").has_value()) << "a value of another type is not there";
+  EXPECT_EQ(p.get<int>("Stars", 3), 3);
+  EXPECT_TRUE(p.has("name"));
+  EXPECT_FALSE(p.has("Stars"));
+}
+
+}  // namespace
+}  // namespace hv
