@@ -166,5 +166,44 @@ TEST(ParticleDescriptionTest, MissingOrBrokenFilesAreLoggedAndEmitNothing) {
   }
 }
 
+TEST(ParticleDescriptionTest, WithoutATextureNameTheEmitterDrawsDotsQuietly) {
+  log::Capture capture;
+  Resources resources;
+  Random random(1);
+  auto e = ParticleEmitter::create(nullptr, steady(), resources, random);
+  EXPECT_TRUE(e->isValid());
+  EXPECT_TRUE(e->texture().isPlaceholder());
+  EXPECT_TRUE(e->texture().name.empty());
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+// The game's own descriptions (assets/particles) all build emitters that emit.
+TEST(ParticleDescriptionTest, EveryDescriptionOfTheGameBuilds) {
+  const fs::path dir = fs::path(HARVORA_SOURCE_DIR) / "assets" / "particles";
+  if (!fs::exists(dir)) GTEST_SKIP() << "no " << dir;
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    ++seen;
+    const std::string logical = entry.path().filename().string();
+    SCOPED_TRACE(logical);
+    log::Capture capture;
+    Resources resources;
+    resources.addFile(logical, entry.path());
+    Random random(5);
+    auto e =
+        ParticleEmitter::create(nullptr, ParticleDescription::load(resources, logical), resources, random);
+    ASSERT_TRUE(e->isValid()) << (capture.lines().empty() ? "" : capture.lines()[0]);
+    int most = 0;
+    for (int i = 0; i < 120; ++i) {
+      e->update(1000.0 / 60);
+      most = std::max(most, e->particleCount());
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, e->settings()->maxParticles);
+  }
+  EXPECT_GT(seen, 0);
+}
+
 }  // namespace
 }  // namespace hv

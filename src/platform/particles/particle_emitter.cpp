@@ -25,7 +25,8 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::create(Group* parent,
   if (!emitter->settings_) return emitter;
   const auto& s = *emitter->settings_;
   emitter->blendMode = s.blend;
-  emitter->texture_ = resources.image(s.texture);
+  // Without a texture name the renderer draws soft dots; a name that resolves to nothing is logged.
+  if (!s.texture.empty()) emitter->texture_ = resources.image(s.texture);
   emitter->particles_.reserve(std::size_t(s.maxParticles));
   emitter->motion_.reserve(std::size_t(s.maxParticles));
   emitter->start();
