@@ -2,6 +2,7 @@
 // The numbers of a particle description, checked and in the emitter's units. Times are seconds,
 // angles degrees, lengths content units, colours 0..1, as the particle designer writes them.
 // Angles are measured in the emitter's local space, y down: 0 points right, 90 points down.
+// sourcePositionx/y (where the designer's canvas put the emitter) are ignored: x, y place it.
 #include <optional>
 #include <string>
 
