@@ -1,0 +1,175 @@
+#include "game/chain_input.h"
+
+#include <fmt/format.h>
+#include <cmath>
+
+#include "game/chain_resolution.h"
+#include "game/chain_rules.h"
+#include "game/game_scene.h"
+#include "game/idle_hint.h"
+#include "platform/log.h"
+
+namespace hv {
+namespace {
+
+constexpr float kChainVolume = 0.8f;
+
+std::vector<std::string> numberedFrames(const std::string& prefix, int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back(fmt::format("{}{}", prefix, i));
+  return names;
+}
+
+std::vector<int> framesUpTo(int count) {
+  std::vector<int> frames;
+  for (int i = 1; i <= count; ++i) frames.push_back(i);
+  return frames;
+}
+
+void destroy(std::weak_ptr<DisplayObject>& handle) {
+  if (auto o = handle.lock()) o->removeSelf();
+  handle.reset();
+}
+
+}  // namespace
+
+bool ChainInput::onPieceTouch(BoardPiece& piece, const TouchEvent& event) {
+  if (scene_.state.sceneState != SceneState::Playing || piece.row < scene_.board.windowBottomRow)
+    return false;
+  if (event.phase == TouchPhase::Began) {
+    if (piece.isSelectable) begin(piece);
+    return true;
+  }
+  if (event.phase == TouchPhase::Moved) {
+    moveOver(piece);
+    return true;
+  }
+  return false;
+}
+
+bool ChainInput::onDragEnd(const TouchEvent& event) {
+  if (scene_.state.sceneState != SceneState::Playing) return true;
+  const bool ending = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled;
+  if (!ending || scene_.state.chain.empty()) return false;
+  scene_.resolution->resolveChain();
+  return true;
+}
+
+void ChainInput::raiseFront(BoardPiece& piece) {
+  if (auto* cell = scene_.board.find(piece.row, piece.column); cell && cell->front) cell->front->toFront();
+}
+
+void ChainInput::begin(BoardPiece& piece) {
+  auto& state = scene_.state;
+  state.chain = {&piece};
+  scene_.boosterBarDisableAll();
+  piece.isSelected(true);
+  raiseFront(piece);
+  scene_.sound("combo1", kChainVolume);
+  scene_.previewChain();
+  scene_.hints->pause();
+  for (BoardPiece* hinted : state.hintPieces) hinted->endHint();
+  state.chainDirection = int(scene_.random.random(1, 2));
+}
+
+void ChainInput::moveOver(BoardPiece& piece) {
+  auto& chain = scene_.state.chain;
+  if (chain.empty()) return;
+  BoardPiece& first = *chain.front();
+  if (!idsFit(first.id, piece.id)) return;
+  // A chain started on a can or a plant takes on the kind of its second piece.
+  if (first.type == PieceType::Can || first.type == PieceType::Plant) {
+    if (chain.size() == 2)
+      first.id = piece.id;
+    else if (chain.size() == 1)
+      first.id = PieceId{};
+  }
+  const BoardPiece& last = *chain.back();
+  const ChainStep step = chainStepFor(chain, piece, {piece.x, piece.y}, {last.x, last.y});
+  if (step.kind == ChainStepKind::Add)
+    add(piece);
+  else if (step.kind == ChainStepKind::BackUp)
+    backUp(step.removeCount);
+}
+
+void ChainInput::add(BoardPiece& piece) {
+  auto& state = scene_.state;
+  BoardPiece& last = *state.chain.back();
+  // The link runs from the last piece to the new one, its right end at the new piece.
+  auto link = scene_.display.sprite(scene_.layers.joining.get(), Resources::kGameSprites,
+                                    numberedFrames("stream00", 14), {{"stream", framesUpTo(14), 400, 0}});
+  link->tag = "joining";
+  link->anchorX = 1;
+  link->x = piece.x;
+  link->y = piece.y;
+  const float dx = piece.x - last.x, dy = piece.y - last.y;
+  link->rotation = std::atan2(dy, dx) * 180.f / 3.14159265f;
+  link->xScale = std::hypot(dx, dy) / 200.f;
+  link->yScale = 0.6f;
+  link->play();
+  piece.joining = link;
+
+  if (state.chain.size() > 1)
+    state.chainDirection =
+        stepDirection({last.row, last.column}, {piece.row, piece.column}, state.chainDirection);
+  state.chain.push_back(&piece);
+  const int length = int(state.chain.size());
+  scene_.sound(comboSound(length), kChainVolume);
+  piece.isSelected(true);
+  raiseFront(piece);
+  scene_.previewChain();
+
+  if (earnsBonusMarker(length, scene_.levelNumber())) {
+    auto marker = scene_.display.sprite(scene_.layers.bonus.get(), Resources::kGameSprites,
+                                        numberedFrames("Powerup_", 11), {{"bonus", framesUpTo(11), 800, 0}});
+    marker->tag = "bonus";
+    marker->x = piece.x;
+    marker->y = piece.y;
+    marker->xScale = marker->yScale = 0.5f;
+    marker->play();
+    piece.bonus = marker;
+    if (auto bonus = bonusSoundOnAdd(length)) scene_.sound(*bonus, kChainVolume);
+  }
+}
+
+void ChainInput::backUp(int count) {
+  auto& state = scene_.state;
+  for (int i = 0; i < count && !state.chain.empty(); ++i) {
+    BoardPiece* off = state.chain.back();
+    off->isSelected(false);
+    state.chain.pop_back();
+    destroy(off->joining);
+    destroy(off->bonus);
+    scene_.previewChain();
+  }
+  const int length = int(state.chain.size());
+  scene_.sound(comboSound(length), kChainVolume);
+  if (scene_.levelNumber() > 2)
+    if (auto bonus = bonusSoundOnBackUp(length)) scene_.sound(*bonus, kChainVolume);
+  state.chainDirection = chainDirectionOf(state.chain, state.chainDirection);
+}
+
+void ChainInput::cancelChain() {
+  auto& state = scene_.state;
+  log::line("Cancel selected objects.");
+  scene_.hints->resume();
+  scene_.boosterBarEnableAll();
+  for (BoardPiece* piece : state.chain) {
+    piece->isSelected(false);
+    if (!state.introMode && !piece->hasSpecial()) {
+      if (auto* cell = scene_.board.find(piece->row, piece->column); cell && cell->front)
+        cell->front->toBack();
+      piece->toBack();
+    }
+    destroy(piece->bonus);
+  }
+  scene_.board.forEachInWindow([&](BoardCell& cell) {
+    if (cell.isHighlighted) scene_.setHighlight(cell, false);
+    if (cell.object && cell.object->hasSpecial()) cell.object->resetSpecial();
+  });
+  scene_.layers.joining->removeAll();
+  scene_.forEachPieceInWindow([](BoardPiece& piece) { piece.reset(); });
+  state.chain.clear();
+}
+
+}  // namespace hv

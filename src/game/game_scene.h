@@ -1,0 +1,129 @@
+#pragma once
+// The screen on which one level is played. It builds the board of the level, fills it, and runs
+// the turns; all its parts (chain drawing, clearing, settling, hints) share this one object's
+// state. Opened by the scene manager as "GameScene" with {Level}.
+//
+//   game_scene.cpp      layers, cells, the initial fill, scrolling, shaking, teardown
+//   chain_input.cpp     touches that draw the chain
+//   chain_resolution.cpp  clearing a chain: removal, points, splats, sounds
+//   gravity.cpp         settling the board after a clearing
+//   idle_hint.cpp       the idle hint and the rescue of a dead board
+//   turn_dispatch.cpp   what comes after a settle, and the calls into parts still to come
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "game/board_layers.h"
+#include "game/board_model.h"
+#include "game/game_context.h"
+#include "game/game_state.h"
+#include "levels/level_definition.h"
+#include "pieces/piece_context.h"
+#include "pieces/rororo.h"
+#include "platform/scene/scene.h"
+
+namespace hv {
+
+class ChainInput;
+class ChainResolution;
+class Gravity;
+class IdleHint;
+
+class GameScene : public Scene {
+ public:
+  static constexpr double kIntroBannerMs = 1000;
+
+  GameScene(GameContext& context, const LevelDefinition& level);
+  ~GameScene() override;
+
+  void teardown() override;
+
+  // Shared parts of the scene.
+  GameContext& context;
+  const LevelDefinition& level;
+  Runtime& runtime;
+  Display& display;
+  Random& random;   // board draws: kinds, hints, web spreading
+  Random cosmetic;  // sound volumes and shakes, so muting never changes a board
+  PieceContext pieceContext;
+  BoardLayers layers;
+  BoardModel board;
+  GameState state;
+  std::unique_ptr<ChainInput> input;
+  std::unique_ptr<ChainResolution> resolution;
+  std::unique_ptr<Gravity> gravity;
+  std::unique_ptr<IdleHint> hints;
+
+  int levelNumber() const { return level.number; }
+  bool isWeedLevel() const { return state.objective.type == ObjectiveType::Weed; }
+  // Levels 1 to 4 hide the moves counter and never spend moves.
+  bool movesCounterVisible() const { return level.number >= 5; }
+  Point screenCentre() const { return {display.centerX(), display.centerY()}; }
+  Point cellCentre(int row, int column) const { return BoardModel::cellCentre(screenCentre(), row, column); }
+  void sound(std::string_view id, float volume = 1.0f) const { pieceContext.sound(id, volume); }
+
+  // A Rororo of `kind` (or a random spawn kind) for the cell, above the top row, in the piece layer.
+  std::shared_ptr<Rororo> newRororo(const BoardCell& cell, std::optional<int> kind = std::nullopt);
+  // Lets the piece be touched into chains.
+  void attachChainListener(BoardPiece& piece);
+  void setHighlight(BoardCell& cell, bool on);
+  // Moves the view by n rows (down the board for negative n), then calls `then`.
+  void scrollWindow(int rows, std::function<void()> then);
+  void shakeBoard(int ticks);
+  bool isShaking() const { return shakeTimer_.isActive(); }
+  // Runs `then` after `ms` (an empty tween on the board container, so it ends with the board).
+  void wait(double ms, std::function<void()> then);
+  // Every piece of the window.
+  void forEachPieceInWindow(const std::function<void(BoardPiece&)>& fn);
+
+  // The settle's last step (turn_dispatch.cpp).
+  void dispatchAfterSettle();
+  void startPlay();
+  void startTurn();
+
+  // Calls into the parts of the level still to come; they do nothing (or the least that keeps a
+  // level playable) until those parts land. Virtual so that tests can watch them.
+  virtual void showTutorialStep();
+  virtual bool tutorialAccepts(const std::vector<BoardPiece*>& chain);
+  virtual void previewChain();
+  virtual void spawnFlyingPowerup(BoardPiece& from);
+  virtual void landFlyingPowerups();
+  virtual void refreshObjective();
+  virtual void outOfMoves();
+  virtual void failLevel();
+  virtual void completeLevel();
+  virtual void celebrateWin();
+  virtual void startFrenzy();
+  virtual void frenzyWave();
+  virtual void showMovesLeft();
+  virtual void showScore();
+  virtual void greyPauseButton(bool grey);
+  virtual void boosterBarEnableAll();
+  virtual void boosterBarDisableAll();
+  virtual void focusBooster(std::string_view name);
+  virtual void unFocusBooster(std::string_view name);
+  // The pieces of the map objects built by later parts (rocks, webs, weeds, keys, cans, plants);
+  // none until their classes exist.
+  virtual std::shared_ptr<BoardPiece> newMapPiece(const MapObject& object);
+  virtual std::shared_ptr<BoardPiece> newDropGem();
+
+  bool isTornDown() const { return tornDown_; }
+
+ private:
+  void makeLayers();
+  void buildBoard();
+  void makeCell(int row, int column);
+  void placeMapPiece(BoardCell& cell, std::shared_ptr<BoardPiece> piece);
+  void buryRororo(BoardCell& cell, int kind);
+  void introFill();
+  void instantFill();
+  void afterBanner();
+  std::string borderFrame(const std::string& name) const;
+
+  int touchListener_ = 0;
+  int systemListener_ = 0;
+  TimerHandle shakeTimer_;
+  bool tornDown_ = false;
+};
+
+}  // namespace hv

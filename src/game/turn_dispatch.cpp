@@ -1,0 +1,112 @@
+// What comes after a settle, the start of play and of each turn, and the calls into the parts of a
+// level that are still to come (tutorial, powerups, objectives and level end, HUD, booster bar).
+// Those calls do nothing yet, or the least that keeps a level playable.
+#include <algorithm>
+
+#include "game/game_scene.h"
+#include "game/gravity.h"
+#include "game/idle_hint.h"
+
+namespace hv {
+
+void GameScene::dispatchAfterSettle() {
+  // Specials go in front, top rows first.
+  for (int r = board.windowTopRow; r >= board.windowBottomRow; --r)
+    for (int c = 1; c <= kColumns; ++c)
+      if (auto* p = board.pieceAt(r, c); p && p->hasSpecial()) p->toFront();
+
+  if (state.introMode) {
+    state.sceneState = SceneState::Playing;
+    showTutorialStep();
+    return;
+  }
+  switch (state.sceneState) {
+    case SceneState::Detonate:
+      if (!movesCounterVisible() || state.movesLeft == 0)
+        completeLevel();
+      else
+        startFrenzy();
+      break;
+    case SceneState::Frenzy:
+      frenzyWave();
+      break;
+    case SceneState::Waiting:
+      startTurn();
+      break;
+    case SceneState::Won:
+      celebrateWin();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameScene::startPlay() {
+  greyPauseButton(false);
+  state.sceneState = SceneState::Waiting;
+  boosterBarEnableAll();
+  state.introMode = false;
+  layers.joining->toBack();
+  layers.bonus->toBack();
+  layers.special->toBack();
+  board.forEachCell([](BoardCell& cell) {
+    if (cell.object) cell.object->isSelectable = true;
+  });
+  state.webMaySpread = false;
+  gravity->settleBoard();
+  layers.joining->toFront();
+}
+
+void GameScene::startTurn() {
+  state.webMaySpread = true;
+  if (state.movesLeft > 0) {
+    state.sceneState = SceneState::Playing;
+    hints->findHint();
+    boosterBarEnableAll();
+  } else {
+    outOfMoves();
+  }
+}
+
+// The tutorial: until it is built, every level starts play at once.
+void GameScene::showTutorialStep() {
+  startPlay();
+}
+bool GameScene::tutorialAccepts(const std::vector<BoardPiece*>&) {
+  return false;
+}
+
+// Powerups and the finale.
+void GameScene::previewChain() {}
+void GameScene::spawnFlyingPowerup(BoardPiece&) {}
+void GameScene::landFlyingPowerups() {
+  state.pendingPowerups.clear();
+}
+void GameScene::celebrateWin() {}
+void GameScene::startFrenzy() {}
+void GameScene::frenzyWave() {}
+
+// Objectives and the end of a level.
+void GameScene::refreshObjective() {}
+void GameScene::outOfMoves() {}
+void GameScene::failLevel() {}
+void GameScene::completeLevel() {}
+
+// The HUD and the booster bar.
+void GameScene::showMovesLeft() {}
+void GameScene::showScore() {}
+void GameScene::greyPauseButton(bool) {}
+void GameScene::boosterBarEnableAll() {}
+void GameScene::boosterBarDisableAll() {}
+void GameScene::focusBooster(std::string_view) {}
+void GameScene::unFocusBooster(std::string_view) {}
+
+// Obstacles, keys, cans, plants and gems.
+std::shared_ptr<BoardPiece> GameScene::newMapPiece(const MapObject&) {
+  return nullptr;
+}
+std::shared_ptr<BoardPiece> GameScene::newDropGem() {
+  return nullptr;
+}
+
+}  // namespace hv
