@@ -54,7 +54,12 @@ int run(const hv::AppOptions& options) {
     }
   }
   if (options.frames) {
-    hv::log::line("Frames: {} at {:.1f} fps", frames, options.headless ? 0.0 : limiter.measuredFps());
+    if (options.headless) {
+      hv::log::line("Frames: {}", frames);
+    } else {
+      hv::log::line("Frames: {} at {:.1f} fps ({:.1f} fps after the first second)", frames,
+                    limiter.measuredFps(), limiter.settledFps());
+    }
   }
   runtime.sendSystemEvent(hv::SystemEvent::Exit);
   runtime.setRenderer(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the window's loop to 60 frames a second with SDL_Delay (vsync does not hold everywhere):
-// each frame is due 1/60 s after the last one was due; a late frame is not caught up. Also
-// measures the rate actually reached.
+// each frame is due 1/60 s after the last one was due; after a stall of a frame or more the
+// schedule starts afresh instead of rushing frames out. Also measures the rate reached.
 #include <cstdint>
 
 namespace hv {
@@ -13,6 +13,9 @@ class FrameLimiter {
   void wait();
   // Frames per second over the frames waited for so far.
   double measuredFps() const;
+  // The same from the second second on, once the first pictures are loaded; 0 before.
+  double settledFps() const;
+  static constexpr long long kSettleFrames = 60;
   long long frames() const { return frames_; }
 
  private:
@@ -20,6 +23,7 @@ class FrameLimiter {
   std::uint64_t step_;
   std::uint64_t next_;
   std::uint64_t start_;
+  std::uint64_t settled_ = 0;
   long long frames_ = 0;
 };
 

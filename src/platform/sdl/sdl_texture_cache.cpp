@@ -100,8 +100,11 @@ SDL_Surface* SdlTextureCache::decoded(const std::string& path) {
     logOnce(path, IMG_GetError());
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
   if (!rgba) {
     logOnce(path, SDL_GetError());
     return nullptr;
@@ -148,8 +151,8 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
   SDL_Texture* texture = nullptr;
   if (!wholeTexture) {
     // Unfiltered files and sheets: one texture for the whole picture, shared by every frame.
-    SDL_Surface* whole = decoded(s.path);
-    if (whole) texture = fromSurface(whole);
+    // The decoded picture stays a few frames, for filtered copies of its frames.
+    if (SDL_Surface* whole = decoded(s.path)) texture = fromSurface(whole);
   } else if (SDL_Surface* copy = copyRegion(s)) {
     pixels::applyFillEffect(static_cast<std::uint8_t*>(copy->pixels),
                             std::size_t(copy->w) * std::size_t(copy->h), effect);
