@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board_fixture.h"
 #include "game/board_model.h"
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
@@ -83,6 +84,13 @@ class GameSceneTest : public ::testing::Test {
     rt.advance(ms);
     return scene();
   }
+  // Opens the level and runs frame by frame until the first turn starts.
+  WatchedGameScene& openUntilPlaying(LevelDefinition level) {
+    open(std::move(level), 100);
+    for (int i = 0; i < 1200 && state().sceneState != SceneState::Playing; ++i) rt.advanceFrames(1);
+    EXPECT_EQ(state().sceneState, SceneState::Playing);
+    return scene();
+  }
   WatchedGameScene& scene() { return *static_cast<WatchedGameScene*>(rt.scenes().current()); }
   BoardModel& board() { return scene().board; }
   GameState& state() { return scene().state; }
@@ -114,6 +122,16 @@ class GameSceneTest : public ::testing::Test {
   int kindAt(int row, int column) {
     auto* p = board().pieceAt(row, column);
     return p ? idKind(p->id) : 0;
+  }
+  // Puts a weed (that breaks at the first hit) into a cell instead of its piece.
+  void plantWeed(int row, int column) {
+    if (auto old = board().take(row, column)) old->removeSelf();
+    auto weed = pieceFor('W');
+    const Point centre = at(row, column);
+    weed->x = centre.x;
+    weed->y = centre.y;
+    scene().layers.pieces->insert(weed);
+    board().place(weed, row, column);
   }
   int countTagged(const std::string& tag) { return int(rt.findAll(tag).size()); }
   bool boardIsFull() {
