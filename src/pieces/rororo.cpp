@@ -199,6 +199,8 @@ void Rororo::resetSpecial() {
   special.group->x = 0;
   special.group->y = 0;
   special.group->rotation = 0;
+  // Take it out first: the art's index is only right once the overlay is no child any more.
+  special.group->removeSelf();
   insert(std::max(0, indexOf(sprite.get())), special.group);
   special.foreground->rotation = special.r1;
 }
