@@ -1,0 +1,90 @@
+// Runs the game binary itself headless, as a player's machine without a display would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/display/resources.h"
+
+namespace hv {
+namespace {
+namespace fs = std::filesystem;
+
+struct Run {
+  int status;
+  std::string output;
+};
+
+Run harvora(const std::string& arguments, const fs::path& dir, const std::string& environment = "") {
+  const fs::path binary = fs::path(HARVORA_BUILD_DIR) / "harvora";
+  const fs::path log = dir / "output.txt";
+  const std::string command =
+      environment + " '" + binary.string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {status, text.str()};
+}
+
+class HarvoraBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("harvora_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
+  struct Case {
+    std::string device;
+    float width, height;
+  };
+  const Case cases[] = {{"desktop", 640, 1136}, {"iphone4", 680, 1024}, {"ipad", 768, 1024}};
+  for (const auto& c : cases) {
+    const fs::path shot = dir_ / (c.device + ".png");
+    const auto run = harvora("--headless --frames 30 --device " + c.device + " --screenshot '" +
+                                 shot.string() + "' --data-dir '" + (dir_ / "data").string() + "'",
+                             dir_);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto size = pngSize(shot);
+    ASSERT_TRUE(size) << run.output;
+    EXPECT_EQ(size->width, c.width);
+    EXPECT_EQ(size->height, c.height);
+    EXPECT_NE(run.output.find("Scene: DemoScene"), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(HarvoraBinaryTest, HeadlessWithoutScreenshotNeedsNoVideo) {
+  // A video driver that does not exist: the run must not try to open one.
+  const auto run = harvora("--headless --frames 10 --data-dir '" + (dir_ / "data").string() + "'", dir_,
+                           "SDL_VIDEODRIVER=nosuchdriver");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("Window:"), std::string::npos) << run.output;
+}
+
+TEST_F(HarvoraBinaryTest, UnknownDeviceIsRefusedByName) {
+  const auto run =
+      harvora("--headless --frames 1 --device toaster --data-dir '" + (dir_ / "data").string() + "'", dir_);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("\"toaster\""), std::string::npos) << run.output;
+}
+
+TEST_F(HarvoraBinaryTest, HelpListsTheOptions) {
+  const auto run = harvora("--help", dir_);
+  ASSERT_EQ(run.status, 0);
+  for (const char* option :
+       {"--headless", "--frames", "--screenshot", "--data-dir", "--device", "--level", "--res"}) {
+    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace hv

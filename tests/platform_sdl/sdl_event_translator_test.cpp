@@ -1,0 +1,109 @@
+#include "platform/sdl/sdl_event_translator.h"
+
+#include <gtest/gtest.h>
+
+namespace hv {
+namespace {
+using Action = SdlEventTranslator::Action;
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+TEST(SdlEventTranslatorTest, MouseIsOneFingerThatMovesOnlyWhileDown) {
+  SdlEventTranslator t({640, 1136});
+  EXPECT_EQ(t.translate(mouseMotion(10, 10)).action, Action::None);
+  auto down = t.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 200));
+  ASSERT_EQ(down.action, Action::Touch);
+  EXPECT_EQ(down.touch.phase, TouchPhase::Began);
+  EXPECT_EQ(down.touch.id, 0);
+  EXPECT_FLOAT_EQ(down.touch.x, 100);
+  EXPECT_FLOAT_EQ(down.touch.y, 200);
+  auto move = t.translate(mouseMotion(120, 210));
+  ASSERT_EQ(move.action, Action::Touch);
+  EXPECT_EQ(move.touch.phase, TouchPhase::Moved);
+  auto up = t.translate(mouseButton(SDL_MOUSEBUTTONUP, 130, 220));
+  ASSERT_EQ(up.action, Action::Touch);
+  EXPECT_EQ(up.touch.phase, TouchPhase::Ended);
+  EXPECT_EQ(t.translate(mouseMotion(140, 230)).action, Action::None);
+  EXPECT_EQ(t.translate(mouseButton(SDL_MOUSEBUTTONUP, 130, 220)).action, Action::None);
+}
+
+TEST(SdlEventTranslatorTest, OtherButtonsAndFingerMadeMiceAreIgnored) {
+  SdlEventTranslator t({640, 1136});
+  EXPECT_EQ(t.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT)).action, Action::None);
+  auto fromTouch = mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1);
+  fromTouch.button.which = SDL_TOUCH_MOUSEID;
+  EXPECT_EQ(t.translate(fromTouch).action, Action::None);
+}
+
+TEST(SdlEventTranslatorTest, FingersGetSmallIdsInContentUnits) {
+  SdlEventTranslator t({640, 1136});
+  auto a = t.translate(finger(SDL_FINGERDOWN, 9001, 0.5f, 0.25f));
+  ASSERT_EQ(a.action, Action::Touch);
+  EXPECT_EQ(a.touch.id, 1);
+  EXPECT_FLOAT_EQ(a.touch.x, 320);
+  EXPECT_FLOAT_EQ(a.touch.y, 284);
+  auto b = t.translate(finger(SDL_FINGERDOWN, 42, 0.1f, 0.1f));
+  EXPECT_EQ(b.touch.id, 2);
+  auto aUp = t.translate(finger(SDL_FINGERUP, 9001, 0.5f, 0.5f));
+  EXPECT_EQ(aUp.touch.id, 1);
+  EXPECT_EQ(aUp.touch.phase, TouchPhase::Ended);
+  // The freed id is given again; a finger never seen going down is ignored.
+  EXPECT_EQ(t.translate(finger(SDL_FINGERDOWN, 7, 0.2f, 0.2f)).touch.id, 1);
+  EXPECT_EQ(t.translate(finger(SDL_FINGERMOTION, 12345, 0.2f, 0.2f)).action, Action::None);
+}
+
+TEST(SdlEventTranslatorTest, WindowEventsBecomeApplicationEvents) {
+  struct Case {
+    SDL_Event event;
+    Action action;
+  };
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  const Case cases[] = {
+      {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Action::Suspend},
+      {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), Action::Resume},
+      {windowEvent(SDL_WINDOWEVENT_CLOSE), Action::Quit},
+      {windowEvent(SDL_WINDOWEVENT_MOVED), Action::None},
+      {quit, Action::Quit},
+      {f11, Action::ToggleFullscreen},
+  };
+  SdlEventTranslator t({640, 1136});
+  for (const auto& c : cases) EXPECT_EQ(t.translate(c.event).action, c.action) << c.event.type;
+}
+
+}  // namespace
+}  // namespace hv
