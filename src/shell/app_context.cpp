@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <stdexcept>
 
+#include "game/register_game_scene.h"
+#include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
@@ -53,10 +56,41 @@ AppContext::AppContext(AppOptions options)
   });
   log::line("Device: {} ({}), content {}x{}, resources {}", options_.device, device_.model, area_.width,
             area_.height, files_->resourceDir().string());
+
+  // A catalogue with errors does not start the game half-loaded: every error is named, then we stop.
+  auto levels = loadLevelCatalogue(files_->resourceDir() / "levels");
+  if (!levels.catalogue) {
+    for (const auto& e : levels.errors) log::line("{}", e.text());
+    throw std::runtime_error(
+        fmt::format("the level catalogue has {} error(s); see above", levels.errors.size()));
+  }
+  catalogue_ = std::move(levels.catalogue);
+
+  const auto clockSeed = std::chrono::system_clock::now().time_since_epoch().count();
+  random_ = std::make_unique<Random>(std::uint64_t(clockSeed));
+  soundEffects_ = std::make_unique<SoundEffects>(*audio_, [] { return true; });
+  // The list of effects played this frame is emptied once a frame.
+  soundFrameTimer_ = runtime_->timers().every(1, [this](int) { soundEffects_->newFrame(); });
+  game_ = std::make_unique<GameContext>(GameContext{
+      .runtime = *runtime_,
+      .catalogue = *catalogue_,
+      .random = *random_,
+      .playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
+      .hintsOn = {},
+      .nowSeconds =
+          [] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count());
+          },
+      .isUsingLife = {},
+      .makeEmitter = [this](Group* parent, const ParticleDescription& description)
+          -> std::shared_ptr<DisplayObject> { return particles_->emitter(parent, description); }});
 }
 
 AppContext::~AppContext() {
   runtime_->removeFrameListener(audioFrameListener_);
+  soundFrameTimer_.cancel();
   runtime_->scenes().clear();
   particles_.reset();
   runtime_.reset();
@@ -65,13 +99,16 @@ AppContext::~AppContext() {
 void AppContext::start() {
   runtime_->scenes().registerScene(
       "DemoScene", [this](const SceneParams& params) { return std::make_shared<DemoScene>(*this, params); });
-  SceneParams params;
+  registerGameScene(runtime_->scenes(), *game_);
   if (options_.level) {
-    // The game scene comes later; until then the demo stands in for it.
-    log::line("Level {} will open here once the game scene exists; showing the demo", *options_.level);
-    params.set("Level", *options_.level);
+    if (!catalogue_->level(*options_.level)) {
+      throw std::invalid_argument(
+          fmt::format("there is no level {} (the catalogue has {})", *options_.level, catalogue_->count()));
+    }
+    runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", *options_.level));
+    return;
   }
-  runtime_->scenes().gotoScene("DemoScene", std::move(params));
+  runtime_->scenes().gotoScene("DemoScene");
 }
 
 }  // namespace hv

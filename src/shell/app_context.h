@@ -7,13 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "game/game_context.h"
+#include "levels/level_catalogue.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/display/font_metrics.h"
 #include "platform/display/resources.h"
 #include "platform/files.h"
 #include "platform/particles/particle_system.h"
+#include "platform/random.h"
 #include "platform/runtime.h"
+#include "ui/sound_effects.h"
 
 namespace hv {
 
@@ -46,8 +50,11 @@ class AppContext {
   Audio& audio() { return *audio_; }
   Runtime& runtime() { return *runtime_; }
   ParticleSystem& particles() { return *particles_; }
+  const LevelCatalogue& catalogue() const { return *catalogue_; }
+  SoundEffects& soundEffects() { return *soundEffects_; }
 
-  // Registers the scenes and shows the first one.
+  // Registers the scenes and shows the first one: the level asked for on the command line, else
+  // the runtime demo (until the start-up screens exist).
   void start();
 
   // The build's resource directory.
@@ -63,6 +70,11 @@ class AppContext {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ParticleSystem> particles_;  // after the runtime: it must go first
+  std::optional<LevelCatalogue> catalogue_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<SoundEffects> soundEffects_;
+  TimerHandle soundFrameTimer_;
+  std::unique_ptr<GameContext> game_;
   int audioFrameListener_ = 0;
   double audioTime_ = 0;  // frame-clock ms handed to the audio so far
 };
