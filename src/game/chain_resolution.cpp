@@ -25,10 +25,7 @@ void ChainResolution::resolveChain() {
   const bool finale = state.sceneState == SceneState::Detonate || state.sceneState == SceneState::Frenzy;
   if (state.chain.size() >= 3 || finale) {
     clearChain();
-    if (!state.lifeInUse) {
-      state.lifeInUse = true;
-      if (scene_.context.isUsingLife) scene_.context.isUsingLife(true);
-    }
+    scene_.putLifeAtStake();
     return;
   }
   scene_.input->cancelChain();

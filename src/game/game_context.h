@@ -4,6 +4,9 @@
 // application makes one at start-up; tests make their own.
 #include <cstdint>
 #include <functional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "levels/level_catalogue.h"
 #include "pieces/piece_context.h"
@@ -11,6 +14,10 @@
 #include "platform/runtime.h"
 
 namespace hv {
+
+class Files;
+class LevelPopups;
+class PlayerModule;
 
 struct GameContext {
   Runtime& runtime;
@@ -21,6 +28,14 @@ struct GameContext {
   std::function<std::int64_t()> nowSeconds;  // device clock, seeds levels without a seed
   std::function<void(bool)> isUsingLife;     // the player record's life at stake
   EmitterFactory makeEmitter;                // particle emitters; empty shows none
+
+  // Turn flow: the end of a level. Each may be left empty.
+  PlayerModule* player = nullptr;  // lives at stake and spent, the drop level's gem
+  const Files* files = nullptr;    // documents holding "score_data.json"; none keeps no best score
+  LevelPopups* popups = nullptr;   // none: the log says which popup would open
+  std::function<void(std::string_view track)> setMusicTrack;
+  std::function<void(const nlohmann::json& fields)> updateUser;  // the online account
+  std::function<void(int level)> completedLevel;                 // the rate prompt
 };
 
 }  // namespace hv

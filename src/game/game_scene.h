@@ -78,8 +78,18 @@ class GameScene : public Scene {
 
   // The settle's last step (turn_dispatch.cpp).
   void dispatchAfterSettle();
+
+  // Turn flow (turn_flow.cpp): the start of play and of each turn, the objective, the end.
   void startPlay();
   void startTurn();
+  // An objective event (mud gone, Rororo dug out, weed removed, plant grown, gem collected).
+  void addToObjective(int n = 1);
+  // The first accepted move of the level puts a life at stake; later calls do nothing.
+  void putLifeAtStake();
+  // The pause button's release: the pause popup, warning when a life is at stake.
+  void openPauseMenu();
+  // The objective bar and label show `count` of `amount` (the HUD draws them).
+  virtual void showObjectiveProgress();
 
   // Calls into the parts of the level still to come; they do nothing (or the least that keeps a
   // level playable) until those parts land. Virtual so that tests can watch them.

@@ -25,6 +25,9 @@ struct Objective {
   int gemCount = 0;
 };
 
+// How the level ended: completed after a win and its finale, or failed.
+enum class LevelEnd { None, Completed, Failed };
+
 struct DropSlot {
   int id = 0;  // the column
   bool hasSpawned = false;
@@ -47,6 +50,10 @@ struct GameState {
   bool lifeInUse = false;
   bool windowMoved = false;
   int tutorialStep = 0;
+
+  // Turn flow
+  LevelEnd levelEnd = LevelEnd::None;
+  int finalePoints = 0;  // points that the finale added after the win
 };
 
 }  // namespace hv

@@ -1,5 +1,5 @@
-// What comes after a settle, the start of play and of each turn, and the calls into the parts of a
-// level that are still to come (tutorial, powerups, objectives and level end, HUD, booster bar).
+// What comes after a settle, and the calls into the parts of a level that are still to come
+// (tutorial, powerups, HUD, booster bar).
 // Those calls do nothing yet, or the least that keeps a level playable.
 #include <algorithm>
 
@@ -41,33 +41,6 @@ void GameScene::dispatchAfterSettle() {
   }
 }
 
-void GameScene::startPlay() {
-  greyPauseButton(false);
-  state.sceneState = SceneState::Waiting;
-  boosterBarEnableAll();
-  state.introMode = false;
-  layers.joining->toBack();
-  layers.bonus->toBack();
-  layers.special->toBack();
-  board.forEachCell([](BoardCell& cell) {
-    if (cell.object) cell.object->isSelectable = true;
-  });
-  state.webMaySpread = false;
-  gravity->settleBoard();
-  layers.joining->toFront();
-}
-
-void GameScene::startTurn() {
-  state.webMaySpread = true;
-  if (state.movesLeft > 0) {
-    state.sceneState = SceneState::Playing;
-    hints->findHint();
-    boosterBarEnableAll();
-  } else {
-    outOfMoves();
-  }
-}
-
 // The tutorial: until it is built, every level starts play at once.
 void GameScene::showTutorialStep() {
   startPlay();
@@ -82,18 +55,16 @@ void GameScene::spawnFlyingPowerup(BoardPiece&) {}
 void GameScene::landFlyingPowerups() {
   state.pendingPowerups.clear();
 }
-void GameScene::celebrateWin() {}
+// Until the finale exists, a win goes straight to the level's end.
+void GameScene::celebrateWin() {
+  completeLevel();
+}
 void GameScene::startFrenzy() {}
 void GameScene::frenzyWave() {}
 
-// Objectives and the end of a level.
-void GameScene::refreshObjective() {}
-void GameScene::outOfMoves() {}
-void GameScene::failLevel() {}
-void GameScene::completeLevel() {}
-
 // The HUD and the booster bar.
 void GameScene::showMovesLeft() {}
+void GameScene::showObjectiveProgress() {}
 void GameScene::showScore() {}
 void GameScene::greyPauseButton(bool) {}
 void GameScene::boosterBarEnableAll() {}

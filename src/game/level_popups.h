@@ -1,0 +1,43 @@
+#pragma once
+// The popups a level opens during play and at its end, as the game scene hands them over. The
+// popups are inserted into the scene root, in front of everything; each record holds what its
+// popup gets when it is made.
+#include <functional>
+
+#include "platform/display/group.h"
+
+namespace hv {
+
+struct PauseMenuParams {
+  int Level = 0;
+  std::function<void()> CleanupFunction;  // the scene's teardown
+  bool showWarning = false;               // a life is at stake: leaving costs it
+};
+
+struct OutOfMovesParams {
+  int Level = 0;
+  std::function<void()> PurchaseFunction;  // five moves bought: play goes on
+  std::function<void()> CancelFunction;    // declined: the level is lost
+};
+
+struct LevelFailedParams {
+  int Level = 0;
+  int Score = 0;
+  std::function<void()> CleanupFunction;  // the scene's teardown, called before changing scene
+};
+
+struct LevelCompleteParams {
+  int Score = 0;
+  int Level = 0;
+};
+
+class LevelPopups {
+ public:
+  virtual ~LevelPopups() = default;
+  virtual void PauseMenuPopup(Group& root, PauseMenuParams params) = 0;
+  virtual void OutOfMovesPopup(Group& root, OutOfMovesParams params) = 0;
+  virtual void LevelFailedPopup(Group& root, LevelFailedParams params) = 0;
+  virtual void LevelCompletePopup(Group& root, LevelCompleteParams params) = 0;
+};
+
+}  // namespace hv

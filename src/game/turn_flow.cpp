@@ -1,0 +1,206 @@
+// The turn flow: the start of play and of each turn, the objective counter, running out of moves,
+// and the two ends of a level (failed, completed) with the life, the best score and the popups.
+#include "game/turn_flow.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/game_scene.h"
+#include "game/gravity.h"
+#include "game/idle_hint.h"
+#include "game/level_popups.h"
+#include "platform/log.h"
+#include "player/player_module.h"
+#include "player/score_table.h"
+
+namespace hv {
+namespace {
+
+constexpr double kBannerPopMs = 500;
+constexpr double kBannerHoldMs = 1000;
+constexpr double kBannerFadeMs = 250;
+constexpr float kBannerScale = 0.8f;
+
+}  // namespace
+
+bool objectiveReached(const Objective& objective) {
+  return objective.count >= objective.amount;
+}
+
+std::string objectiveProgressText(const Objective& objective) {
+  if (objective.type == ObjectiveType::Score) return {};
+  return fmt::format("{}/{}", objective.count, objective.amount);
+}
+
+float objectiveProgress(const Objective& objective) {
+  if (objective.amount <= 0) return 1;
+  return std::clamp(float(objective.count) / float(objective.amount), 0.f, 1.f);
+}
+
+int starsForScore(const std::array<int, 3>& thresholds, std::int64_t score) {
+  return int(std::count_if(thresholds.begin(), thresholds.end(), [score](int t) { return score >= t; }));
+}
+
+void GameScene::startPlay() {
+  greyPauseButton(false);
+  state.sceneState = SceneState::Waiting;
+  boosterBarEnableAll();
+  state.introMode = false;
+  layers.joining->toBack();
+  layers.bonus->toBack();
+  layers.special->toBack();
+  board.forEachCell([](BoardCell& cell) {
+    if (cell.object) cell.object->isSelectable = true;
+  });
+  state.webMaySpread = false;
+  gravity->settleBoard();
+  layers.joining->toFront();
+}
+
+void GameScene::startTurn() {
+  state.webMaySpread = true;
+  if (state.movesLeft > 0) {
+    state.sceneState = SceneState::Playing;
+    if (state.movesLeft == kMovesBannerAt) {
+      sound("moves");
+      auto banner = display.image(&view(), "5_moves_left");
+      banner->name = "5_moves_left";
+      banner->x = screenCentre().x;
+      banner->y = screenCentre().y;
+      banner->xScale = banner->yScale = 0.01f;
+      auto& tweens = runtime.tweens();
+      tweens.to(
+          banner,
+          {.time = kBannerPopMs, .ease = ease::outJelly, .xScale = kBannerScale, .yScale = kBannerScale});
+      std::weak_ptr<DisplayObject> weak = banner;
+      tweens.to(banner, {.time = kBannerFadeMs, .delay = kBannerHoldMs, .alpha = 0.f, .onComplete = [weak] {
+                           if (auto b = weak.lock()) b->removeSelf();
+                         }});
+    }
+    hints->findHint();
+    boosterBarEnableAll();
+  } else {
+    outOfMoves();
+  }
+}
+
+void GameScene::addToObjective(int n) {
+  state.objective.count += n;
+  refreshObjective();
+}
+
+void GameScene::refreshObjective() {
+  showObjectiveProgress();
+  const bool busy = state.sceneState == SceneState::Waiting || state.sceneState == SceneState::Booster;
+  if (!busy || !objectiveReached(state.objective) || state.levelEnd != LevelEnd::None) return;
+  // The clearing in progress completes; its settle dispatches to the finale.
+  sound("won");
+  if (context.setMusicTrack) context.setMusicTrack("none");
+  state.sceneState = SceneState::Won;
+  boosterBarDisableAll();
+}
+
+void GameScene::putLifeAtStake() {
+  if (state.lifeInUse) return;
+  state.lifeInUse = true;
+  if (context.isUsingLife) context.isUsingLife(true);
+  if (context.player) context.player->isUsingLife(true);
+}
+
+void GameScene::openPauseMenu() {
+  PauseMenuParams params{levelNumber(), [this] { teardown(); }, state.lifeInUse};
+  if (context.popups) {
+    context.popups->PauseMenuPopup(view(), std::move(params));
+    return;
+  }
+  log::line("Opening PauseMenuPopup (Level {}, showWarning {})", params.Level, params.showWarning);
+}
+
+void GameScene::outOfMoves() {
+  sound("moves");
+  greyPauseButton(true);
+  OutOfMovesParams params{levelNumber(), nullptr, [this] { failLevel(); }};
+  params.PurchaseFunction = [this] {
+    state.movesLeft = kExtraMoves;
+    showMovesLeft();
+    state.sceneState = SceneState::Playing;
+    greyPauseButton(false);
+    // The board was not searched at this turn's start: a dead one is rescued (or lost) now.
+    hints->findHint();
+    boosterBarEnableAll();
+  };
+  if (context.popups) {
+    context.popups->OutOfMovesPopup(view(), std::move(params));
+    return;
+  }
+  // Without the popup nobody can buy moves: the offer is declined.
+  log::line("Opening OutOfMovesPopup (Level {})", params.Level);
+  params.CancelFunction();
+}
+
+void GameScene::failLevel() {
+  if (state.levelEnd != LevelEnd::None) return;
+  state.levelEnd = LevelEnd::Failed;
+  // No chain may start behind the popup.
+  state.sceneState = SceneState::Waiting;
+  hints->cancel();
+  state.lifeInUse = false;
+  if (context.isUsingLife) context.isUsingLife(false);
+  if (PlayerModule* player = context.player) {
+    player->isUsingLife(false);
+    player->removeLife();
+    if (player->lives() < player->maxLives()) player->renewLivesNotification();
+  }
+  LevelFailedParams params{levelNumber(), state.levelScore, [this] { teardown(); }};
+  sound("failed");
+  if (context.popups) {
+    context.popups->LevelFailedPopup(view(), std::move(params));
+    return;
+  }
+  log::line("Opening LevelFailedPopup (Score {}, Level {})", params.Score, params.Level);
+}
+
+void GameScene::completeLevel() {
+  if (state.levelEnd != LevelEnd::None) return;
+  state.levelEnd = LevelEnd::Completed;
+  // The final board stays visible behind the popup.
+  if (!isTornDown()) {
+    auto still = display.capture(nullptr, view());
+    still->name = "finalBoard";
+    still->x = screenCentre().x;
+    still->y = screenCentre().y;
+    teardown();
+    view().insert(still);
+  }
+  if (context.completedLevel) context.completedLevel(levelNumber());
+  state.lifeInUse = false;
+  if (context.isUsingLife) context.isUsingLife(false);
+  if (context.player) context.player->isUsingLife(false);
+
+  // The popup is made first, so that it compares the score with the previous best.
+  LevelCompleteParams params{state.levelScore, levelNumber()};
+  if (context.popups)
+    context.popups->LevelCompletePopup(view(), params);
+  else
+    log::line("Opening LevelCompletePopup (Score {}, Level {})", params.Score, params.Level);
+
+  if (!context.files) return;
+  ScoreTable table = ScoreTable::load(*context.files).value_or(ScoreTable{});
+  const auto best = table.bestScore(levelNumber());
+  // The first win of a drop level brings a gem.
+  if (state.objective.type == ObjectiveType::Drop && best.value_or(0) == 0 && context.player) {
+    context.player->addCurrency(1);
+    if (context.updateUser) context.updateUser({{"currency", context.player->currency()}});
+  }
+  if (!table.recordScore(levelNumber(), state.levelScore)) return;
+  table.save(*context.files);
+  if (context.updateUser) {
+    nlohmann::json fields{{"scores", table.toJson()}};
+    if (context.player) fields["currency"] = context.player->currency();
+    context.updateUser(fields);
+  }
+}
+
+}  // namespace hv
