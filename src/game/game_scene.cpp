@@ -6,8 +6,10 @@
 
 #include "game/chain_input.h"
 #include "game/chain_resolution.h"
+#include "game/finale.h"
 #include "game/gravity.h"
 #include "game/idle_hint.h"
+#include "game/powerups.h"
 #include "platform/log.h"
 #include "platform/particles/particle_description.h"
 
@@ -50,7 +52,9 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       input(std::make_unique<ChainInput>(*this)),
       resolution(std::make_unique<ChainResolution>(*this)),
       gravity(std::make_unique<Gravity>(*this)),
-      hints(std::make_unique<IdleHint>(*this)) {
+      hints(std::make_unique<IdleHint>(*this)),
+      powerups(std::make_unique<Powerups>(*this)),
+      finale(std::make_unique<Finale>(*this)) {
   // 1. Layers, resources, the end-of-drag listener.
   makeLayers();
   touchListener_ =

@@ -26,8 +26,10 @@ namespace hv {
 
 class ChainInput;
 class ChainResolution;
+class Finale;
 class Gravity;
 class IdleHint;
+class Powerups;
 
 class GameScene : public Scene {
  public:
@@ -53,6 +55,9 @@ class GameScene : public Scene {
   std::unique_ptr<ChainResolution> resolution;
   std::unique_ptr<Gravity> gravity;
   std::unique_ptr<IdleHint> hints;
+  // Powerups and the finale (powerups.cpp, powerup_areas.cpp, finale.cpp).
+  std::unique_ptr<Powerups> powerups;
+  std::unique_ptr<Finale> finale;
 
   int levelNumber() const { return level.number; }
   bool isWeedLevel() const { return state.objective.type == ObjectiveType::Weed; }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/flying_powerup.h"
 #include "levels/objective_type.h"
 #include "pieces/board_piece.h"
 #include "platform/anim/timers.h"
@@ -39,7 +40,7 @@ struct GameState {
   std::vector<BoardPiece*> chain;
   int chainDirection = 1;
   std::vector<BoardPiece*> hintPieces;
-  std::vector<std::shared_ptr<DisplayObject>> pendingPowerups;
+  std::vector<FlyingPowerup> pendingPowerups;
   int movesLeft = 0;
   int levelScore = 0;
   Objective objective;

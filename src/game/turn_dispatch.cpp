@@ -49,19 +49,6 @@ bool GameScene::tutorialAccepts(const std::vector<BoardPiece*>&) {
   return false;
 }
 
-// Powerups and the finale.
-void GameScene::previewChain() {}
-void GameScene::spawnFlyingPowerup(BoardPiece&) {}
-void GameScene::landFlyingPowerups() {
-  state.pendingPowerups.clear();
-}
-// Until the finale exists, a win goes straight to the level's end.
-void GameScene::celebrateWin() {
-  completeLevel();
-}
-void GameScene::startFrenzy() {}
-void GameScene::frenzyWave() {}
-
 // The HUD and the booster bar.
 void GameScene::showMovesLeft() {}
 void GameScene::showObjectiveProgress() {}

@@ -1,0 +1,81 @@
+#pragma once
+// Which cells a chain's specials will clear, worked out on the board model alone. The marks
+// highlight cells of the window and queue the specials they meet; a cell covered twice has a
+// multiplier of 2 and scores double. Cells fire outwards from their origin, 40 ms per row or
+// column of distance. A line special caught by a line of its own direction fires across.
+//
+//   markColumns / markRows / markSquare   the marks (also used by the boosters)
+//   preview                               gathers a chain's specials and works the reactions through
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "game/board_model.h"
+
+namespace hv {
+
+inline constexpr int kColumnSpecial = 1;
+inline constexpr int kRowSpecial = 2;
+inline constexpr int kAreaSpecial = 3;
+
+// How a special was caught: by a column, a row or a square mark, or listed by the finale.
+inline constexpr int kCaughtByFinale = 0;
+inline constexpr int kCaughtByColumn = 1;
+inline constexpr int kCaughtByRow = 2;
+inline constexpr int kCaughtBySquare = 3;
+
+inline constexpr double kMarkStepMs = 40;
+inline constexpr const char* kLinearPowerupParticles = "linear_powerup.json";
+inline constexpr const char* kAreaPowerupParticles = "area_powerup.json";
+
+struct Reaction {
+  BoardPiece* piece = nullptr;
+  int cause = kCaughtByFinale;
+};
+
+// The type a caught special fires as: a column special caught by a column fires along its row, a
+// row special caught by a row along its column; anything else fires as it is.
+int firingType(int type, int cause);
+
+struct PreviewOutcome {
+  BoardPiece* last = nullptr;         // the chain's last piece, where its specials gather
+  std::vector<BoardPiece*> gathered;  // the chain's pieces that carry a special
+  // Caught specials that fire across, with the type they fire as.
+  std::vector<std::pair<BoardPiece*, int>> turned;
+};
+
+class PowerupAreas {
+ public:
+  // Highlights or unhighlights a cell; the scene fades its highlight too.
+  using Highlight = std::function<void(BoardCell&, bool)>;
+
+  // `effectCentre` is the screen centre in the piece layer's space, where line effects stand.
+  PowerupAreas(BoardModel& board, Point screenCentre, Point effectCentre, Highlight highlight = {});
+
+  void markColumns(int first, int last, CellPosition origin);
+  void markRows(int first, int last, CellPosition origin);
+  void markSquare(int radius, CellPosition centre);
+
+  // Clears the previous preview, then marks what `chain` (its specials gathered at its last piece)
+  // and the listed specials will clear, with every chain reaction. Fills the pieces' effects.
+  PreviewOutcome preview(const std::vector<BoardPiece*>& chain, std::vector<Reaction> list = {});
+
+  // The highlight rule without drawing: only a cell with a piece is highlighted, at multiplier 1;
+  // unhighlighting puts the delay back to 0 and the multiplier to 1.
+  static void highlightCell(BoardCell& cell, bool on);
+
+ private:
+  void cover(BoardCell& cell, int cause, double delay);
+  void queue(BoardPiece* piece, int cause);
+  Point centreOf(int row, int column) const { return BoardModel::cellCentre(screenCentre_, row, column); }
+
+  BoardModel& board_;
+  Point screenCentre_;
+  Point effectCentre_;
+  Highlight highlight_;
+  std::vector<Reaction> queue_;
+  std::set<const BoardPiece*> queued_;
+};
+
+}  // namespace hv

@@ -1,0 +1,125 @@
+#include "shell/autoplay_strategy.h"
+
+#include <algorithm>
+#include <set>
+
+#include "game/chain_rules.h"
+
+namespace hv {
+namespace {
+
+bool drawable(const BoardPiece* piece) {
+  if (!piece || !piece->isSelectable) return false;
+  switch (piece->type) {
+    case PieceType::Weed:
+    case PieceType::Stump:
+    case PieceType::Web:
+    case PieceType::Gem:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool startsWithWildcard(const BoardPiece& piece) {
+  return piece.type == PieceType::Can || piece.type == PieceType::Plant;
+}
+
+struct Search {
+  const BoardModel& board;
+  const Objective& objective;
+  std::vector<CellPosition> path;
+  int steps = 0;
+  ChainChoice* result = nullptr;
+
+  bool inPath(CellPosition cell) const { return std::find(path.begin(), path.end(), cell) != path.end(); }
+
+  void consider() {
+    if (path.size() < 3) return;
+    const std::size_t length = path.size();
+    if (length < result->cells.size()) return;
+    const int value = AutoplayStrategy::objectiveValue(board, objective, path);
+    if (length == result->cells.size() && value <= result->objectiveValue) return;
+    result->cells = path;
+    result->objectiveValue = value;
+  }
+
+  // Follows the chain's matching rule: the first piece's id, which a can or a plant starting the
+  // chain takes from the piece that joins third.
+  void extend(const PieceId& firstId, bool wildcardStart) {
+    consider();
+    if (++steps > AutoplayStrategy::kStepsPerStart || int(path.size()) >= AutoplayStrategy::kLongestChain)
+      return;
+    const CellPosition last = path.back();
+    for (int dr = -1; dr <= 1; ++dr) {
+      for (int dc = -1; dc <= 1; ++dc) {
+        if (dr == 0 && dc == 0) continue;
+        const CellPosition next{last.row + dr, last.column + dc};
+        if (!board.inWindow(next.row, next.column) || inPath(next)) continue;
+        const BoardPiece* piece = board.pieceAt(next.row, next.column);
+        if (!drawable(piece) || !idsFit(firstId, piece->id)) continue;
+        PieceId id = firstId;
+        if (wildcardStart) id = path.size() == 2 ? piece->id : PieceId{};
+        path.push_back(next);
+        extend(id, wildcardStart);
+        path.pop_back();
+      }
+    }
+  }
+};
+
+}  // namespace
+
+ChainChoice AutoplayStrategy::choose(const BoardModel& board, const Objective& objective) const {
+  ChainChoice choice;
+  for (int row = board.windowBottomRow; row <= board.windowTopRow; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const BoardPiece* piece = board.pieceAt(row, column);
+      if (!drawable(piece)) continue;
+      Search search{board, objective, {{row, column}}, 0, &choice};
+      search.extend(piece->id, startsWithWildcard(*piece));
+    }
+  }
+  return choice;
+}
+
+int AutoplayStrategy::objectiveValue(const BoardModel& board, const Objective& objective,
+                                     const std::vector<CellPosition>& cells) {
+  int value = 0;
+  bool hasKey = false, hasBuried = false;
+  std::set<std::pair<int, int>> hitObstacles;
+  for (const CellPosition& cell : cells) {
+    const BoardPiece* piece = board.pieceAt(cell.row, cell.column);
+    if (piece->type == PieceType::Key) hasKey = true;
+    if (piece->type == PieceType::Caged) hasBuried = true;
+  }
+  for (const CellPosition& cell : cells) {
+    const BoardCell& here = board.at(cell.row, cell.column);
+    const BoardPiece* piece = here.object.get();
+    const bool cleared = !piece->hasSnowCover() && piece->type != PieceType::Can &&
+                         piece->type != PieceType::Plant && (piece->type != PieceType::Caged || hasKey) &&
+                         (piece->type != PieceType::Key || hasBuried);
+    if (cleared && here.back == CellBack::Mud) value += 10;
+    if (cleared && here.back == CellBack::Buried) value += 20;
+    if (!cleared) continue;
+    // The neighbours below, left, right and above take a hit from a cleared piece.
+    for (auto [dr, dc] : {std::pair{-1, 0}, {0, -1}, {0, 1}, {1, 0}}) {
+      const BoardPiece* n = board.pieceAt(cell.row + dr, cell.column + dc);
+      if (!n || !board.inWindow(cell.row + dr, cell.column + dc)) continue;
+      if (n->type == PieceType::Weed || n->type == PieceType::Stump || n->type == PieceType::Web)
+        hitObstacles.insert({cell.row + dr, cell.column + dc});
+    }
+    // A piece cleared under a gem brings it nearer the bottom.
+    if (objective.type == ObjectiveType::Drop)
+      for (int r = cell.row + 1; r <= board.windowTopRow; ++r)
+        if (const BoardPiece* above = board.pieceAt(r, cell.column); above && above->type == PieceType::Gem)
+          value += 3;
+  }
+  for (auto [r, c] : hitObstacles) {
+    const BoardPiece* n = board.pieceAt(r, c);
+    value += n->type == PieceType::Weed ? (objective.type == ObjectiveType::Weed ? 10 : 4) : 2;
+  }
+  return value;
+}
+
+}  // namespace hv

@@ -1,0 +1,205 @@
+#include "shell/autoplayer.h"
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/game_scene.h"
+#include "game/register_game_scene.h"
+#include "game/turn_flow.h"
+#include "levels/level_catalogue_loader.h"
+#include "platform/device_clock.h"
+#include "platform/files.h"
+#include "platform/headless_runtime.h"
+#include "platform/log.h"
+#include "player/player_module.h"
+#include "player/score_table.h"
+#include "shell/app_context.h"
+#include "shell/autoplay_strategy.h"
+
+namespace hv {
+namespace {
+
+// The device clock of a run starts here and follows the frame clock, so runs repeat exactly.
+constexpr std::int64_t kDeviceClockStart = 1'700'000'000;
+
+// A folder of its own under the system's temporary folder, removed with this object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::random_device device;
+    path_ = std::filesystem::temp_directory_path() / fmt::format("harvora-autoplay-{:08x}", device());
+    std::filesystem::create_directories(path_);
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Drags the chain as a finger would: down on the first piece, through each next piece's centre,
+// up at the last; one frame each. True when the level took it as a move.
+bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosition>& cells) {
+  const Point first = scene.cellCentre(cells.front().row, cells.front().column);
+  rt.touchDown(first.x, first.y);
+  for (std::size_t i = 1; i < cells.size(); ++i) {
+    const Point p = scene.cellCentre(cells[i].row, cells[i].column);
+    rt.touchMove(p.x, p.y);
+  }
+  if (scene.state.chain.size() != cells.size())
+    log::line("Autoplay: the finger drew {} of {} pieces", scene.state.chain.size(), cells.size());
+  const Point last = scene.cellCentre(cells.back().row, cells.back().column);
+  rt.touchUp(last.x, last.y);
+  return scene.state.sceneState != SceneState::Playing || scene.state.levelEnd != LevelEnd::None;
+}
+
+AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t seed, const Files& files,
+                     long long frameLimit) {
+  const auto started = std::chrono::steady_clock::now();
+  LevelCatalogue catalogue = loaded;
+  catalogue.levels[std::size_t(number - 1)].seed = std::int64_t(seed);
+  const LevelDefinition& level = *catalogue.level(number);
+
+  HeadlessRuntime rt;
+  Random random(seed);
+  ManualDeviceClock clock(kDeviceClockStart);
+  PlayerModule player(files, clock);
+  player.init();
+  GameContext context{.runtime = rt,
+                      .catalogue = catalogue,
+                      .random = random,
+                      .playSound = {},
+                      .hintsOn = [] { return false; },
+                      .nowSeconds = [&clock] { return clock.now(); },
+                      .isUsingLife = {},
+                      .makeEmitter = {},
+                      .player = &player,
+                      .files = &files};
+  registerGameScene(rt.scenes(), context);
+  rt.scenes().gotoScene("GameScene", SceneParams().set("Level", number));
+
+  AutoplayRun run{.level = number, .seed = seed, .result = "stuck"};
+  AutoplayStrategy strategy;
+  while (rt.frameCount() < frameLimit) {
+    auto* scene = dynamic_cast<GameScene*>(rt.scenes().current());
+    if (!scene) {  // the scene change happens at the next frame
+      rt.advanceFrames(1);
+      continue;
+    }
+    const GameState& state = scene->state;
+    if (state.levelEnd != LevelEnd::None) {
+      run.result = state.levelEnd == LevelEnd::Completed ? "won" : "lost";
+      break;
+    }
+    ChainChoice choice;
+    if (state.sceneState == SceneState::Playing && state.chain.empty())
+      choice = strategy.choose(scene->board, state.objective);
+    if (choice.cells.empty()) {
+      rt.advanceFrames(1);
+    } else if (drawChain(rt, *scene, choice.cells)) {
+      ++run.moves;
+    }
+    clock.set(kDeviceClockStart + std::int64_t(rt.now() / 1000));
+  }
+  if (auto* scene = dynamic_cast<GameScene*>(rt.scenes().current())) {
+    run.score = scene->state.levelScore;
+    run.finalePoints = scene->state.finalePoints;
+  }
+  run.stars = starsForScore(level.Stars, run.score);
+  run.frames = rt.frameCount();
+  rt.scenes().clear();
+  run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return run;
+}
+
+void writeError(std::ostream& out, const std::string& message) {
+  out << nlohmann::json{{"error", message}}.dump() << '\n';
+}
+
+}  // namespace
+
+std::string autoplayLine(const AutoplayRun& run) {
+  nlohmann::ordered_json line{{"level", run.level},
+                              {"seed", run.seed},
+                              {"result", run.result},
+                              {"score", run.score},
+                              {"stars", run.stars},
+                              {"moves", run.moves},
+                              {"finalePoints", run.finalePoints},
+                              {"frames", run.frames},
+                              {"wallMs", std::round(run.wallMs * 10) / 10}};
+  return line.dump();
+}
+
+int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
+  if (options.runs < 1) {
+    writeError(out, fmt::format("runs must be at least 1 (got {})", options.runs));
+    return 2;
+  }
+  const std::filesystem::path levelsDir =
+      options.levelsDir.value_or(AppContext::defaultResourceDir() / "levels");
+  auto loaded = loadLevelCatalogue(levelsDir);
+  if (!loaded.catalogue) {
+    for (const auto& e : loaded.errors) log::line("{}", e.text());
+    writeError(out, fmt::format("the level catalogue in {} has {} error(s)", levelsDir.string(),
+                                loaded.errors.size()));
+    return 2;
+  }
+  if (!loaded.catalogue->level(options.level)) {
+    writeError(out, fmt::format("there is no level {} (the catalogue has {})", options.level,
+                                loaded.catalogue->count()));
+    return 2;
+  }
+
+  std::optional<TemporaryFolder> temporary;
+  if (!options.dataDir) temporary.emplace();
+  const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : temporary->path();
+  Files files(
+      {.resourceDir = levelsDir.parent_path(), .documentsDir = dataDir, .temporaryDir = dataDir / "tmp"});
+  ScoreTable::loadOrCreate(files);
+
+  const std::uint64_t firstSeed = options.seed.value_or(1);
+  int won = 0, lost = 0;
+  long long frames = 0;
+  double wallMs = 0, scores = 0;
+  nlohmann::json stuckSeeds = nlohmann::json::array();
+  for (int r = 0; r < options.runs; ++r) {
+    AutoplayRun run;
+    {
+      // The game's own lines would mix with ours on the console.
+      std::optional<log::Capture> quiet;
+      if (!options.showLog) quiet.emplace(true);
+      run =
+          playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files, options.frameLimit);
+    }
+    out << autoplayLine(run) << '\n' << std::flush;
+    if (run.result == "won") ++won;
+    if (run.result == "lost") ++lost;
+    if (run.result == "stuck") stuckSeeds.push_back(run.seed);
+    frames += run.frames;
+    wallMs += run.wallMs;
+    scores += run.score;
+  }
+  nlohmann::ordered_json summary{
+      {"summary", true},
+      {"runs", options.runs},
+      {"won", won},
+      {"lost", lost},
+      {"stuck", stuckSeeds.size()},
+      {"stuckSeeds", stuckSeeds},
+      {"meanScore", std::round(scores / options.runs * 10) / 10},
+      {"framesPerWallSecond", wallMs > 0 ? std::round(double(frames) / (wallMs / 1000)) : 0.0}};
+  out << summary.dump() << '\n' << std::flush;
+  return stuckSeeds.empty() ? 0 : 1;
+}
+
+}  // namespace hv

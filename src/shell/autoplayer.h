@@ -1,0 +1,51 @@
+#pragma once
+// The autoplayer: plays one level headless, run after run, through the real touch path (it drags
+// each chain as a finger would, one frame per step) with a greedy choice of chain, and the frame
+// clock running as fast as the machine allows. One JSON line per run, then a summary line:
+//
+//   {"level":1,"seed":1,"result":"won","score":1450,"stars":1,"moves":6,"finalePoints":0,
+//    "frames":1532,"wallMs":41.2}
+//   {"summary":true,"runs":20,"won":20,"lost":0,"stuck":0,"stuckSeeds":[],"meanScore":1490.5,
+//    "framesPerWallSecond":37000.0}
+//
+// Run r (from 0) plays with seed S + r, which replaces the level's own seed, so one seed always
+// gives the same line (wall time aside). The saves go to a temporary folder unless dataDir is set.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace hv {
+
+struct AutoplayOptions {
+  int level = 1;
+  int runs = 1;
+  std::optional<std::uint64_t> seed;               // of the first run; 1 when not given
+  std::optional<std::filesystem::path> dataDir;    // the player's saves; none: a temporary folder
+  std::optional<std::filesystem::path> levelsDir;  // none: the build's res/levels
+  long long frameLimit = 300'000;                  // a run still going after this is "stuck"
+  bool showLog = false;                            // let the game's log lines through to the console
+};
+
+struct AutoplayRun {
+  int level = 0;
+  std::uint64_t seed = 0;
+  std::string result;  // "won", "lost" or "stuck"
+  int score = 0;
+  int stars = 0;
+  int moves = 0;         // chains the autoplayer made that the level took as moves
+  int finalePoints = 0;  // what the finale added after the win
+  long long frames = 0;
+  double wallMs = 0;
+};
+
+// The run's JSON line, without a newline.
+std::string autoplayLine(const AutoplayRun& run);
+
+// Plays the runs and writes their lines and the summary to `out`. Returns 0 when every run ended
+// in a win or a loss, 1 when one got stuck, 2 when the level or its data could not be used (the
+// reason is then written to `out` as {"error": ...}).
+int runAutoplay(const AutoplayOptions& options, std::ostream& out);
+
+}  // namespace hv

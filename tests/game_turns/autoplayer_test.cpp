@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "player/score_table.h"
+#include "shell/autoplayer.h"
+#include "turns_fixture.h"
+
+namespace hv::test {
+namespace {
+
+std::vector<nlohmann::json> jsonLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+struct Played {
+  int status = -1;
+  std::vector<nlohmann::json> lines;
+};
+
+Played play(AutoplayOptions options) {
+  std::ostringstream out;
+  Played played;
+  played.status = runAutoplay(options, out);
+  played.lines = jsonLines(out.str());
+  return played;
+}
+
+TEST(Autoplayer, FinishesEveryRunOfLevelOneAsWonOrLost) {
+  const Played played = play({.level = 1, .runs = 20});
+  EXPECT_EQ(played.status, 0);
+  ASSERT_EQ(played.lines.size(), 21u);
+  for (int r = 0; r < 20; ++r) {
+    const auto& line = played.lines[std::size_t(r)];
+    SCOPED_TRACE(line.dump());
+    EXPECT_EQ(line["level"], 1);
+    EXPECT_EQ(line["seed"], 1 + r);
+    EXPECT_TRUE(line["result"] == "won" || line["result"] == "lost");
+    EXPECT_GT(line["moves"].get<int>(), 0);
+    EXPECT_GT(line["frames"].get<long long>(), 0);
+    if (line["result"] == "won") {
+      EXPECT_GE(line["score"].get<int>(), 1000);  // level 1 asks for 1000 points
+      EXPECT_GE(line["stars"].get<int>(), 1);
+    }
+  }
+  const auto& summary = played.lines.back();
+  EXPECT_EQ(summary["summary"], true);
+  EXPECT_EQ(summary["runs"], 20);
+  EXPECT_EQ(summary["won"].get<int>() + summary["lost"].get<int>(), 20);
+  EXPECT_EQ(summary["stuck"], 0);
+}
+
+TEST(Autoplayer, TheSameSeedPlaysTheSameRun) {
+  auto withoutWallTime = [](nlohmann::json line) {
+    EXPECT_TRUE(line.contains("wallMs"));
+    line.erase("wallMs");
+    return line.dump();
+  };
+  for (int level : {1, 6}) {
+    const Played first = play({.level = level, .runs = 1, .seed = 77});
+    const Played second = play({.level = level, .runs = 1, .seed = 77});
+    ASSERT_EQ(first.lines.size(), 2u);
+    ASSERT_EQ(second.lines.size(), 2u);
+    EXPECT_EQ(first.lines[0]["seed"], 77);
+    EXPECT_EQ(withoutWallTime(first.lines[0]), withoutWallTime(second.lines[0]));
+    // Another seed deals another board.
+    const Played other = play({.level = level, .runs = 1, .seed = 78});
+    EXPECT_NE(withoutWallTime(first.lines[0]), withoutWallTime(other.lines[0]));
+  }
+}
+
+TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
+  TempFolder folder;
+  const Played played = play({.level = 1, .runs = 3, .dataDir = folder.path()});
+  ASSERT_EQ(played.status, 0);
+  std::int64_t best = 0;
+  bool anyWin = false;
+  for (int r = 0; r < 3; ++r) {
+    if (played.lines[std::size_t(r)]["result"] != "won") continue;
+    anyWin = true;
+    best = std::max(best, played.lines[std::size_t(r)]["score"].get<std::int64_t>());
+  }
+  Files files({.resourceDir = {}, .documentsDir = folder.path(), .temporaryDir = folder.path() / "tmp"});
+  const auto table = ScoreTable::load(files);
+  ASSERT_TRUE(table);
+  if (anyWin)
+    EXPECT_EQ(table->bestScore(1), best);
+  else
+    EXPECT_FALSE(table->bestScore(1));
+  EXPECT_TRUE(files.exists("player_data.json"));
+}
+
+TEST(Autoplayer, NamesWhatItCannotPlay) {
+  struct Case {
+    AutoplayOptions options;
+    std::string fragment;
+  };
+  const std::vector<Case> cases{
+      {{.level = 999}, "there is no level 999"},
+      {{.level = 0}, "there is no level 0"},
+      {{.level = 1, .runs = 0}, "runs must be at least 1"},
+      {{.level = 1, .levelsDir = std::filesystem::path(HARVORA_TEST_DIR) / "no-such-folder"},
+       "level catalogue"},
+  };
+  for (const auto& c : cases) {
+    log::Capture quiet;
+    const Played played = play(c.options);
+    EXPECT_EQ(played.status, 2) << c.fragment;
+    ASSERT_EQ(played.lines.size(), 1u);
+    EXPECT_NE(played.lines[0]["error"].get<std::string>().find(c.fragment), std::string::npos)
+        << played.lines[0].dump();
+  }
+}
+
+TEST(Autoplayer, ALevelThatCannotEndInTimeIsReportedStuckWithItsSeed) {
+  const Played played = play({.level = 5, .runs = 1, .seed = 9, .frameLimit = 600});
+  EXPECT_EQ(played.status, 1);
+  ASSERT_EQ(played.lines.size(), 2u);
+  EXPECT_EQ(played.lines[0]["result"], "stuck");
+  EXPECT_LE(played.lines[0]["frames"].get<int>(), 600);
+  EXPECT_EQ(played.lines[1]["stuckSeeds"], nlohmann::json::array({9}));
+}
+
+}  // namespace
+}  // namespace hv::test
