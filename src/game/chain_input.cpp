@@ -7,6 +7,7 @@
 #include "game/chain_rules.h"
 #include "game/game_scene.h"
 #include "game/idle_hint.h"
+#include "game/obstacle_rules.h"
 #include "platform/log.h"
 
 namespace hv {
@@ -76,12 +77,13 @@ void ChainInput::moveOver(BoardPiece& piece) {
   auto& chain = scene_.state.chain;
   if (chain.empty()) return;
   BoardPiece& first = *chain.front();
-  if (!idsFit(first.id, piece.id)) return;
+  // Judged by the chain's kind, not the lead's id: a can leading [can, 2] must not let a 3 join.
+  if (!fitsChain(chain, piece)) return;
   // A chain started on a can or a plant takes on the kind of its second piece.
   if (first.type == PieceType::Can || first.type == PieceType::Plant) {
-    if (chain.size() == 2)
-      first.id = piece.id;
-    else if (chain.size() == 1)
+    if (chain.size() >= 2)
+      first.id = chainIdentity(chain);
+    else
       first.id = PieceId{};
   }
   const BoardPiece& last = *chain.back();

@@ -408,7 +408,13 @@ void GameScene::scrollWindow(int rows, std::function<void()> then) {
     pan->targets.push_back({*layer, (*layer)->y + distance});
 
   std::weak_ptr<DisplayObject> weakBlocker = blocker;
-  auto finish = [this, weakBlocker, rows, oldTop, then] {
+  // The pan lives as long as this completion (the tweens hold it; it holds only weak handles).
+  auto finish = [this, weakBlocker, pan, rows, oldTop, then] {
+    // The first layer's tween ends first; the others land now too, so that a scroll started by
+    // `then` moves all three from their targets and the pieces never drift off their cells.
+    for (auto& t : pan->tweens) t.cancel();
+    for (auto& [weakLayer, y] : pan->targets)
+      if (auto layer = weakLayer.lock()) layer->y = y;
     if (rows < 0) {
       for (int r = board.windowTopRow + 1; r <= oldTop; ++r)
         for (int c = 1; c <= kColumns; ++c)

@@ -117,8 +117,8 @@ class GameScene : public Scene {
   virtual void boosterBarDisableAll();
   virtual void focusBooster(std::string_view name);
   virtual void unFocusBooster(std::string_view name);
-  // The pieces of the map objects built by later parts (rocks, webs, weeds, keys, cans, plants);
-  // none until their classes exist.
+  // The pieces of the map objects other than Rororos (rocks, webs, weeds, keys, cans, plants) and the
+  // drop gem (obstacle_pieces.cpp); none for the objects the board makes itself.
   virtual std::shared_ptr<BoardPiece> newMapPiece(const MapObject& object);
   virtual std::shared_ptr<BoardPiece> newDropGem();
 

@@ -59,12 +59,4 @@ void GameScene::boosterBarDisableAll() {}
 void GameScene::focusBooster(std::string_view) {}
 void GameScene::unFocusBooster(std::string_view) {}
 
-// Obstacles, keys, cans, plants and gems.
-std::shared_ptr<BoardPiece> GameScene::newMapPiece(const MapObject&) {
-  return nullptr;
-}
-std::shared_ptr<BoardPiece> GameScene::newDropGem() {
-  return nullptr;
-}
-
 }  // namespace hv

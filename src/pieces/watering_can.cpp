@@ -17,7 +17,7 @@ WateringCan::WateringCan(PieceContext& context)
 std::shared_ptr<WateringCan> WateringCan::create(PieceContext& context) {
   auto piece = std::make_shared<WateringCan>(context);
   piece->buildBody();
-  context.display.image(piece->sprite.get(), "lock");
+  context.display.image(piece->sprite.get(), "can");
   return piece;
 }
 

@@ -2,7 +2,7 @@
 // A watering can: chained with plants it waters each of them once; it is never cleared, never
 // hit and never falls, and stays for the whole level.
 //
-// Art: the frame "lock" at scale 0.45 (a watering-can picture may take that frame name).
+// Art: the frame "can" (a watering can) at scale 0.45; "lock" is the padlock of locked tabs and areas.
 #include <memory>
 
 #include "pieces/sparkling_piece.h"

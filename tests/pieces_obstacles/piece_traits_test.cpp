@@ -45,7 +45,7 @@ std::vector<TraitsCase> traitsCases() {
       {"plant3", [](PieceContext& c) { return Plant::create(c, 3); }, PieceType::Plant, PieceId{}, 100, false,
        false, false, 0.5f, "plant2"},
       {"can", [](PieceContext& c) { return WateringCan::create(c); }, PieceType::Can, PieceId{}, 0, false,
-       false, false, 0.45f, "lock"},
+       false, false, 0.45f, "can"},
       {"gem", [](PieceContext& c) { return DropGem::create(c); }, PieceType::Gem, std::string("gem"), 1000,
        true, false, false, 0.7f, "jewel"},
   };
