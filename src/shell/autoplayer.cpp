@@ -46,19 +46,23 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
+// Where the finger finds the piece of a cell on the screen: the layers move with a tall board's view.
+Point onScreen(GameScene& scene, CellPosition cell) {
+  if (const BoardPiece* piece = scene.board.pieceAt(cell.row, cell.column))
+    return HeadlessRuntime::positionOf(*piece);
+  return scene.cellCentre(cell.row, cell.column);
+}
+
 // Drags the chain as a finger would: down on the first piece, through each next piece's centre,
 // up at the last; one frame each. True when the level took it as a move.
 bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosition>& cells) {
-  const Point first = scene.cellCentre(cells.front().row, cells.front().column);
-  rt.touchDown(first.x, first.y);
-  for (std::size_t i = 1; i < cells.size(); ++i) {
-    const Point p = scene.cellCentre(cells[i].row, cells[i].column);
-    rt.touchMove(p.x, p.y);
-  }
+  std::vector<Point> points;
+  for (const CellPosition& cell : cells) points.push_back(onScreen(scene, cell));
+  rt.touchDown(points.front().x, points.front().y);
+  for (std::size_t i = 1; i < points.size(); ++i) rt.touchMove(points[i].x, points[i].y);
   if (scene.state.chain.size() != cells.size())
     log::line("Autoplay: the finger drew {} of {} pieces", scene.state.chain.size(), cells.size());
-  const Point last = scene.cellCentre(cells.back().row, cells.back().column);
-  rt.touchUp(last.x, last.y);
+  rt.touchUp(points.back().x, points.back().y);
   return scene.state.sceneState != SceneState::Playing || scene.state.levelEnd != LevelEnd::None;
 }
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "levels/level_catalogue_loader.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "player/score_table.h"
+#include "shell/app_context.h"
 #include "shell/autoplayer.h"
 #include "turns_fixture.h"
 
@@ -75,6 +78,23 @@ TEST(Autoplayer, TheSameSeedPlaysTheSameRun) {
     // Another seed deals another board.
     const Played other = play({.level = level, .runs = 1, .seed = 78});
     EXPECT_NE(withoutWallTime(first.lines[0]), withoutWallTime(other.lines[0]));
+  }
+}
+
+TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
+  auto loaded = loadLevelCatalogue(AppContext::defaultResourceDir() / "levels");
+  ASSERT_TRUE(loaded.catalogue);
+  const auto& levels = loaded.catalogue->levels;
+  auto tall =
+      std::find_if(levels.begin(), levels.end(), [](const LevelDefinition& l) { return l.levelSize > 9; });
+  ASSERT_NE(tall, levels.end()) << "no level taller than the view";
+  log::Capture lines;
+  const Played played = play({.level = tall->number, .runs = 2, .showLog = true});
+  EXPECT_FALSE(lines.contains("Autoplay: the finger drew"));
+  ASSERT_EQ(played.lines.size(), 3u);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_NE(played.lines[std::size_t(r)]["result"], "stuck") << played.lines[std::size_t(r)].dump();
+    EXPECT_GT(played.lines[std::size_t(r)]["moves"].get<int>(), 0);
   }
 }
 
