@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/chain_rules.h"
+#include "game/obstacle_rules.h"
 
 namespace hv {
 namespace {
@@ -21,14 +22,11 @@ bool drawable(const BoardPiece* piece) {
   }
 }
 
-bool startsWithWildcard(const BoardPiece& piece) {
-  return piece.type == PieceType::Can || piece.type == PieceType::Plant;
-}
-
 struct Search {
   const BoardModel& board;
   const Objective& objective;
   std::vector<CellPosition> path;
+  std::vector<BoardPiece*> pieces;  // the pieces along the path
   int steps = 0;
   ChainChoice* result = nullptr;
 
@@ -44,9 +42,9 @@ struct Search {
     result->objectiveValue = value;
   }
 
-  // Follows the chain's matching rule: the first piece's id, which a can or a plant starting the
-  // chain takes from the piece that joins third.
-  void extend(const PieceId& firstId, bool wildcardStart) {
+  // Follows the chain's matching rule: the kind of its first piece that has one (cans and plants
+  // match every kind).
+  void extend() {
     consider();
     if (++steps > AutoplayStrategy::kStepsPerStart || int(path.size()) >= AutoplayStrategy::kLongestChain)
       return;
@@ -56,12 +54,12 @@ struct Search {
         if (dr == 0 && dc == 0) continue;
         const CellPosition next{last.row + dr, last.column + dc};
         if (!board.inWindow(next.row, next.column) || inPath(next)) continue;
-        const BoardPiece* piece = board.pieceAt(next.row, next.column);
-        if (!drawable(piece) || !idsFit(firstId, piece->id)) continue;
-        PieceId id = firstId;
-        if (wildcardStart) id = path.size() == 2 ? piece->id : PieceId{};
+        BoardPiece* piece = board.pieceAt(next.row, next.column);
+        if (!drawable(piece) || !fitsChain(pieces, *piece)) continue;
         path.push_back(next);
-        extend(id, wildcardStart);
+        pieces.push_back(piece);
+        extend();
+        pieces.pop_back();
         path.pop_back();
       }
     }
@@ -74,10 +72,10 @@ ChainChoice AutoplayStrategy::choose(const BoardModel& board, const Objective& o
   ChainChoice choice;
   for (int row = board.windowBottomRow; row <= board.windowTopRow; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const BoardPiece* piece = board.pieceAt(row, column);
+      BoardPiece* piece = board.pieceAt(row, column);
       if (!drawable(piece)) continue;
-      Search search{board, objective, {{row, column}}, 0, &choice};
-      search.extend(piece->id, startsWithWildcard(*piece));
+      Search search{board, objective, {{row, column}}, {piece}, 0, &choice};
+      search.extend();
     }
   }
   return choice;

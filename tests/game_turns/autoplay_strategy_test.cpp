@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/board_fixture.h"
+#include "shell/autoplay_strategy.h"
+
+namespace hv::test {
+namespace {
+
+Objective objectiveOf(ObjectiveType type) {
+  return Objective{type, 10, {}, {}, 0, 0};
+}
+
+std::vector<int> kindsOf(const BoardModel& board, const std::vector<CellPosition>& cells) {
+  std::vector<int> kinds;
+  for (auto [r, c] : cells) kinds.push_back(idKind(board.pieceAt(r, c)->id));
+  return kinds;
+}
+
+bool neighbours(CellPosition a, CellPosition b) {
+  return std::abs(a.row - b.row) <= 1 && std::abs(a.column - b.column) <= 1 && !(a == b);
+}
+
+TEST(AutoplayStrategy, TakesTheLongestChainOfOneKindAlongNeighbours) {
+  // A chain of three 1s and one of four 2s; no other kind touches its own.
+  BoardModel board = boardFrom({
+      "3434343",
+      "5111515",
+      "2222343",
+  });
+  const ChainChoice choice = AutoplayStrategy().choose(board, objectiveOf(ObjectiveType::Score));
+  ASSERT_EQ(choice.cells.size(), 4u);
+  EXPECT_EQ(kindsOf(board, choice.cells), (std::vector<int>{2, 2, 2, 2}));
+  for (std::size_t i = 1; i < choice.cells.size(); ++i)
+    EXPECT_TRUE(neighbours(choice.cells[i - 1], choice.cells[i]));
+}
+
+TEST(AutoplayStrategy, FindsNothingWithoutThreeOfAKind) {
+  BoardModel board = boardFrom({
+      "1234512",
+      "3451234",
+      "5123451",
+  });
+  EXPECT_TRUE(AutoplayStrategy().choose(board, objectiveOf(ObjectiveType::Score)).cells.empty());
+}
+
+TEST(AutoplayStrategy, BreaksTiesByTheObjective) {
+  // Two chains of three: the 1s on the left, the 2s on the right.
+  BoardModel board = boardFrom({
+      "4545454",
+      "1114222",
+  });
+  // Mud under the 2s.
+  for (int c = 5; c <= 7; ++c) board.at(1, c).back = CellBack::Mud;
+  ChainChoice choice = AutoplayStrategy().choose(board, objectiveOf(ObjectiveType::Mud));
+  EXPECT_EQ(kindsOf(board, choice.cells), (std::vector<int>{2, 2, 2}));
+
+  // A weed beside the 1s instead, on a weed level.
+  BoardModel weedy = boardFrom({
+      "W545454",
+      "1114222",
+  });
+  choice = AutoplayStrategy().choose(weedy, objectiveOf(ObjectiveType::Weed));
+  EXPECT_EQ(kindsOf(weedy, choice.cells), (std::vector<int>{1, 1, 1}));
+  EXPECT_GT(choice.objectiveValue, 0);
+}
+
+TEST(AutoplayStrategy, ABuriedRororoCountsOnlyWithItsKey) {
+  BoardModel board = boardFrom({
+      "2323232",
+      "KC13131",
+  });
+  board.at(1, 2).back = CellBack::Buried;
+  const Objective unlock = objectiveOf(ObjectiveType::Unlock);
+  const std::vector<CellPosition> withKey{{1, 1}, {1, 2}, {1, 3}};
+  const std::vector<CellPosition> withoutKey{{1, 2}, {1, 3}, {2, 2}};
+  EXPECT_GT(AutoplayStrategy::objectiveValue(board, unlock, withKey),
+            AutoplayStrategy::objectiveValue(board, unlock, withoutKey));
+}
+
+}  // namespace
+}  // namespace hv::test
