@@ -1,7 +1,9 @@
 // harvora: opens the game window, or runs headless for tests and screenshots.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <exception>
+#include <iostream>
 #include <memory>
 
 #include "platform/log.h"
@@ -9,6 +11,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "shell/app_context.h"
+#include "shell/autoplayer.h"
 
 namespace {
 
@@ -82,7 +85,25 @@ int main(int argc, char** argv) {
       cli.add_option("--level", level, "Open this level directly")->check(CLI::PositiveNumber);
   cli.add_option("--res", options.resourceDir, "Resource directory (default: the build's res/)");
   cli.add_flag("!--no-sound", options.sound, "Run without sound");
+  bool autoplay = false;
+  int runs = 1;
+  std::uint64_t seed = 1;
+  cli.add_flag("--autoplay", autoplay,
+               "Play --level headless with the greedy autoplayer, one JSON line a run");
+  cli.add_option("--runs", runs, "Autoplay runs (default 1)")->check(CLI::PositiveNumber);
+  auto* seedOption = cli.add_option("--seed", seed, "Seed of the first autoplay run; run r uses seed + r");
   CLI11_PARSE(cli, argc, argv);
+  if (autoplay) {
+    if (!*levelOption) {
+      hv::log::line("harvora: --autoplay needs --level N");
+      return 2;
+    }
+    hv::AutoplayOptions play{.level = level, .runs = runs};
+    if (*seedOption) play.seed = seed;
+    if (!options.dataDir.empty()) play.dataDir = options.dataDir;
+    if (!options.resourceDir.empty()) play.levelsDir = options.resourceDir / "levels";
+    return hv::runAutoplay(play, std::cout);
+  }
   if (*framesOption) options.frames = frames;
   if (*levelOption) options.level = level;
   if (options.headless) options.sound = false;

@@ -66,6 +66,15 @@ AppContext::AppContext(AppOptions options)
   }
   catalogue_ = std::move(levels.catalogue);
 
+  // The player record; a previous run that ended with a life at stake spends it now.
+  player_ = std::make_unique<PlayerModule>(*files_, deviceClock_);
+  player_->init();
+  if (player_->usedLifeAt()) {
+    player_->useLife();
+    player_->renewLivesNotification();
+  }
+  playerFrameListener_ = runtime_->addFrameListener([this] { player_->updateTime(); });
+
   const auto clockSeed = std::chrono::system_clock::now().time_since_epoch().count();
   random_ = std::make_unique<Random>(std::uint64_t(clockSeed));
   soundEffects_ = std::make_unique<SoundEffects>(*audio_, [] { return true; });
@@ -91,6 +100,7 @@ AppContext::AppContext(AppOptions options)
 AppContext::~AppContext() {
   runtime_->removeFrameListener(audioFrameListener_);
   soundFrameTimer_.cancel();
+  runtime_->removeFrameListener(playerFrameListener_);
   runtime_->scenes().clear();
   particles_.reset();
   runtime_.reset();

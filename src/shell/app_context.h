@@ -11,12 +11,14 @@
 #include "levels/level_catalogue.h"
 #include "platform/audio.h"
 #include "platform/device.h"
+#include "platform/device_clock.h"
 #include "platform/display/font_metrics.h"
 #include "platform/display/resources.h"
 #include "platform/files.h"
 #include "platform/particles/particle_system.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "player/player_module.h"
 #include "ui/sound_effects.h"
 
 namespace hv {
@@ -52,6 +54,7 @@ class AppContext {
   ParticleSystem& particles() { return *particles_; }
   const LevelCatalogue& catalogue() const { return *catalogue_; }
   SoundEffects& soundEffects() { return *soundEffects_; }
+  PlayerModule& player() { return *player_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the runtime demo (until the start-up screens exist).
@@ -70,6 +73,9 @@ class AppContext {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ParticleSystem> particles_;  // after the runtime: it must go first
+  SystemDeviceClock deviceClock_;
+  std::unique_ptr<PlayerModule> player_;
+  int playerFrameListener_ = 0;
   std::optional<LevelCatalogue> catalogue_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
