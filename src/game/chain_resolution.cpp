@@ -104,9 +104,10 @@ void ChainResolution::startRemoval(const std::shared_ptr<BoardPiece>& piece, int
   }
 }
 
+// Mud cleared, a buried Rororo dug out, a weed removed, a gem collected, a plant grown: each
+// counts one toward the objective, whatever the level's objective type.
 void ChainResolution::objectiveEvent() {
-  ++scene_.state.objective.count;
-  scene_.refreshObjective();
+  scene_.addToObjective(1);
 }
 
 void ChainResolution::endRemoval(const std::shared_ptr<BoardPiece>& piece, int row, int column,
