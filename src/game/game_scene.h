@@ -9,6 +9,8 @@
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
 //   turn_dispatch.cpp   what comes after a settle, and the calls into parts still to come
+//   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
+//   obstacle_rules.cpp  the kind a chain led by a can or a plant matches
 #include <functional>
 #include <memory>
 #include <optional>
