@@ -15,6 +15,10 @@
 
 namespace hv {
 namespace {
+constexpr float kSideGrassWidth = 52;
+}  // namespace
+
+namespace {
 
 constexpr float kTileScale = 0.51f;
 constexpr double kHighlightFadeMs = 250;
@@ -66,6 +70,8 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
   for (int side : {-1, 1}) {
     for (int i = 0; i < 3; ++i) {
       auto grass = display.image(layers.effects.get(), "side_grass");
+      // Narrow enough that its inner edge meets the board's outer cells instead of hiding them.
+      grass->setSize(kSideGrassWidth, grass->height());
       grass->x = display.centerX() + float(side) * 346;
       grass->y = display.centerY() - float(i) * (display.contentHeight() - 80);
       if (side > 0) grass->xScale = -1;
