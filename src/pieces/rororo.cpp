@@ -1,5 +1,7 @@
 #include "pieces/rororo.h"
 
+#include "pieces/piece_art.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -148,14 +150,7 @@ void Rororo::reset() {
 }
 
 std::shared_ptr<Group> Rororo::createSplat() {
-  auto group = makeBurst(context_, {x, y}, "splash_particle.json",
-                         {{"textureFileName", fmt::format("graphics/{}_chunk.png", kind_)}});
-  auto splat = context_.display.image(nullptr, fmt::format("{}-splat", kind_));
-  group->insert(0, splat);
-  splat->xScale = splat->yScale = 0.01f;
-  context_.tweens.to(splat, {.time = 200, .ease = ease::outQuad, .xScale = 0.5f, .yScale = 0.5f});
-  context_.tweens.to(splat, {.time = 100, .delay = 300, .alpha = 0.f});
-  return group;
+  return makeKindSplat(context_, {x, y}, kind_);
 }
 
 void Rororo::pulseSpecial(bool up) {

@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

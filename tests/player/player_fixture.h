@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "player/player_module.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "player/score_table.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
