@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
       cli.add_option("--level", level, "Open this level directly")->check(CLI::PositiveNumber);
   cli.add_option("--res", options.resourceDir, "Resource directory (default: the build's res/)");
   cli.add_flag("!--no-sound", options.sound, "Run without sound");
+  cli.add_flag("--demo", options.demo, "Show the runtime demo scene instead of the game");
   bool autoplay = false;
   int runs = 1;
   std::uint64_t seed = 1;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "player/score_table.h"
 #include "shell/demo_scene.h"
 
 namespace hv {
@@ -80,6 +82,7 @@ AppContext::AppContext(AppOptions options)
   soundEffects_ = std::make_unique<SoundEffects>(*audio_, [] { return true; });
   // The list of effects played this frame is emptied once a frame.
   soundFrameTimer_ = runtime_->timers().every(1, [this](int) { soundEffects_->newFrame(); });
+  popups_ = std::make_unique<InterimLevelPopups>(runtime_->timers(), runtime_->scenes(), catalogue_->count());
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
@@ -100,6 +103,7 @@ AppContext::AppContext(AppOptions options)
 AppContext::~AppContext() {
   runtime_->removeFrameListener(audioFrameListener_);
   soundFrameTimer_.cancel();
+  popups_.reset();
   runtime_->removeFrameListener(playerFrameListener_);
   runtime_->scenes().clear();
   particles_.reset();
@@ -118,7 +122,14 @@ void AppContext::start() {
     runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", *options_.level));
     return;
   }
-  runtime_->scenes().gotoScene("DemoScene");
+  if (options_.demo) {
+    runtime_->scenes().gotoScene("DemoScene");
+    return;
+  }
+  // A new player starts in level 1; a returning one at the last level reached.
+  const int reached = ScoreTable::loadOrCreate(*files_).level();
+  const int level = std::clamp(reached, 1, catalogue_->count());
+  runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", level));
 }
 
 }  // namespace hv

@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "player/player_module.h"
+#include "shell/interim_level_popups.h"
 #include "ui/sound_effects.h"
 
 namespace hv {
@@ -33,6 +34,7 @@ struct AppOptions {
   std::optional<int> level;           // open this level directly
   std::filesystem::path resourceDir;  // empty: the build's res/
   bool sound = true;                  // false: the silent audio backend
+  bool demo = false;                  // show the runtime demo instead of the game
 };
 
 class AppContext {
@@ -57,7 +59,7 @@ class AppContext {
   PlayerModule& player() { return *player_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
-  // the runtime demo (until the start-up screens exist).
+  // the player's current level (until the start-up screens and the map exist), or the demo.
   void start();
 
   // The build's resource directory.
@@ -80,6 +82,7 @@ class AppContext {
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
   TimerHandle soundFrameTimer_;
+  std::unique_ptr<InterimLevelPopups> popups_;
   std::unique_ptr<GameContext> game_;
   int audioFrameListener_ = 0;
   double audioTime_ = 0;  // frame-clock ms handed to the audio so far
