@@ -58,8 +58,19 @@ TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
     ASSERT_TRUE(size) << run.output;
     EXPECT_EQ(size->width, c.width);
     EXPECT_EQ(size->height, c.height);
-    EXPECT_NE(run.output.find("Scene: DemoScene"), std::string::npos) << run.output;
+    // A player without saves starts in level 1.
+    EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
   }
+}
+
+TEST_F(HarvoraBinaryTest, TheDemoStillShowsWhenAskedFor) {
+  const fs::path shot = dir_ / "demo.png";
+  const auto run = harvora("--headless --demo --frames 30 --screenshot '" + shot.string() + "' --data-dir '" +
+                               (dir_ / "data").string() + "'",
+                           dir_);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(pngSize(shot)) << run.output;
+  EXPECT_NE(run.output.find("Scene: DemoScene"), std::string::npos) << run.output;
 }
 
 TEST_F(HarvoraBinaryTest, HeadlessWithoutScreenshotNeedsNoVideo) {
