@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/group.h"
@@ -85,6 +86,9 @@ struct SdlRenderer::Impl {
   bool masks = false, screenBlend = false;
   bool loggedClip = false, loggedMask = false;
   SDL_BlendMode maskWrite, maskApply, premultiplied, premultipliedAdd, screen;
+  // What the geometry waiting in `mesh` is drawn with.
+  SDL_Texture* batchTexture = nullptr;
+  SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
 
   Impl(SDL_Renderer* renderer, const Resources& resources)
       : r(renderer), textures(renderer), texts(renderer, resources) {
@@ -119,12 +123,14 @@ struct SdlRenderer::Impl {
   // --- targets -------------------------------------------------------------------------------
 
   void pushLayer(SDL_Texture* target, float ox, float oy, int w, int h) {
+    flush();
     SDL_SetRenderTarget(r, target);
     SDL_RenderSetClipRect(r, nullptr);
     layers.push_back({target, ox, oy, w, h, {}});
   }
 
   void popLayer() {
+    flush();
     layers.pop_back();
     SDL_SetRenderTarget(r, layers.empty() ? nullptr : layers.back().target);
     applyClip();
@@ -190,15 +196,25 @@ struct SdlRenderer::Impl {
     return SDL_BLENDMODE_BLEND;
   }
 
-  void flush(SDL_Texture* texture, BlendMode mode) {
-    if (mesh.empty()) return;
+  // Geometry that follows is drawn with `texture` (null: plain colour) and `mode`. Consecutive
+  // pieces of one texture and blend share one draw call; any other change draws what waits first,
+  // so the order on screen stays the tree's order.
+  void batch(SDL_Texture* texture, BlendMode mode) {
     const SDL_BlendMode b = sdlBlend(mode);
-    if (texture) {
-      SDL_SetTextureBlendMode(texture, b);
+    if (!mesh.empty() && (texture != batchTexture || b != batchBlend)) flush();
+    batchTexture = texture;
+    batchBlend = b;
+  }
+
+  // Draws the waiting geometry; needed before the target, the clip or the pixels are touched.
+  void flush() {
+    if (mesh.empty()) return;
+    if (batchTexture) {
+      SDL_SetTextureBlendMode(batchTexture, batchBlend);
     } else {
-      SDL_SetRenderDrawBlendMode(r, b);
+      SDL_SetRenderDrawBlendMode(r, batchBlend);
     }
-    mesh.draw(r, texture);
+    mesh.draw(r, batchTexture);
   }
 
   // --- the tree ------------------------------------------------------------------------------
@@ -261,6 +277,7 @@ struct SdlRenderer::Impl {
           rect = both;
         }
         if (rect.w <= 0 || rect.h <= 0) return;
+        flush();
         layer.clips.push_back(rect);
         applyClip();
         clipped = true;
@@ -271,6 +288,7 @@ struct SdlRenderer::Impl {
     }
     for (const auto& child : g.children()) drawObject(*child, t, alpha, false);
     if (clipped) {
+      flush();
       layers.back().clips.pop_back();
       applyClip();
     }
@@ -280,8 +298,24 @@ struct SdlRenderer::Impl {
                    const Color& tint) {
     const TextureRegion tex = textures.image(source, o.fillEffect);
     if (!tex.texture) return;
-    mesh.quad(t, o.localBox(), toSdl(tint, alpha), tex.u0, tex.v0, tex.u1, tex.v1);
-    flush(tex.texture, o.blendMode);
+    Bounds box = o.localBox();
+    float u0 = tex.u0, v0 = tex.v0, u1 = tex.u1, v1 = tex.v1;
+    const Bounds& part = tex.visible;
+    // Fully transparent pixels change nothing under normal and additive blending (not under
+    // multiply or screen): the quad shrinks to the part of the picture that shows.
+    if ((o.blendMode == BlendMode::Normal || o.blendMode == BlendMode::Add) &&
+        (part.xMin > 0 || part.yMin > 0 || part.xMax < 1 || part.yMax < 1)) {
+      if (part.xMax <= part.xMin || part.yMax <= part.yMin) return;
+      const float w = box.width(), h = box.height(), du = u1 - u0, dv = v1 - v0;
+      box = {box.xMin + part.xMin * w, box.yMin + part.yMin * h, box.xMin + part.xMax * w,
+             box.yMin + part.yMax * h};
+      u0 = tex.u0 + part.xMin * du;
+      u1 = tex.u0 + part.xMax * du;
+      v0 = tex.v0 + part.yMin * dv;
+      v1 = tex.v0 + part.yMax * dv;
+    }
+    batch(tex.texture, o.blendMode);
+    mesh.quad(t, box, toSdl(tint, alpha), u0, v0, u1, v1);
   }
 
   void drawText(Text& text, const Affine& t, float alpha) {
@@ -293,6 +327,7 @@ struct SdlRenderer::Impl {
     if (text.options().align == TextAlign::Right) x0 += box.width() - rendered->width;
     const float y0 = box.yMin + (box.height() - rendered->height) / 2;
     const Bounds quad{x0, y0, x0 + rendered->width, y0 + rendered->height};
+    batch(rendered->texture, text.blendMode);
     if (text.options().embossed) {
       // Pressed lettering: a light edge shows below the letters and a dark one above.
       const float edge = std::max(1.f, text.fontSize() / 24.f);
@@ -300,7 +335,6 @@ struct SdlRenderer::Impl {
       mesh.quad(t, {quad.xMin, quad.yMin - edge, quad.xMax, quad.yMax - edge}, toSdl(text.shadow, alpha));
     }
     mesh.quad(t, quad, toSdl(text.color, alpha));
-    flush(rendered->texture, text.blendMode);
   }
 
   void drawShape(Shape& s, const Affine& t, float alpha) {
@@ -319,11 +353,11 @@ struct SdlRenderer::Impl {
     } else {
       contour = SdlMesh::rectContour(box);
     }
+    batch(nullptr, s.blendMode);
     if (s.fill.a > 0) mesh.fill(t, contour, toSdl(s.fill, alpha), px);
     if (s.strokeWidth > 0 && s.stroke.a > 0) {
       mesh.ring(t, contour, -s.strokeWidth / 2, s.strokeWidth / 2, toSdl(s.stroke, alpha), px);
     }
-    flush(nullptr, s.blendMode);
   }
 
   void drawEmitter(ParticleEmitter& e, const Affine& t, float alpha) {
@@ -332,12 +366,12 @@ struct SdlRenderer::Impl {
     const bool named = !(source.isPlaceholder() && source.name.empty());
     const TextureRegion tex = named ? textures.image(source, e.fillEffect) : textures.softDot();
     if (!tex.texture) return;
+    batch(tex.texture, e.blendMode);
     for (const Particle& p : e.particles()) {
       const float half = p.size / 2;
       const Affine pt = t * Affine::translate(p.x, p.y) * Affine::rotateDegrees(p.rotation);
       mesh.quad(pt, {-half, -half, half, half}, toSdl(p.color, alpha), tex.u0, tex.v0, tex.u1, tex.v1);
     }
-    flush(tex.texture, e.blendMode);
   }
 
   // The object drawn alone into a scratch target, cut by the mask's luminance there, then laid
@@ -401,6 +435,7 @@ struct SdlRenderer::Impl {
   }
 
   bool readTarget(SDL_Texture* target, int w, int h, PixelBuffer& out) {
+    flush();
     out.width = w;
     out.height = h;
     out.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
@@ -418,6 +453,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& 
     : impl_(std::make_unique<Impl>(renderer, resources)) {
   impl_->frameW = int(std::lround(content.width));
   impl_->frameH = int(std::lround(content.height));
+  // The sheets are big and nearly every screen shows them: their decoding starts now.
+  std::vector<std::string> sheets;
+  for (const std::string_view name : {Resources::kGameSprites, std::string_view("tile_sheet.png")}) {
+    if (const Sheet* sheet = resources.sheet(name)) sheets.push_back(sheet->image.string());
+  }
+  impl_->textures.prefetch(sheets);
+}
+
+bool SdlRenderer::preparingSheets() const {
+  return impl_->textures.prefetching();
 }
 
 SdlRenderer::~SdlRenderer() = default;
@@ -448,6 +493,7 @@ void SdlRenderer::draw(Stage& stage) {
     }
   }
   ++m.frameCount;
+  m.textures.adoptPrefetched();
   m.pushLayer(m.frame, 0, 0, w, h);
   SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
   SDL_RenderClear(m.r);
@@ -461,8 +507,19 @@ void SdlRenderer::draw(Stage& stage) {
 void SdlRenderer::present() {
   Impl& m = *impl_;
   SDL_SetRenderTarget(m.r, nullptr);
-  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
-  SDL_RenderClear(m.r);
+  // The bars beside a letterboxed frame need clearing; a frame that fills the output covers all.
+  int outW = 0, outH = 0, logicalW = 0, logicalH = 0;
+  SDL_GetRendererOutputSize(m.r, &outW, &outH);
+  SDL_RenderGetLogicalSize(m.r, &logicalW, &logicalH);
+  const bool fills =
+      m.frame && outW > 0 && outH > 0 &&
+      (logicalW <= 0 || logicalH <= 0
+           ? outW == m.frameW && outH == m.frameH
+           : std::fabs(float(outW) / float(outH) - float(logicalW) / float(logicalH)) < 0.0001f);
+  if (!fills) {
+    SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+    SDL_RenderClear(m.r);
+  }
   if (m.frame) {
     SDL_SetTextureBlendMode(m.frame, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(m.r, m.frame, nullptr, nullptr);

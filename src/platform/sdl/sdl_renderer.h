@@ -33,6 +33,9 @@ class SdlRenderer final : public Renderer {
   // False on renderers without custom blend modes: masked objects are then drawn unmasked.
   bool supportsMasks() const;
   int cachedTextureCount() const;
+  // True while the sprite sheets are still being decoded in the background (they start at
+  // construction): a launch picture can stay until then, so the first screen shows at once.
+  bool preparingSheets() const;
 
  private:
   struct Impl;

@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_texture_cache.h"
 
-#include <SDL_image.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -48,7 +47,7 @@ void SdlTextureCache::logOnce(const std::string& path, const char* error) {
   if (failed_.emplace(path, true).second) log::line("Cannot load picture {}: {}", path, error);
 }
 
-SdlTextureCache::Entry* SdlTextureCache::find(const std::string& key) {
+SdlTextureCache::Entry* SdlTextureCache::find(std::string_view key) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return nullptr;
   if (it->second.watchesPixels && it->second.pixels.expired()) {
@@ -76,6 +75,24 @@ SDL_Texture* SdlTextureCache::fromSurface(SDL_Surface* surface) {
   return t;
 }
 
+Bounds SdlTextureCache::visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH) {
+  if (!e.blocks || srcX < 0 || srcY < 0 || srcW <= 0 || srcH <= 0 || srcX > 0xffff || srcY > 0xffff ||
+      srcW > 0xffff || srcH > 0xffff) {
+    return {0, 0, 1, 1};
+  }
+  const std::uint64_t key =
+      std::uint64_t(srcX) << 48 | std::uint64_t(srcY) << 32 | std::uint64_t(srcW) << 16 | std::uint64_t(srcH);
+  if (auto it = e.visibleParts.find(key); it != e.visibleParts.end()) return it->second;
+  const SDL_Rect v = e.blocks->visiblePart({srcX, srcY, srcW, srcH});
+  const Bounds part =
+      v.w <= 0 || v.h <= 0
+          ? Bounds{0, 0, 0, 0}
+          : Bounds{float(v.x - srcX) / float(srcW), float(v.y - srcY) / float(srcH),
+                   float(v.x + v.w - srcX) / float(srcW), float(v.y + v.h - srcY) / float(srcH)};
+  e.visibleParts.emplace(key, part);
+  return part;
+}
+
 TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool wholeTexture) {
   TextureRegion r;
   r.texture = e.texture;
@@ -86,31 +103,42 @@ TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool who
   r.v0 = float(s.srcY) / h;
   r.u1 = float(s.srcX + srcW) / w;
   r.v1 = float(s.srcY + srcH) / h;
+  r.visible = visiblePart(e, s.srcX, s.srcY, srcW, srcH);
   return r;
 }
 
-SDL_Surface* SdlTextureCache::decoded(const std::string& path) {
+SdlTextureCache::Decoded* SdlTextureCache::decoded(const std::string& path) {
   if (auto it = decoded_.find(path); it != decoded_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.surface;
+    return &it->second;
   }
   if (failed_.count(path)) return nullptr;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    logOnce(path, IMG_GetError());
+  SdlPictureLoader::Picture picture = loader_.load(path);
+  if (!picture.surface) {
+    logOnce(path, picture.error.c_str());
     return nullptr;
   }
-  SDL_Surface* rgba = loaded;
-  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+  return &(decoded_[path] = {picture.surface, std::move(picture.blocks), frame_});
+}
+
+void SdlTextureCache::prefetch(const std::vector<std::string>& paths) {
+  loader_.prefetch(paths);
+}
+
+void SdlTextureCache::adoptPrefetched() {
+  for (auto& [path, picture] : loader_.takeFinished()) {
+    if (!picture.surface) {
+      logOnce(path, picture.error.c_str());
+      continue;
+    }
+    if (decoded_.count(path)) {
+      SDL_FreeSurface(picture.surface);
+      continue;
+    }
+    Decoded& d = decoded_[path] = {picture.surface, std::move(picture.blocks), frame_};
+    if (entries_.count(path)) continue;
+    if (SDL_Texture* texture = fromSurface(d.surface)) add(path, texture).blocks = d.blocks;
   }
-  if (!rgba) {
-    logOnce(path, SDL_GetError());
-    return nullptr;
-  }
-  decoded_[path] = {rgba, frame_};
-  return rgba;
 }
 
 SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
@@ -124,8 +152,9 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
     }
     return out;
   }
-  SDL_Surface* whole = decoded(s.path);
-  if (!whole) return nullptr;
+  const Decoded* d = decoded(s.path);
+  if (!d) return nullptr;
+  SDL_Surface* whole = d->surface;
   SDL_Rect src{s.srcX, s.srcY, s.srcW > 0 ? s.srcW : whole->w, s.srcH > 0 ? s.srcH : whole->h};
   SDL_Surface* out = newRgba(src.w, src.h);
   if (!out) return nullptr;
@@ -137,6 +166,11 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
 TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect) {
   if (s.kind == ImageSource::Kind::Placeholder) return placeholder();
   const bool filtered = effect.kind != FillEffect::Kind::None;
+  const bool wholeTexture = filtered || s.kind == ImageSource::Kind::Pixels;
+  // Unfiltered files and sheets, nearly everything drawn, are found by their path as it stands.
+  if (!wholeTexture) {
+    if (Entry* e = find(s.path)) return regionOf(*e, s, false);
+  }
   std::string key;
   if (s.kind == ImageSource::Kind::Pixels) {
     if (!s.pixels) return placeholder();
@@ -144,15 +178,20 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
   } else {
     key = filtered ? regionKey(s) + effectKey(effect) : s.path;
   }
-  const bool wholeTexture = filtered || s.kind == ImageSource::Kind::Pixels;
-  if (Entry* e = find(key)) return regionOf(*e, s, wholeTexture);
+  if (wholeTexture) {
+    if (Entry* e = find(key)) return regionOf(*e, s, true);
+  }
   if (failed_.count(s.path) && s.kind != ImageSource::Kind::Pixels) return placeholder();
 
   SDL_Texture* texture = nullptr;
+  std::shared_ptr<const OpaqueBlocks> blocks;
   if (!wholeTexture) {
     // Unfiltered files and sheets: one texture for the whole picture, shared by every frame.
     // The decoded picture stays a few frames, for filtered copies of its frames.
-    if (SDL_Surface* whole = decoded(s.path)) texture = fromSurface(whole);
+    if (const Decoded* d = decoded(s.path)) {
+      texture = fromSurface(d->surface);
+      blocks = d->blocks;
+    }
   } else if (SDL_Surface* copy = copyRegion(s)) {
     pixels::applyFillEffect(static_cast<std::uint8_t*>(copy->pixels),
                             std::size_t(copy->w) * std::size_t(copy->h), effect);
@@ -161,6 +200,7 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
   }
   if (!texture) return placeholder();
   Entry& e = add(key, texture);
+  e.blocks = std::move(blocks);
   if (s.kind == ImageSource::Kind::Pixels) {
     e.pixels = s.pixels;
     e.watchesPixels = true;

@@ -8,15 +8,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/display/display_object.h"
+#include "platform/display/geometry.h"
 #include "platform/display/image_source.h"
+#include "platform/sdl/opaque_blocks.h"
+#include "platform/sdl/sdl_picture_loader.h"
 
 namespace hv {
 
 struct TextureRegion {
   SDL_Texture* texture = nullptr;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  // The part of the region that has any visible pixel, as fractions of it; empty when none has.
+  Bounds visible{0, 0, 1, 1};
 };
 
 class SdlTextureCache {
@@ -37,6 +45,13 @@ class SdlTextureCache {
   TextureRegion softDot();
   TextureRegion placeholder();
 
+  // Starts decoding these picture files on a worker thread; their textures are made by
+  // adoptPrefetched() or when first drawn, whichever comes first.
+  void prefetch(const std::vector<std::string>& paths);
+  // Makes textures of what the worker has decoded so far (on the render thread).
+  void adoptPrefetched();
+  bool prefetching() const { return loader_.busy(); }
+
   // Counts a frame and frees what has gone unused.
   void endFrame();
   int textureCount() const { return int(entries_.size()); }
@@ -48,22 +63,27 @@ class SdlTextureCache {
     long long lastUsed = 0;
     std::weak_ptr<const PixelBuffer> pixels;  // Kind::Pixels: gone with its buffer
     bool watchesPixels = false;
+    std::shared_ptr<const OpaqueBlocks> blocks;              // pictures of files: where pixels show
+    std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
   };
   struct Decoded {
     SDL_Surface* surface = nullptr;  // RGBA32
+    std::shared_ptr<const OpaqueBlocks> blocks;
     long long lastUsed = 0;
   };
   TextureRegion regionOf(Entry& e, const ImageSource& source, bool wholeTexture);
-  Entry* find(const std::string& key);
+  Bounds visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH);
+  Entry* find(std::string_view key);
   Entry& add(const std::string& key, SDL_Texture* texture);
-  SDL_Surface* decoded(const std::string& path);
+  Decoded* decoded(const std::string& path);
   // A copy of the source's region as RGBA32 pixels; null when unreadable.
   SDL_Surface* copyRegion(const ImageSource& source);
   SDL_Texture* fromSurface(SDL_Surface* surface);
   void logOnce(const std::string& path, const char* error);
 
   SDL_Renderer* renderer_;
-  std::map<std::string, Entry> entries_;
+  SdlPictureLoader loader_;
+  std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::string, Decoded> decoded_;
   std::map<std::string, bool> failed_;
   long long frame_ = 0;
