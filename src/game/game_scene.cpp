@@ -99,7 +99,8 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
   }
   // 6. The objective banner slides in; when it arrives the fill (or the pan) starts.
   wait(kIntroBannerMs, [this] { afterBanner(); });
-  // 9. Suspending the game drops a chain being drawn.
+  // 9. The game music crossfades in; suspending the game drops a chain being drawn.
+  if (context.setMusicTrack) context.setMusicTrack("audio/game_music.mp3");
   systemListener_ = runtime.addSystemListener([this](SystemEvent e) {
     if (e == SystemEvent::Suspend && !state.chain.empty()) input->cancelChain();
   });

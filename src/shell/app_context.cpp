@@ -56,6 +56,13 @@ AppContext::AppContext(AppOptions options)
     audioTime_ += ms;
     audio_->advance(ms);
   });
+  // The switches are read before anything asks for one; the map music starts, muted if switched off.
+  settings_ = std::make_unique<SettingsModule>(*files_);
+  settings_->init();
+  backgroundMusic_ = std::make_unique<MusicManager>(*audio_, runtime_->timers());
+  backgroundMusic_->checkForOverride();
+  backgroundMusic_->mute(!settings_->music);
+  backgroundMusic_->setMusicTrack("audio/level_select_music.mp3");
   log::line("Device: {} ({}), content {}x{}, resources {}", options_.device, device_.model, area_.width,
             area_.height, files_->resourceDir().string());
 
@@ -79,7 +86,7 @@ AppContext::AppContext(AppOptions options)
 
   const auto clockSeed = std::chrono::system_clock::now().time_since_epoch().count();
   random_ = std::make_unique<Random>(std::uint64_t(clockSeed));
-  soundEffects_ = std::make_unique<SoundEffects>(*audio_, [] { return true; });
+  soundEffects_ = std::make_unique<SoundEffects>(*audio_, [this] { return settings_->sounds; });
   // The list of effects played this frame is emptied once a frame.
   soundFrameTimer_ = runtime_->timers().every(1, [this](int) { soundEffects_->newFrame(); });
   popups_ = std::make_unique<InterimLevelPopups>(runtime_->timers(), runtime_->scenes(), catalogue_->count());
@@ -88,7 +95,7 @@ AppContext::AppContext(AppOptions options)
       .catalogue = *catalogue_,
       .random = *random_,
       .playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
-      .hintsOn = {},
+      .hintsOn = [this] { return settings_->hints; },
       .nowSeconds =
           [] {
             return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
@@ -97,7 +104,14 @@ AppContext::AppContext(AppOptions options)
           },
       .isUsingLife = {},
       .makeEmitter = [this](Group* parent, const ParticleDescription& description)
-          -> std::shared_ptr<DisplayObject> { return particles_->emitter(parent, description); }});
+          -> std::shared_ptr<DisplayObject> { return particles_->emitter(parent, description); },
+      // The game scene's music crossfades in; its "none" at a won level stops the music at once.
+      .setMusicTrack =
+          [this](std::string_view track) {
+            backgroundMusic_->setMusicTrack(track, track == MusicManager::silence
+                                                       ? MusicManager::Effect::none
+                                                       : MusicManager::Effect::crossfade);
+          }});
 }
 
 AppContext::~AppContext() {
@@ -107,6 +121,7 @@ AppContext::~AppContext() {
   runtime_->removeFrameListener(playerFrameListener_);
   runtime_->scenes().clear();
   particles_.reset();
+  backgroundMusic_.reset();
   runtime_.reset();
 }
 

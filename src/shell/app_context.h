@@ -18,7 +18,9 @@
 #include "platform/particles/particle_system.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "player/background_music.h"
 #include "player/player_module.h"
+#include "player/settings.h"
 #include "shell/interim_level_popups.h"
 #include "ui/sound_effects.h"
 
@@ -57,6 +59,8 @@ class AppContext {
   const LevelCatalogue& catalogue() const { return *catalogue_; }
   SoundEffects& soundEffects() { return *soundEffects_; }
   PlayerModule& player() { return *player_; }
+  SettingsModule& settings() { return *settings_; }
+  MusicManager& backgroundMusic() { return *backgroundMusic_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's current level (until the start-up screens and the map exist), or the demo.
@@ -75,6 +79,8 @@ class AppContext {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ParticleSystem> particles_;  // after the runtime: it must go first
+  std::unique_ptr<SettingsModule> settings_;
+  std::unique_ptr<MusicManager> backgroundMusic_;  // on the runtime's timers: goes before it
   SystemDeviceClock deviceClock_;
   std::unique_ptr<PlayerModule> player_;
   int playerFrameListener_ = 0;

@@ -94,7 +94,7 @@ TEST_F(TurnsTest, ReachingTheObjectiveOnTheLastMoveWins) {
   EXPECT_EQ(state().movesLeft, 0);
   EXPECT_EQ(state().levelEnd, LevelEnd::Completed);
   EXPECT_EQ(soundCount("won"), 1);
-  EXPECT_EQ(music, std::vector<std::string>{"none"});
+  EXPECT_EQ(music, (std::vector<std::string>{"audio/game_music.mp3", "none"}));
   EXPECT_FALSE(logged("OutOfMovesPopup"));
   EXPECT_TRUE(logged(fmt::format("Opening LevelCompletePopup (Score {}, Level 5)", state().levelScore)));
   // The scene is torn down behind a still of its last frame.
