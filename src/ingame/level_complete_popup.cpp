@@ -1,0 +1,162 @@
+#include "ingame/level_complete_popup.h"
+
+#include "platform/runtime.h"
+#include "player/score_table.h"
+#include "ui/number_format.h"
+
+namespace hv {
+namespace {
+
+constexpr double kTurnMs = 5000;  // one full turn of a starburst
+constexpr float kStarX = 190, kStarY = -20, kStarTilt = 6, kMiddleRaise = 30;
+constexpr float kButtonY = 215, kButtonGap = 210;
+
+// Turns `object` for ever, a full turn every kTurnMs, `direction` +1 clockwise.
+void spin(Tweens& tweens, const std::shared_ptr<DisplayObject>& object, float direction) {
+  std::weak_ptr<DisplayObject> weak = object;
+  object->rotation = 0;
+  tweens.to(object, {.time = kTurnMs, .rotation = 360 * direction, .onComplete = [&tweens, weak, direction] {
+                       if (auto o = weak.lock()) spin(tweens, o, direction);
+                     }});
+}
+
+}  // namespace
+
+std::shared_ptr<LevelCompletePopup> LevelCompletePopup::create(const PopupContext& context, Group& parent,
+                                                               LevelCompleteParams params,
+                                                               LevelCompleteSocial social) {
+  auto popup = make<LevelCompletePopup>(&parent, context, params, std::move(social));
+  popup->name = "LevelCompletePopup";
+  popup->build();
+  popup->buildBody();
+  popup->open();
+  if (popup->context_.logEvent) {
+    popup->context_.logEvent(
+        "Levels", {{"level", params.Level}, {"score", roundedToThousand(params.Score)}, {"completed", true}});
+  }
+  return popup;
+}
+
+LevelCompletePopup::LevelCompletePopup(const PopupContext& context, LevelCompleteParams params,
+                                       LevelCompleteSocial social)
+    : PopupWindow(context.ui, {.window = "small_window", .ribbon = "short_title", .windowY = -40}),
+      context_(context),
+      params_(params),
+      social_(std::move(social)) {
+  // The game scene stores the new best only after the popup is made: this is the best before it.
+  if (context_.files) {
+    if (auto table = ScoreTable::load(*context_.files))
+      previousBest_ = table->bestScore(params_.Level).value_or(0);
+  }
+  if (context_.files)
+    stars_ = GetStarsForLevel(context_.catalogue, *context_.files, params_.Level, params_.Score);
+}
+
+LevelCompletePopup::~LevelCompletePopup() {
+  for (auto& burst : starbursts_) ui().runtime.tweens().cancel(burst.get());
+}
+
+void LevelCompletePopup::buildBody() {
+  auto& display = ui().runtime.display();
+  auto& tweens = ui().runtime.tweens();
+
+  // Two starbursts behind the window turn in opposite directions.
+  const int behindWindow = indexOf(&window());
+  for (float direction : {1.f, -1.f}) {
+    auto burst = display.image(nullptr, "starburst");
+    burst->name = "starburst";
+    insert(behindWindow, burst);
+    burst->x = display.centerX();
+    burst->y = window().y;
+    burst->alpha = 0;
+    spin(tweens, burst, direction);
+    tween(burst, {.time = 500, .delay = 500, .alpha = direction > 0 ? 0.7f : 0.2f});
+    starbursts_.push_back(burst);
+  }
+
+  setTitle("Level " + std::to_string(params_.Level));
+  addText("COMPLETED!", 0, ribbonY() + 105, 64, kTitleFont, Color::rgb255(255, 236, 120)).name = "subtitle";
+
+  for (int n = 1; n <= 3; ++n) {
+    const float side = float(n - 2);
+    auto slot = display.image(&window(), "star_empty_play");
+    slot->x = side * kStarX;
+    slot->y = kStarY - (n == 2 ? kMiddleRaise : 0);
+    slot->rotation = side * kStarTilt;
+    slot->name = "star_empty_" + std::to_string(n);
+    if (n > stars_) continue;
+    auto star = display.image(&window(), "star_full_play");
+    star->x = slot->x;
+    star->y = slot->y;
+    star->rotation = slot->rotation;
+    star->name = "star_full_" + std::to_string(n);
+    // The stars won pop onto their slots one after another as the window settles.
+    star->alpha = 0;
+    star->xScale = star->yScale = 2.5f;
+    const double delay = 600 + 350 * (n - 1);
+    tween(star,
+          {.time = 400, .delay = delay, .ease = ease::outBack, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
+    const std::string sound = "star" + std::to_string(n);
+    after(delay, [this, sound] {
+      if (ui().playSound) ui().playSound(sound, 1.0f);
+    });
+  }
+
+  auto& score = addText(ToCommaValue(std::int64_t(params_.Score)), 0, 125, 70, kNumberFont);
+  score.name = "score";
+
+  if (isNewBest()) {
+    auto badge = display.image(&window(), "newhighscore");
+    badge->name = "newhighscore";
+    badge->x = windowWidth() / 2 - 60;
+    badge->y = kStarY - 120;
+    badge->alpha = 0;
+    badge->xScale = badge->yScale = 3;
+    tween(badge, {.time = 500, .delay = kBadgeDelayMs, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
+  }
+
+  const int level = params_.Level;
+  addButton({.background = "menu_btn",
+             .onRelease = [this, level](Button&) { leave({.Level = level, .showPlay = false}); }},
+            -kButtonGap, kButtonY)
+      ->name = "menu_btn";
+  addButton({.background = "restart",
+             .onRelease = [this, level](Button&) { leave({.Level = level, .showPlay = true}); }},
+            0, kButtonY)
+      ->name = "restart";
+  addButton({.background = "next_btn",
+             .onRelease = [this, level](Button&) { leave({.Level = level + 1, .showPlay = true}); }},
+            kButtonGap, kButtonY)
+      ->name = "next_btn";
+  closeButton().onRelease = [this](Button&) { leave({}); };
+
+  // The ropes the window hangs on once the friends' ranking is shown below it.
+  for (float side : {-1.f, 1.f}) {
+    auto rope = display.image(&window(), "rope");
+    rope->name = "rope";
+    rope->anchorY = 0;
+    rope->x = side * (windowWidth() / 2 - 120);
+    rope->y = windowHeight() / 2 - 40;
+    rope->isVisible = false;
+    window().insert(0, rope);
+    ropes_.push_back(rope);
+  }
+
+  if (social_.showSocialArea) after(kSocialDelayMs, [this] { social_.showSocialArea(*this); });
+}
+
+void LevelCompletePopup::leave(LevelSelectParams where) {
+  if (isClosing()) return;
+  auto go = [this, where] {
+    auto& tweens = ui().runtime.tweens();
+    tweens.cancel(&window());
+    for (auto& rope : ropes_) tweens.cancel(rope.get());
+    if (context_.gotoLevelSelect) context_.gotoLevelSelect(where);
+  };
+  // The game scene was torn down before this popup opened: there is nothing to clean up.
+  leaveScene({}, {});
+  if (isNewBest() && social_.beforeLeaving && social_.beforeLeaving(*this, guard(go))) return;
+  go();
+}
+
+}  // namespace hv

@@ -1,0 +1,39 @@
+#pragma once
+// What the popups of a level need from the application.
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/buttons.h"
+
+namespace hv {
+
+class Files;
+class LevelCatalogue;
+class PlayerModule;
+
+// Where a popup that leaves the level leads: the level-select map, opening the play popup of
+// `Level` when `showPlay` is set. No level: the map opens where the player is.
+struct LevelSelectParams {
+  std::optional<int> Level;
+  bool showPlay = false;
+};
+
+struct PopupContext {
+  UiContext ui;
+  const LevelCatalogue& catalogue;
+  const Files* files = nullptr;    // documents holding "score_data.json"; none: no best scores
+  PlayerModule* player = nullptr;  // the life the exit warning spends; none: nothing to spend
+  std::function<void(const LevelSelectParams&)> gotoLevelSelect;  // the change of scene
+  // Analytics events ("Levels" with level, score, completed); empty sends nothing.
+  std::function<void(std::string_view event, const nlohmann::json& fields)> logEvent;
+};
+
+// The score as analytics hears it: rounded to the nearest thousand.
+inline long long roundedToThousand(long long score) {
+  return (score + (score >= 0 ? 500 : -500)) / 1000 * 1000;
+}
+
+}  // namespace hv
