@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_runtime.h"
+#include "platform/log.h"
 
 namespace hv {
 namespace {
@@ -27,6 +28,7 @@ class PopupWindowTest : public ::testing::Test {
     rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   }
 
+  log::Capture logs;  // keeps the placeholder pictures' lines off the console
   HeadlessRuntime rt;
   UiContext ui{rt, {}};
   std::shared_ptr<PopupWindow> popup;

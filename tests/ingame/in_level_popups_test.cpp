@@ -1,0 +1,193 @@
+// The popups that open during a level: pause (with the exit warning when a life is at stake) and
+// the out-of-moves offer, which can only be declined until the store opens.
+#include <gtest/gtest.h>
+
+#include "ingame/level_popups_impl.h"
+#include "ingame/lose_life_popup.h"
+#include "ingame/out_of_moves_popup.h"
+#include "ingame/pause_menu_popup.h"
+#include "ingame/popup_fixture.h"
+#include "platform/display/text.h"
+
+namespace hv {
+namespace {
+
+class PauseMenuPopupTest : public test::PopupTest {
+ protected:
+  std::shared_ptr<PauseMenuPopup> pause(bool showWarning) {
+    auto popup = PauseMenuPopup::create(
+        context(), *root, {.Level = 2, .CleanupFunction = cleanup(), .showWarning = showWarning});
+    rt.advance(1100);
+    return popup;
+  }
+  void putLifeAtStake() { player.isUsingLife(true); }
+};
+
+TEST_F(PauseMenuPopupTest, WithoutALifeAtStakeRestartAndMapLeaveAtOnceForFree) {
+  struct Case {
+    const char* button;
+    const char* where;
+  };
+  for (const Case c : {Case{"restart", "map 2 play"}, Case{"menu_btn", "map 2"}}) {
+    events.clear();
+    auto popup = pause(false);
+    tapOn(c.button);
+    EXPECT_EQ(events, (std::vector<std::string>{"cleanup", c.where})) << c.button;
+    EXPECT_EQ(rt.find("LoseLifePopup"), nullptr);
+    EXPECT_EQ(player.lives(), player.maxLives());
+    popup->removeSelf();
+  }
+}
+
+TEST_F(PauseMenuPopupTest, RestartWithALifeAtStakeWarnsWithTheMovesSound) {
+  putLifeAtStake();
+  pause(true);
+  tapOn("restart");
+  EXPECT_TRUE(events.empty()) << "nothing is left or spent before the warning is answered";
+  rt.advance(400);
+  EXPECT_EQ(rt.find("PauseMenuPopup"), nullptr) << "the pause popup hands over";
+  ASSERT_NE(rt.find("LoseLifePopup"), nullptr);
+  EXPECT_EQ(rt.find("LoseLifePopup")->parent(), root.get());
+  EXPECT_EQ(sounds.back(), "moves");
+  EXPECT_EQ(dynamic_cast<Text*>(rt.find("title"))->text(), "EXIT LEVEL");
+  EXPECT_EQ(dynamic_cast<Text*>(rt.find("message"))->text(),
+            "If you exit the level now,\nyou will lose a life.");
+
+  rt.advance(1100);
+  const int before = player.lives();
+  tapOn("exit");
+  EXPECT_EQ(player.lives(), before - 1) << "exactly one life is spent";
+  EXPECT_FALSE(player.usedLifeAt().has_value()) << "no life is at stake any more";
+  EXPECT_EQ(events, (std::vector<std::string>{"cancel lives",
+                                              "notify lives in " + std::to_string(player.timeUntilMaxLives()),
+                                              "cleanup", "map 2 play"}));
+}
+
+TEST_F(PauseMenuPopupTest, TheMapWithALifeAtStakeWarnsSilently) {
+  putLifeAtStake();
+  pause(true);
+  sounds.clear();
+  tapOn("menu_btn");
+  rt.advance(1500);
+  ASSERT_NE(rt.find("LoseLifePopup"), nullptr);
+  EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "moves") == sounds.end());
+  tapOn("exit");
+  EXPECT_EQ(eventsWithout("notify"), (std::vector<std::string>{"cancel lives", "cleanup", "map 2"}));
+}
+
+TEST_F(PauseMenuPopupTest, ClosingTheWarningGoesBackToTheLevelWithTheSameLives) {
+  putLifeAtStake();
+  pause(true);
+  tapOn("restart");
+  rt.advance(1500);
+  tapOn("close");
+  rt.advance(1000);
+  EXPECT_EQ(rt.find("LoseLifePopup"), nullptr);
+  EXPECT_EQ(player.lives(), player.maxLives());
+  EXPECT_TRUE(player.usedLifeAt().has_value()) << "the life is still at stake";
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(rt.tweens().activeCount(), 0);
+  EXPECT_EQ(rt.timers().activeCount(), 0);
+  rt.tap(320, 1000);
+  EXPECT_EQ(boardTouches, 1) << "the level can be played again";
+}
+
+TEST_F(PauseMenuPopupTest, ResumeCannotBePressedDuringItsFirst800Ms) {
+  auto popup = PauseMenuPopup::create(context(), *root, {.Level = 2, .CleanupFunction = cleanup()});
+  rt.advance(700);
+  tapOn("resume");
+  EXPECT_FALSE(popup->isClosing());
+  rt.advance(150);
+  tapOn("resume");
+  EXPECT_TRUE(popup->isClosing());
+}
+
+TEST_F(PauseMenuPopupTest, ResumeAndCloseShrinkOutAndTheLevelGoesOn) {
+  for (const char* button : {"resume", "close"}) {
+    std::weak_ptr<PauseMenuPopup> weak = pause(true);
+    tapOn(button);
+    rt.advance(400);
+    EXPECT_TRUE(weak.expired()) << button;
+    EXPECT_TRUE(events.empty()) << button;
+    EXPECT_EQ(rt.tweens().activeCount(), 0);
+    EXPECT_EQ(rt.timers().activeCount(), 0);
+  }
+  EXPECT_EQ(player.lives(), player.maxLives());
+}
+
+TEST_F(PauseMenuPopupTest, TheSettingsButtonStandsGreyedUntilThereAreSettings) {
+  pause(false);
+  auto* settings = dynamic_cast<Button*>(rt.find("settings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->isEnabled());
+  tapOn("settings");
+  EXPECT_NE(rt.find("PauseMenuPopup"), nullptr);
+  EXPECT_TRUE(events.empty());
+}
+
+class OutOfMovesPopupTest : public test::PopupTest {};
+
+TEST_F(OutOfMovesPopupTest, CountsDownFrom15AndTurnsRedAt3) {
+  auto popup = OutOfMovesPopup::create(context(), *root, {.Level = 7});
+  auto* countdown = dynamic_cast<Text*>(rt.find("countdown"));
+  ASSERT_NE(countdown, nullptr);
+  std::vector<std::string> shown{countdown->text()};
+  for (int s = 1; s <= 17; ++s) {
+    rt.advance(1000);
+    if (shown.back() != countdown->text()) shown.push_back(countdown->text());
+    if (countdown->text() == "4") {
+      EXPECT_EQ(countdown->color, (Color{1, 1, 1, 1}));
+    }
+    if (countdown->text() == "3") {
+      EXPECT_NE(countdown->color, (Color{1, 1, 1, 1}));
+    }
+  }
+  std::vector<std::string> expected;
+  for (int n = 15; n >= 0; --n) expected.push_back(std::to_string(n));
+  EXPECT_EQ(shown, expected);
+  EXPECT_NE(rt.find("OutOfMovesPopup"), nullptr) << "reaching 0 changes nothing else";
+}
+
+TEST_F(OutOfMovesPopupTest, TheOfferCannotBeTakenYet) {
+  bool bought = false;
+  OutOfMovesPopup::create(context(), *root, {.Level = 7, .PurchaseFunction = [&] { bought = true; }});
+  rt.advance(1500);
+  auto* buy = dynamic_cast<Button*>(rt.find("buy"));
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->label->text(), "BUY +5 MOVES FOR      15");
+  tapOn("buy");
+  EXPECT_FALSE(bought);
+  EXPECT_FALSE(buy->isEnabled());
+}
+
+TEST_F(OutOfMovesPopupTest, DecliningLosesTheLevelAndRemovesThePopupAtOnce) {
+  std::weak_ptr<OutOfMovesPopup> weak = OutOfMovesPopup::create(
+      context(), *root, {.Level = 7, .CancelFunction = [this] { events.push_back("failLevel"); }});
+  rt.advance(500);
+  tapOn("close");
+  EXPECT_TRUE(events.empty()) << "the close button waits its first second";
+  rt.advance(600);
+  tapOn("close");
+  EXPECT_EQ(events, std::vector<std::string>{"failLevel"});
+  EXPECT_TRUE(weak.expired()) << "no shrink-out";
+  rt.advance(100);
+  EXPECT_EQ(rt.timers().activeCount(), 0) << "the countdown stopped";
+  EXPECT_EQ(rt.tweens().activeCount(), 0);
+}
+
+TEST_F(OutOfMovesPopupTest, TheGameScenesPopupsOpenInItsRoot) {
+  LevelPopupsImpl popups(context());
+  popups.PauseMenuPopup(*root, {.Level = 1});
+  popups.OutOfMovesPopup(*root, {.Level = 1});
+  popups.LevelFailedPopup(*root, {.Level = 1});
+  popups.LevelCompletePopup(*root, {.Score = 10, .Level = 1});
+  for (const char* name : {"PauseMenuPopup", "OutOfMovesPopup", "LevelFailedPopup", "LevelCompletePopup"}) {
+    ASSERT_NE(rt.find(name), nullptr) << name;
+    EXPECT_EQ(rt.find(name)->parent(), root.get()) << name;
+  }
+  EXPECT_EQ(root->child(root->numChildren() - 1)->name, "LevelCompletePopup")
+      << "the last opened is in front";
+}
+
+}  // namespace
+}  // namespace hv
