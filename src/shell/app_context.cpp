@@ -89,7 +89,21 @@ AppContext::AppContext(AppOptions options)
   soundEffects_ = std::make_unique<SoundEffects>(*audio_, [this] { return settings_->sounds; });
   // The list of effects played this frame is emptied once a frame.
   soundFrameTimer_ = runtime_->timers().every(1, [this](int) { soundEffects_->newFrame(); });
-  popups_ = std::make_unique<InterimLevelPopups>(runtime_->timers(), runtime_->scenes(), catalogue_->count());
+  popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
+      .ui = {*runtime_,
+             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+      .catalogue = *catalogue_,
+      .files = files_.get(),
+      .player = player_.get(),
+      // Until the map exists, the level its play popup would offer opens at once; a way out
+      // without one opens the player's level.
+      .gotoLevelSelect = [this](const LevelSelectParams& where) {
+        int level = where.showPlay && where.Level ? *where.Level : ScoreTable::loadOrCreate(*files_).level();
+        level = std::clamp(level, 1, catalogue_->count());
+        if (!runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", level))) {
+          log::line("Could not open level {}", level);
+        }
+      }});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
@@ -105,6 +119,9 @@ AppContext::AppContext(AppOptions options)
       .isUsingLife = {},
       .makeEmitter = [this](Group* parent, const ParticleDescription& description)
           -> std::shared_ptr<DisplayObject> { return particles_->emitter(parent, description); },
+      .player = player_.get(),
+      .files = files_.get(),
+      .popups = popups_.get(),
       // The game scene's music crossfades in; its "none" at a won level stops the music at once.
       .setMusicTrack =
           [this](std::string_view track) {

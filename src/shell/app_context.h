@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/game_context.h"
+#include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -21,7 +22,6 @@
 #include "player/background_music.h"
 #include "player/player_module.h"
 #include "player/settings.h"
-#include "shell/interim_level_popups.h"
 #include "ui/sound_effects.h"
 
 namespace hv {
@@ -88,7 +88,7 @@ class AppContext {
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
   TimerHandle soundFrameTimer_;
-  std::unique_ptr<InterimLevelPopups> popups_;
+  std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
   int audioFrameListener_ = 0;
   double audioTime_ = 0;  // frame-clock ms handed to the audio so far
