@@ -8,6 +8,7 @@
 #include "game/chain_resolution.h"
 #include "game/finale.h"
 #include "game/gravity.h"
+#include "game/hud.h"
 #include "game/idle_hint.h"
 #include "game/powerups.h"
 #include "platform/log.h"
@@ -78,10 +79,12 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
     }
   }
   // 3. The bars and the pause button come with the HUD.
+  hud = std::make_unique<Hud>(*this);
   greyPauseButton(true);
   // 4. The board.
   state.sceneState = SceneState::Waiting;
   buildBoard();
+  hud->makeCounters();
   showMovesLeft();
   showScore();
   // 5. Weed levels start from the finish line, already filled.
@@ -98,7 +101,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
     instantFill();
   }
   // 6. The objective banner slides in; when it arrives the fill (or the pan) starts.
-  wait(kIntroBannerMs, [this] { afterBanner(); });
+  hud->slideInBanner([this] { afterBanner(); });
   // 9. The game music crossfades in; suspending the game drops a chain being drawn.
   if (context.setMusicTrack) context.setMusicTrack("audio/game_music.mp3");
   systemListener_ = runtime.addSystemListener([this](SystemEvent e) {
@@ -133,6 +136,7 @@ void GameScene::buildBoard() {
   const auto& info = level.GameInfo;
   state.objective = {info.type, info.amount, info.types, info.dropColumns, 0, 0};
   state.movesLeft = level.Moves;
+  hud->makeObjective();
   refreshObjective();
   if (info.type == ObjectiveType::Drop)
     for (int column : info.dropColumns) state.dropSlots.push_back({column, false});
@@ -485,6 +489,7 @@ void GameScene::teardown() {
   tornDown_ = true;
   hints->cancel();
   shakeTimer_.cancel();
+  hud->teardown();
   unFocusBooster("Extra Moves");
   state.chain.clear();
   state.hintPieces.clear();

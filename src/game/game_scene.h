@@ -11,6 +11,7 @@
 //   turn_dispatch.cpp   what comes after a settle, and the calls into parts still to come
 //   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
 //   obstacle_rules.cpp  the kind a chain led by a can or a plant matches
+//   hud.cpp             the bars, pause button, counters, star meter and objective banner
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class ChainInput;
 class ChainResolution;
 class Finale;
 class Gravity;
+class Hud;
 class IdleHint;
 class Powerups;
 
@@ -60,6 +62,8 @@ class GameScene : public Scene {
   // Powerups and the finale (powerups.cpp, powerup_areas.cpp, finale.cpp).
   std::unique_ptr<Powerups> powerups;
   std::unique_ptr<Finale> finale;
+  // HUD (hud.cpp): bars, pause button, counters, star meter, objective banner.
+  std::unique_ptr<Hud> hud;
 
   int levelNumber() const { return level.number; }
   bool isWeedLevel() const { return state.objective.type == ObjectiveType::Weed; }

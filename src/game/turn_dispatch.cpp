@@ -49,11 +49,7 @@ bool GameScene::tutorialAccepts(const std::vector<BoardPiece*>&) {
   return false;
 }
 
-// The HUD and the booster bar.
-void GameScene::showMovesLeft() {}
-void GameScene::showObjectiveProgress() {}
-void GameScene::showScore() {}
-void GameScene::greyPauseButton(bool) {}
+// The booster bar.
 void GameScene::boosterBarEnableAll() {}
 void GameScene::boosterBarDisableAll() {}
 void GameScene::focusBooster(std::string_view) {}
