@@ -8,8 +8,8 @@ namespace hv {
 namespace {
 
 constexpr double kTurnMs = 5000;  // one full turn of a starburst
-constexpr float kStarX = 190, kStarY = -20, kStarTilt = 6, kMiddleRaise = 30;
-constexpr float kButtonY = 215, kButtonGap = 210;
+constexpr float kStarX = 190, kStarY = 10, kStarTilt = 6, kMiddleRaise = 30;
+constexpr float kButtonY = 240, kButtonGap = 210;
 
 // Turns `object` for ever, a full turn every kTurnMs, `direction` +1 clockwise.
 void spin(Tweens& tweens, const std::shared_ptr<DisplayObject>& object, float direction) {
@@ -48,8 +48,7 @@ LevelCompletePopup::LevelCompletePopup(const PopupContext& context, LevelComplet
     if (auto table = ScoreTable::load(*context_.files))
       previousBest_ = table->bestScore(params_.Level).value_or(0);
   }
-  if (context_.files)
-    stars_ = GetStarsForLevel(context_.catalogue, *context_.files, params_.Level, params_.Score);
+  stars_ = GetStarsForLevel(context_.catalogue, params_.Level, params_.Score);
 }
 
 LevelCompletePopup::~LevelCompletePopup() {
@@ -75,7 +74,7 @@ void LevelCompletePopup::buildBody() {
   }
 
   setTitle("Level " + std::to_string(params_.Level));
-  addText("COMPLETED!", 0, ribbonY() + 105, 64, kTitleFont, Color::rgb255(255, 236, 120)).name = "subtitle";
+  addText("COMPLETED!", 0, ribbonY() + 95, 54, kTitleFont, kSubtitleColour).name = "subtitle";
 
   for (int n = 1; n <= 3; ++n) {
     const float side = float(n - 2);
@@ -102,14 +101,14 @@ void LevelCompletePopup::buildBody() {
     });
   }
 
-  auto& score = addText(ToCommaValue(std::int64_t(params_.Score)), 0, 125, 70, kNumberFont);
+  auto& score = addText(ToCommaValue(std::int64_t(params_.Score)), 0, 135, 66, kNumberFont, kScoreColour);
   score.name = "score";
 
   if (isNewBest()) {
     auto badge = display.image(&window(), "newhighscore");
     badge->name = "newhighscore";
-    badge->x = windowWidth() / 2 - 60;
-    badge->y = kStarY - 120;
+    badge->x = windowWidth() / 2 - 85;
+    badge->y = kStarY - 130;
     badge->alpha = 0;
     badge->xScale = badge->yScale = 3;
     tween(badge, {.time = 500, .delay = kBadgeDelayMs, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});

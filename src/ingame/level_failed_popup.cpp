@@ -26,15 +26,15 @@ LevelFailedPopup::LevelFailedPopup(const PopupContext& context, LevelFailedParam
 
 void LevelFailedPopup::buildBody() {
   setTitle("Level " + std::to_string(params_.Level));
-  addText("FAILED!", 0, ribbonY() + 105, 64, kTitleFont, Color::rgb255(255, 120, 100)).name = "subtitle";
+  addText("FAILED!", 0, ribbonY() + 95, 58, kTitleFont, Color{0.80f, 0.16f, 0.10f, 1}).name = "subtitle";
   auto life = ui().runtime.display().image(&window(), "lives_graphic");
   life->name = "lives_graphic";
-  life->y = -10;
-  addText("-1", 0, -10, 64, kNumberFont).name = "lifeLost";
-  addText("You lost a life!", 0, 105, 46).name = "message";
-  addButton({.background = "restart", .onRelease = [this](Button&) { leave(true); }}, -110, 230)->name =
+  life->y = 15;
+  addText("-1", 0, 15, 64, kNumberFont, {1, 1, 1, 1}).name = "lifeLost";
+  addText("You lost a life!", 0, 130, 46).name = "message";
+  addButton({.background = "restart", .onRelease = [this](Button&) { leave(true); }}, -110, 245)->name =
       "restart";
-  addButton({.background = "menu_btn", .onRelease = [this](Button&) { leave(false); }}, 110, 230)->name =
+  addButton({.background = "menu_btn", .onRelease = [this](Button&) { leave(false); }}, 110, 245)->name =
       "menu_btn";
   closeButton().onRelease = [this](Button&) { leave(false); };
 }

@@ -24,7 +24,7 @@ void LoseLifePopup::buildBody() {
   auto life = ui().runtime.display().image(&window(), "lives_graphic");
   life->name = "lives_graphic";
   life->y = 50;
-  addText("-1", 0, 50, 64, kNumberFont).name = "lifeLost";
+  addText("-1", 0, 50, 64, kNumberFont, {1, 1, 1, 1}).name = "lifeLost";
   addButton({.background = "more_lives_btn",
              .label = ButtonLabel{.text = "Exit", .size = 50},
              .onRelease = [this](Button&) { exitLevel(); }},

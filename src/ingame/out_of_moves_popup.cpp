@@ -34,21 +34,28 @@ void OutOfMovesPopup::buildBody() {
       },
       kCountdown);
 
-  auto buy =
-      addButton({.background = "buymoves_btn",
-                 .label = ButtonLabel{.text = "BUY +5 MOVES FOR      " + std::to_string(kPrice), .size = 36}},
-                0, 175);
+  const std::string price = std::to_string(kPrice);
+  auto buy = addButton({.background = "buymoves_btn",
+                        .label = ButtonLabel{.text = "BUY +5 MOVES FOR      " + price, .size = 30}},
+                       0, 175);
   buy->name = "buy";
-  if (buy->label) buy->label->x = -20;
-  auto gem = ui().runtime.display().image(buy.get(), "jewel");
-  gem->x = 125;
+  // The gem stands in the room the spaces leave before the price.
+  auto& display = ui().runtime.display();
+  auto measure = [&](const std::string& text) {
+    return make<Text>(nullptr, TextOptions{.text = text, .font = buy->label->font(), .fontSize = 30},
+                      &display.fontMetrics())
+        ->width();
+  };
+  auto gem = display.image(buy.get(), "jewel");
+  gem->x = buy->label->width() / 2 - measure(price) - measure("      ") / 2;
   gem->rotation = 20;
-  gem->xScale = gem->yScale = 0.5f;
+  gem->xScale = gem->yScale = 0.45f;
   // Gems cannot buy moves until the store opens: the offer is shown greyed and never enabled.
   buy->setEnabled(false);
   buy->alpha = 0.6f;
   if (buy->background) buy->background->fillEffect = {.kind = FillEffect::Kind::Greyscale};
   gem->fillEffect = {.kind = FillEffect::Kind::Greyscale};
+  buy->label->color = {0.35f, 0.35f, 0.35f, 1};
   addText("Extra moves are coming soon", 0, 262, 30).name = "note";
 
   closeButton().onRelease = [this](Button&) { decline(); };

@@ -20,7 +20,7 @@ PauseMenuPopup::PauseMenuPopup(const PopupContext& context, PauseMenuParams para
 
 void PauseMenuPopup::buildBody() {
   setTitle("Level " + std::to_string(params_.Level));
-  addText("PAUSED", 0, ribbonY() + 105, 64, kTitleFont, Color::rgb255(255, 236, 120)).name = "subtitle";
+  addText("PAUSED", 0, ribbonY() + 105, 64, kTitleFont, kSubtitleColour).name = "subtitle";
   addButton({.background = "menu_btn", .onRelease = [this](Button&) { leave(false); }}, -210, 20)->name =
       "menu_btn";
   addButton({.background = "restart", .onRelease = [this](Button&) { leave(true); }}, 0, 20)->name =

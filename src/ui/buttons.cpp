@@ -141,10 +141,16 @@ int GetStarsForLevel(const LevelCatalogue& catalogue, const Files& files, int le
     if (auto table = ScoreTable::load(files)) score = table->bestScore(level);
   }
   if (!score) return 0;
+  return GetStarsForLevel(catalogue, level, *score);
+}
+
+int GetStarsForLevel(const LevelCatalogue& catalogue, int level, std::int64_t score) {
+  const LevelDefinition* definition = catalogue.level(level);
+  if (!definition) return 0;
   const auto& stars = definition->Stars;
-  if (*score >= stars[2]) return 3;
-  if (*score >= stars[1]) return 2;
-  if (*score >= stars[0]) return 1;
+  if (score >= stars[2]) return 3;
+  if (score >= stars[1]) return 2;
+  if (score >= stars[0]) return 1;
   return 0;
 }
 

@@ -93,6 +93,9 @@ std::shared_ptr<ButtonState> CreateButton(const UiContext& ui, const std::shared
 int GetStarsForLevel(const LevelCatalogue& catalogue, const Files& files, int level,
                      std::optional<std::int64_t> score = std::nullopt);
 
+// The stars a given score earns on `level`, without looking at the best-score file.
+int GetStarsForLevel(const LevelCatalogue& catalogue, int level, std::int64_t score);
+
 float DistanceBetweenPoints(float x1, float y1, float x2, float y2);
 
 }  // namespace hv

@@ -65,7 +65,7 @@ void PopupWindow::open() {
 }
 
 Text& PopupWindow::setTitle(const std::string& text, float size) {
-  auto& title = addText(text, 0, ribbonY() - 6, size, kTitleFont);
+  auto& title = addText(text, 0, ribbonY() - 6, size, kTitleFont, {1, 1, 1, 1});
   title.name = "title";
   return title;
 }

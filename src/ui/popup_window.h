@@ -32,6 +32,10 @@ class PopupWindow : public Group {
   static constexpr const char* kTitleFont = "GrilledCheeseBTNToasted";
   static constexpr const char* kMessageFont = "debussy";
   static constexpr const char* kNumberFont = "Stanberry";
+  // Text on the window's cream paper: a warm orange for subtitles, dark brown for the rest.
+  static constexpr Color kSubtitleColour{0.80f, 0.38f, 0.08f, 1};
+  static constexpr Color kTextColour{0.42f, 0.25f, 0.12f, 1};
+  static constexpr Color kScoreColour{0.42f, 0.25f, 0.12f, 1};
 
   PopupWindow(const UiContext& ui, PopupStyle style);
   ~PopupWindow() override;
@@ -53,7 +57,7 @@ class PopupWindow : public Group {
   // The title on the ribbon, and text in the message or number font, in window space.
   Text& setTitle(const std::string& text, float size = 56);
   Text& addText(const std::string& text, float x, float y, float size, const std::string& font = kMessageFont,
-                Color colour = {1, 1, 1, 1});
+                Color colour = kTextColour);
   // A button of this popup, disabled with the others when the popup ends.
   std::shared_ptr<Button> addButton(ButtonOptions options, float x, float y);
   void setAllButtonsEnabled(bool enabled);

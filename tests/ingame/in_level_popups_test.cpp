@@ -131,15 +131,17 @@ TEST_F(OutOfMovesPopupTest, CountsDownFrom15AndTurnsRedAt3) {
   auto popup = OutOfMovesPopup::create(context(), *root, {.Level = 7});
   auto* countdown = dynamic_cast<Text*>(rt.find("countdown"));
   ASSERT_NE(countdown, nullptr);
+  const Color first = countdown->color;
   std::vector<std::string> shown{countdown->text()};
   for (int s = 1; s <= 17; ++s) {
     rt.advance(1000);
     if (shown.back() != countdown->text()) shown.push_back(countdown->text());
     if (countdown->text() == "4") {
-      EXPECT_EQ(countdown->color, (Color{1, 1, 1, 1}));
+      EXPECT_EQ(countdown->color, first);
     }
     if (countdown->text() == "3") {
-      EXPECT_NE(countdown->color, (Color{1, 1, 1, 1}));
+      EXPECT_NE(countdown->color, first);
+      EXPECT_GT(countdown->color.r, 0.8f) << "red";
     }
   }
   std::vector<std::string> expected;

@@ -216,6 +216,7 @@ TEST_F(StarsTest, AScoreEqualToAThresholdEarnsThatStar) {
   for (const Case c : {Case{0, 0}, Case{999, 0}, Case{1000, 1}, Case{1999, 1}, Case{2000, 2}, Case{2999, 2},
                        Case{3000, 3}, Case{50000, 3}}) {
     EXPECT_EQ(GetStarsForLevel(catalogue, files, 1, c.score), c.stars) << c.score;
+    EXPECT_EQ(GetStarsForLevel(catalogue, 1, c.score), c.stars) << c.score << " without the file";
   }
 }
 
@@ -231,6 +232,7 @@ TEST_F(StarsTest, ALevelThatDoesNotExistEarnsNothing) {
   ASSERT_TRUE(ScoreTable({5000, 5000}).save(files));
   EXPECT_EQ(GetStarsForLevel(catalogue, files, 2, 5000), 0);
   EXPECT_EQ(GetStarsForLevel(catalogue, files, 0, 5000), 0);
+  EXPECT_EQ(GetStarsForLevel(catalogue, 2, 5000), 0);
 }
 
 TEST(DistanceBetweenPointsTest, IsTheStraightLineDistance) {
