@@ -1,0 +1,77 @@
+// The popups as the game scene opens them: in its root, in front of the board, and leaving the
+// level only after the scene has been torn down.
+#include <gtest/gtest.h>
+
+#include "game/game_scene_fixture.h"
+#include "ingame/level_popups_impl.h"
+
+namespace hv {
+namespace {
+
+class GameScenePopupsTest : public test::GameSceneTest {
+ protected:
+  void SetUp() override {
+    context.popups = &popups;
+    catalogue.levels = {test::plainLevel(1), test::plainLevel(2)};
+    catalogue.levels[1].number = 2;
+    rt.scenes().registerScene("GameScene", [this](const SceneParams& params) -> std::shared_ptr<Scene> {
+      opened.push_back(params.get<int>("Level", 0));
+      return std::make_shared<GameScene>(context, *catalogue.level(params.get<int>("Level", 0)));
+    });
+    ASSERT_TRUE(rt.scenes().gotoScene("GameScene", SceneParams().set("Level", 2)));
+    rt.advance(kSettled);
+  }
+  GameScene& current() { return *static_cast<GameScene*>(rt.scenes().current()); }
+  void tapOn(const std::string& name) {
+    DisplayObject* object = rt.find(name);
+    ASSERT_NE(object, nullptr) << name;
+    const Bounds b = object->contentBounds();
+    rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  }
+
+  std::vector<int> opened;
+  std::vector<std::string> order;
+  LevelPopupsImpl popups{PopupContext{
+      .ui = {rt, {}}, .catalogue = catalogue, .gotoLevelSelect = [this](const LevelSelectParams& where) {
+        order.push_back(current().isTornDown() ? "torn down" : "still running");
+        rt.scenes().gotoScene("GameScene", SceneParams().set("Level", where.Level.value_or(1)));
+      }}};
+};
+
+TEST_F(GameScenePopupsTest, ALostLevelIsTornDownBeforeItIsPlayedAgain) {
+  current().failLevel();
+  DisplayObject* popup = rt.find("LevelFailedPopup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->parent(), &current().view());
+  EXPECT_EQ(current().view().child(current().view().numChildren() - 1), popup) << "in front of everything";
+  rt.advance(1100);
+  GameScene* lost = &current();
+  tapOn("restart");
+  EXPECT_EQ(order, std::vector<std::string>{"torn down"});
+  rt.advance(200);
+  EXPECT_NE(&current(), lost);
+  EXPECT_EQ(opened, (std::vector<int>{2, 2}));
+  EXPECT_EQ(rt.find("LevelFailedPopup"), nullptr) << "the popup went with its scene";
+}
+
+TEST_F(GameScenePopupsTest, PausingBeforeTheFirstMoveLeavesWithoutAWarning) {
+  current().openPauseMenu();
+  ASSERT_NE(rt.find("PauseMenuPopup"), nullptr);
+  rt.advance(1100);
+  tapOn("menu_btn");
+  EXPECT_EQ(order, std::vector<std::string>{"torn down"});
+  EXPECT_EQ(rt.find("LoseLifePopup"), nullptr);
+}
+
+TEST_F(GameScenePopupsTest, ResumingHandsTheBoardBack) {
+  current().openPauseMenu();
+  rt.advance(1100);
+  tapOn("resume");
+  rt.advance(400);
+  EXPECT_EQ(rt.find("PauseMenuPopup"), nullptr);
+  EXPECT_FALSE(current().isTornDown());
+  EXPECT_TRUE(order.empty());
+}
+
+}  // namespace
+}  // namespace hv
