@@ -7,6 +7,7 @@
 #include "../game/game_scene_fixture.h"
 #include "game/chain_resolution.h"
 #include "game/hud.h"
+#include "platform/particles/particle_description.h"
 #include "ui/buttons.h"
 #include "ui/progress_bar.h"
 
@@ -67,6 +68,31 @@ TEST_F(HudTest, AJumpPastTwoThresholdsCompletesTheSecondStarAtTheNextChange) {
   EXPECT_TRUE(hud().stars()[1].completed);
   EXPECT_FLOAT_EQ(starMask(1), Hud::kStarFullMaskY);
   EXPECT_FLOAT_EQ(starMask(2), Hud::kStarEmptyMaskY);
+}
+
+TEST_F(HudTest, AWonStarSparklesInTheHud) {
+  std::vector<std::string> bursts;  // the descriptions' sources (the tests have no particle files)
+  context.makeEmitter = [&](Group* parent, const ParticleDescription& description) {
+    bursts.push_back(description.name());
+    auto emitter = rt.display().group(parent);
+    emitter->name = "burst";
+    return emitter;
+  };
+  open(starLevel());
+  bursts.clear();
+  addScore(3000);
+  rt.advance(100);
+  EXPECT_TRUE(bursts.empty()) << "the sparkle waits for the star to fill";
+  rt.advance(200);
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_NE(bursts[0].find("area_powerup.json"), std::string::npos) << bursts[0];
+  auto* burst = rt.find("burst");
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(burst->parent(), scene().layers.hud.get());
+  EXPECT_FLOAT_EQ(burst->xScale, 0.5f);
+  const Point star = HeadlessRuntime::positionOf(*hud().stars()[0].full);
+  EXPECT_FLOAT_EQ(HeadlessRuntime::positionOf(*burst).x, star.x);
+  EXPECT_FLOAT_EQ(HeadlessRuntime::positionOf(*burst).y, star.y);
 }
 
 struct MovesCase {
