@@ -181,7 +181,7 @@ TEST_F(SdlRendererTest, CaptureOfAGroupHasItsBoundsAndPixels) {
   red->fill = {1, 0, 0, 1};
   auto blue = display().rect(group.get(), 25, 0, 20, 20);  // 15..35 x -10..10
   blue->fill = {0, 0, 1, 1};
-  const auto picture = renderer_->capture(*group);
+  const auto picture = renderer_->capture(*group, group->contentBounds());
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 50);
   EXPECT_EQ(picture->height, 20);
@@ -195,6 +195,20 @@ TEST_F(SdlRendererTest, CaptureOfAGroupHasItsBoundsAndPixels) {
   const auto frame = drawFrame();
   EXPECT_THAT(at(frame, 40, 40), IsRgb(255, 0, 0));
   EXPECT_THAT(at(frame, 80, 40), IsRgb(0, 0, 255));
+}
+
+TEST_F(SdlRendererTest, CaptureKeepsOnlyWhatShowsOnScreen) {
+  // A group that reaches far above the screen, like a tall board's scenery.
+  auto group = display().group(stage());
+  auto green = display().rect(group.get(), 30, -500, 20, 1100);  // 20..40 x -1050..50
+  green->fill = {0, 1, 0, 1};
+  auto copy = display().capture(stage(), *group);
+  EXPECT_FLOAT_EQ(copy->width(), 20);
+  EXPECT_FLOAT_EQ(copy->height(), 50);
+  group->isVisible = false;
+  const auto frame = drawFrame();
+  EXPECT_THAT(at(frame, 30, 25), IsRgb(0, 255, 0));
+  EXPECT_THAT(at(frame, 30, 55), ::testing::Not(IsRgb(0, 255, 0)));
 }
 
 TEST_F(SdlRendererTest, ParticlesDrawInTheEmittersSpace) {

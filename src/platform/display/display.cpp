@@ -2,6 +2,8 @@
 
 #include "platform/display/renderer.h"
 
+#include <algorithm>
+
 namespace hv {
 
 std::shared_ptr<Group> Display::group(Group* parent) {
@@ -66,13 +68,18 @@ std::shared_ptr<const ImageMask> Display::mask(std::string_view logical) {
 }
 
 std::shared_ptr<Image> Display::capture(Group* parent, DisplayObject& object) {
-  const Bounds b = object.contentBounds();
+  Bounds b = object.contentBounds();
+  // Only what shows on screen: a group may reach far beyond it (a tall board's scenery).
+  b.xMin = std::max(b.xMin, 0.f);
+  b.yMin = std::max(b.yMin, 0.f);
+  b.xMax = std::max(b.xMin, std::min(b.xMax, contentWidth()));
+  b.yMax = std::max(b.yMin, std::min(b.yMax, contentHeight()));
   ImageSource src;
   src.kind = ImageSource::Kind::Pixels;
   src.name = "capture";
   src.width = b.width();
   src.height = b.height();
-  if (renderer_) src.pixels = renderer_->capture(object);
+  if (renderer_ && b.width() > 0 && b.height() > 0) src.pixels = renderer_->capture(object, b);
   if (!src.pixels) {
     auto blank = std::make_shared<PixelBuffer>();
     blank->width = int(b.width());

@@ -52,7 +52,8 @@ class Display {
   std::shared_ptr<RoundedRect> roundedRect(Group* parent, float x, float y, float w, float h, float radius);
   std::shared_ptr<Circle> circle(Group* parent, float x, float y, float radius);
   std::shared_ptr<const ImageMask> mask(std::string_view logical);
-  // A picture of `object` as it looks now. Without a renderer it has the right size and no pixels.
+  // A picture of `object` as it shows on screen now: its bounds cut to the content area, placed
+  // where it was. Without a renderer it has the right size and no pixels.
   std::shared_ptr<Image> capture(Group* parent, DisplayObject& object);
 
  private:

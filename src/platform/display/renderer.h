@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/display/geometry.h"
 #include "platform/display/image_source.h"
 
 namespace hv {
@@ -19,8 +20,8 @@ class Renderer {
   virtual void present() = 0;
   // The pixels of the last drawn frame, content-sized.
   virtual std::optional<PixelBuffer> readPixels() = 0;
-  // Draws `object` and its children alone into a picture of its content bounds.
-  virtual std::shared_ptr<const PixelBuffer> capture(DisplayObject& object) = 0;
+  // Draws `object` and its children alone into a picture of `region` (content units).
+  virtual std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) = 0;
 };
 
 // Writes RGBA pixels to a PNG file; false (and a log line) when it cannot.

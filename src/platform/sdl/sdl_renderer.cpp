@@ -538,9 +538,9 @@ std::optional<PixelBuffer> SdlRenderer::readPixels() {
   return out;
 }
 
-std::shared_ptr<const PixelBuffer> SdlRenderer::capture(DisplayObject& object) {
+std::shared_ptr<const PixelBuffer> SdlRenderer::capture(DisplayObject& object, const Bounds& region) {
   Impl& m = *impl_;
-  const SDL_Rect rect = outwardRect(object.contentBounds());
+  const SDL_Rect rect = outwardRect(region);
   const int w = std::max(1, rect.w), h = std::max(1, rect.h);
   SDL_Texture* target = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!target) {

@@ -26,7 +26,7 @@ class SdlRenderer final : public Renderer {
   void draw(Stage& stage) override;
   void present() override;
   std::optional<PixelBuffer> readPixels() override;
-  std::shared_ptr<const PixelBuffer> capture(DisplayObject& object) override;
+  std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) override;
 
   // The SDL render driver in use ("opengl", "software", ...).
   std::string driverName() const;
