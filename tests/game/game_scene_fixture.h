@@ -81,7 +81,8 @@ class GameSceneTest : public ::testing::Test {
     });
     rt.scenes().registerScene("Empty", [](const SceneParams&) { return std::make_shared<Scene>(); });
     EXPECT_TRUE(rt.scenes().gotoScene("GameScene", SceneParams().set("Level", catalogue.count())));
-    rt.advance(ms);
+    // At least until the scene manager has shown the new scene, so that scene() is there.
+    rt.advance(std::max(ms, SceneManager::kChangeDelayMs + 1));
     return scene();
   }
   // Opens the level and runs frame by frame until the first turn starts.
