@@ -130,20 +130,21 @@ void writePng(const fs::path& file, const Raster& r) {
 }
 
 // Builds one sheet; a fixed size packs into exactly that size, otherwise the smallest area that fits.
-void buildSheet(const std::string& sheet, const json& spec, std::vector<Item>& all, const fs::path& outDir) {
+void buildSheet(const std::string& sheet, const json& layout, std::vector<Item>& all,
+                const fs::path& outDir) {
   std::vector<Item*> items;
   for (Item& it : all)
     if (it.sheet == sheet) items.push_back(&it);
   std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->name < b->name; });
-  int pad = spec.value("padding", 2);
+  int pad = layout.value("padding", 2);
   int w = 0, h = 0;
-  if (spec.contains("width")) {
-    w = spec["width"];
-    h = spec["height"];
+  if (layout.contains("width")) {
+    w = layout["width"];
+    h = layout["height"];
     if (!pack(items, w, h, pad))
       fail(sheet + ": frames do not fit in " + std::to_string(w) + "x" + std::to_string(h));
   } else {
-    int maxSize = spec.value("max_size", 4096);
+    int maxSize = layout.value("max_size", 4096);
     long best = -1;
     int bestW = 0;
     for (int tryW = 512; tryW <= maxSize; tryW *= 2) {
@@ -161,7 +162,7 @@ void buildSheet(const std::string& sheet, const json& spec, std::vector<Item>& a
   Raster canvas{w, h, std::vector<unsigned char>(static_cast<size_t>(w) * h * 4, 0)};
   for (const Item* it : items) blit(canvas, it->pixels, it->x, it->y);
   writePng(outDir / sheet, canvas);
-  std::string table = spec.value("table", "");
+  std::string table = layout.value("table", "");
   writeText(outDir / table, frameTable(items, sheet, w, h).dump(1) + "\n");
   std::cout << "atlas: " << sheet << " " << w << "x" << h << ", " << items.size() << " frames\n";
 }
@@ -263,9 +264,9 @@ int main(int argc, char** argv) {
              std::to_string(it.h));
     }
     json index = {{"files", json::object()}, {"sheets", json::object()}};
-    for (auto& [sheet, spec] : manifest.at("sheets").items()) {
-      buildSheet(sheet, spec, items, out);
-      index["sheets"][sheet] = spec.at("table");
+    for (auto& [sheet, layout] : manifest.at("sheets").items()) {
+      buildSheet(sheet, layout, items, out);
+      index["sheets"][sheet] = layout.at("table");
     }
     for (const Item& it : items) {
       if (!it.sheet.empty()) continue;
