@@ -1,6 +1,7 @@
 #pragma once
 // A small stage drawn through the real window code on SDL's offscreen driver, with helpers to put
 // made-up pictures into the resources and to probe pixels of the drawn frame.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,5 +95,13 @@ class OffscreenTest : public ::testing::Test {
   std::unique_ptr<HeadlessRuntime> runtime_;
   int files_ = 0;
 };
+
+// A pixel within 3 of the colour on each channel (renderers round differently).
+MATCHER_P3(IsRgb, r, g, b, "") {
+  const int tolerance = 3;
+  *result_listener << "pixel is " << arg.r << "," << arg.g << "," << arg.b;
+  return std::abs(arg.r - r) <= tolerance && std::abs(arg.g - g) <= tolerance &&
+         std::abs(arg.b - b) <= tolerance;
+}
 
 }  // namespace hv::testing

@@ -8,16 +8,10 @@
 namespace hv {
 namespace {
 using testing::at;
+using testing::IsRgb;
 using testing::OffscreenTest;
 using testing::Rgba;
 using testing::solid;
-
-MATCHER_P3(IsRgb, r, g, b, "") {
-  const int tolerance = 3;
-  *result_listener << "pixel is " << arg.r << "," << arg.g << "," << arg.b;
-  return std::abs(arg.r - r) <= tolerance && std::abs(arg.g - g) <= tolerance &&
-         std::abs(arg.b - b) <= tolerance;
-}
 
 class SdlRendererBatchingTest : public OffscreenTest {};
 
