@@ -2,10 +2,10 @@
 // whole resolved chain of 20 pieces followed by its settle.
 #include <benchmark/benchmark.h>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
+#include "board/hints.h"
+#include "board/settle_plan.h"
 #include "game/chain_clearing.h"
-#include "game/hints.h"
-#include "game/settle_plan.h"
 #include "platform/random.h"
 
 namespace hv {

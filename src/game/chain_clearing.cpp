@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/scoring.h"
+#include "board/scoring.h"
 
 namespace hv {
 namespace {

@@ -6,7 +6,7 @@
 // own delay. Everything visible goes through ClearingEffects.
 #include <vector>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 #include "game/clearing_effects.h"
 
 namespace hv {

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 #include <cmath>
 
+#include "board/chain_rules.h"
+#include "board/obstacle_rules.h"
 #include "game/chain_resolution.h"
-#include "game/chain_rules.h"
 #include "game/game_scene.h"
 #include "game/idle_hint.h"
-#include "game/obstacle_rules.h"
 #include "platform/log.h"
 
 namespace hv {

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "board/scoring.h"
 #include "game/chain_clearing.h"
 #include "game/chain_input.h"
 #include "game/game_scene.h"
 #include "game/gravity.h"
 #include "game/idle_hint.h"
-#include "game/scoring.h"
 #include "pieces/particle_burst.h"
 #include "platform/particles/particle_description.h"
 

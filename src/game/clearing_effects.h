@@ -1,7 +1,7 @@
 #pragma once
 // What clearing a chain does beyond the rules: the scene removes pieces with their splats, points
 // and sounds; a test or a benchmark records the calls instead.
-#include "game/board_cell.h"
+#include "board/board_cell.h"
 
 namespace hv {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 #include "platform/anim/tweens.h"
 #include "platform/display/display_object.h"
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <optional>
 
+#include "board/board_model.h"
 #include "game/board_layers.h"
-#include "game/board_model.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
 #include "levels/level_definition.h"

@@ -4,7 +4,7 @@
 // view moves down, a web may spread, flying powerups land, and the turn goes on.
 #include <memory>
 
-#include "game/settle_plan.h"
+#include "board/settle_plan.h"
 
 namespace hv {
 

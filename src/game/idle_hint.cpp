@@ -1,7 +1,7 @@
 #include "game/idle_hint.h"
 
+#include "board/hints.h"
 #include "game/game_scene.h"
-#include "game/hints.h"
 #include "platform/log.h"
 
 namespace hv {

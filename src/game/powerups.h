@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "board/powerup_areas.h"
 #include "game/flying_powerup.h"
-#include "game/powerup_areas.h"
 
 namespace hv {
 

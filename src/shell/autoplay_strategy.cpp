@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "game/chain_rules.h"
-#include "game/obstacle_rules.h"
+#include "board/chain_rules.h"
+#include "board/obstacle_rules.h"
 
 namespace hv {
 namespace {

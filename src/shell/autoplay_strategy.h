@@ -4,7 +4,7 @@
 // and other obstacles hit, pieces cleared under a gem). Reads the board; changes nothing.
 #include <vector>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 #include "game/game_state.h"
 
 namespace hv {

@@ -1,4 +1,4 @@
-#include "game/chain_rules.h"
+#include "board/chain_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "board/board_model.h"
 #include "board_fixture.h"
-#include "game/board_model.h"
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "platform/headless_runtime.h"

@@ -1,4 +1,4 @@
-#include "game/settle_plan.h"
+#include "board/settle_plan.h"
 
 #include <gtest/gtest.h>
 

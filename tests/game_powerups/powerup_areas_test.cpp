@@ -3,8 +3,8 @@
 
 #include <set>
 
+#include "board/powerup_areas.h"
 #include "game/board_fixture.h"
-#include "game/powerup_areas.h"
 
 namespace hv::test {
 namespace {

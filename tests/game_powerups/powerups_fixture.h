@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "board/scoring.h"
 #include "game/finale.h"
 #include "game/game_scene_fixture.h"
 #include "game/powerups.h"
-#include "game/scoring.h"
 #include "pieces/rororo.h"
 #include "platform/device_clock.h"
 #include "platform/files.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/board_cell.h"
+#include "board/board_cell.h"
 #include "platform/display/geometry.h"
 
 namespace hv {

@@ -1,4 +1,4 @@
-#include "game/board_model.h"
+#include "board/board_model.h"
 
 #include <algorithm>
 #include <stdexcept>

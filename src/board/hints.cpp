@@ -1,4 +1,4 @@
-#include "game/hints.h"
+#include "board/hints.h"
 
 namespace hv {
 namespace {

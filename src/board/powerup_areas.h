@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 
 namespace hv {
 

@@ -10,7 +10,7 @@
 // Rescues scan the window bottom row first, left to right; neighbours likewise.
 #include <vector>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 #include "platform/random.h"
 
 namespace hv {

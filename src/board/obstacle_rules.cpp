@@ -1,6 +1,6 @@
-#include "game/obstacle_rules.h"
+#include "board/obstacle_rules.h"
 
-#include "game/chain_rules.h"
+#include "board/chain_rules.h"
 
 namespace hv {
 

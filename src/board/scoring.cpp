@@ -1,4 +1,4 @@
-#include "game/scoring.h"
+#include "board/scoring.h"
 
 #include <algorithm>
 

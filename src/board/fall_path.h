@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 
 namespace hv {
 

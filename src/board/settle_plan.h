@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/fall_path.h"
+#include "board/fall_path.h"
 
 namespace hv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board_model.h"
+#include "board/board_model.h"
 #include "pieces/board_piece.h"
 
 namespace hv {

@@ -1,4 +1,4 @@
-#include "game/powerup_areas.h"
+#include "board/powerup_areas.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "game/fall_path.h"
+#include "board/fall_path.h"
 
 namespace hv {
 
