@@ -6,12 +6,12 @@
 #include <iostream>
 #include <memory>
 
+#include "app/app_context.h"
+#include "autoplay/autoplayer.h"
 #include "platform/log.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
-#include "shell/app_context.h"
-#include "shell/autoplayer.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autoplay_strategy.h"
 #include "game/game_scene.h"
 #include "game/level_popups.h"
 #include "game/register_game_scene.h"
@@ -21,7 +22,6 @@
 #include "platform/log.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
-#include "shell/autoplay_strategy.h"
 
 namespace hv::test {
 

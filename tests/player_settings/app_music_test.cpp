@@ -1,8 +1,8 @@
 // The application's settings and music at start-up and into a level, on the silent audio.
 #include <gtest/gtest.h>
 
+#include "app/app_context.h"
 #include "platform/log.h"
-#include "shell/app_context.h"
 #include "support/temp_dir.h"
 
 namespace hv {

@@ -1,4 +1,4 @@
-#include "shell/autoplayer.h"
+#include "autoplay/autoplayer.h"
 
 #include <chrono>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autoplay_strategy.h"
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
@@ -17,8 +18,6 @@
 #include "platform/log.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
-#include "shell/app_context.h"
-#include "shell/autoplay_strategy.h"
 
 namespace hv {
 namespace {
@@ -150,7 +149,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
     return 2;
   }
   const std::filesystem::path levelsDir =
-      options.levelsDir.value_or(AppContext::defaultResourceDir() / "levels");
+      options.levelsDir.value_or(std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "levels");
   auto loaded = loadLevelCatalogue(levelsDir);
   if (!loaded.catalogue) {
     for (const auto& e : loaded.errors) log::line("{}", e.text());

@@ -1,4 +1,4 @@
-#include "shell/autoplay_strategy.h"
+#include "autoplay/autoplay_strategy.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "shell/app_context.h"
+#include "app/app_context.h"
 
 #include <fmt/format.h>
 
@@ -6,6 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "app/demo_scene.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
@@ -13,7 +14,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
 #include "player/score_table.h"
-#include "shell/demo_scene.h"
 
 namespace hv {
 namespace {

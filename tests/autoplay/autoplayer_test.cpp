@@ -7,13 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autoplayer.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "player/score_table.h"
-#include "shell/app_context.h"
-#include "shell/autoplayer.h"
-#include "turns_fixture.h"
+#include "support/temp_dir.h"
 
 namespace hv::test {
 namespace {
@@ -82,7 +81,7 @@ TEST(Autoplayer, TheSameSeedPlaysTheSameRun) {
 }
 
 TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
-  auto loaded = loadLevelCatalogue(AppContext::defaultResourceDir() / "levels");
+  auto loaded = loadLevelCatalogue(std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "levels");
   ASSERT_TRUE(loaded.catalogue);
   const auto& levels = loaded.catalogue->levels;
   auto tall =
@@ -99,7 +98,7 @@ TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
 }
 
 TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
-  TempFolder folder;
+  TempDir folder;
   const Played played = play({.level = 1, .runs = 3, .dataDir = folder.path()});
   ASSERT_EQ(played.status, 0);
   std::int64_t best = 0;

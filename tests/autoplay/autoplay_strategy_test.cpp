@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "autoplay/autoplay_strategy.h"
 #include "game/board_fixture.h"
-#include "shell/autoplay_strategy.h"
 
 namespace hv::test {
 namespace {

@@ -1,14 +1,14 @@
-#include "shell/demo_scene.h"
+#include "app/demo_scene.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 
+#include "app/app_context.h"
 #include "platform/display/display.h"
 #include "platform/log.h"
 #include "platform/particles/particle_description.h"
 #include "platform/runtime.h"
-#include "shell/app_context.h"
 
 namespace hv {
 namespace {
