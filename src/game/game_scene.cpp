@@ -59,7 +59,8 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       gravity(std::make_unique<Gravity>(*this)),
       hints(std::make_unique<IdleHint>(*this)),
       powerups(std::make_unique<Powerups>(*this)),
-      finale(std::make_unique<Finale>(*this)) {
+      finale(std::make_unique<Finale>(*this)),
+      cellViews_(std::size_t(board.levelSize() * kColumns)) {
   // 1. Layers, resources, the end-of-drag listener.
   makeLayers();
   touchListener_ =
@@ -166,7 +167,7 @@ void GameScene::buryRororo(BoardCell& cell, int kind) {
   auto marker = display.rect(nullptr, 0, 0, 100, 100);
   marker->xScale = marker->yScale = 0.5f;
   marker->isVisible = false;
-  cell.backImage = marker;
+  cellView(cell.row, cell.column).backImage = marker;
   cell.back = CellBack::Buried;
   auto rororo = Rororo::create(pieceContext, kind);
   rororo->type = PieceType::Caged;
@@ -189,27 +190,28 @@ void GameScene::buryRororo(BoardCell& cell, int kind) {
   const Point at = cellCentre(cell.row, cell.column);
   dirt->x = at.x;
   dirt->y = at.y + 20;
-  cell.front = dirt;
+  cellView(cell.row, cell.column).front = dirt;
 }
 
 void GameScene::makeCell(int row, int column) {
   BoardCell& cell = board.at(row, column);
+  CellView& look = cellView(row, column);
   const Point at = cellCentre(row, column);
-  cell.view = display.group(layers.cells.get());
-  cell.view->x = at.x;
-  cell.view->y = at.y;
-  cell.highlight = display.roundedRect(cell.view.get(), -1, -1, 88, 88, 15);
-  cell.highlight->name = "highlight";
-  cell.highlight->alpha = 0;
+  look.view = display.group(layers.cells.get());
+  look.view->x = at.x;
+  look.view->y = at.y;
+  look.highlight = display.roundedRect(look.view.get(), -1, -1, 88, 88, 15);
+  look.highlight->name = "highlight";
+  look.highlight->alpha = 0;
   for (const auto& entry : level.map) {
     if (entry.row != row || entry.column != column) continue;
     if (entry.fillable && !*entry.fillable) cell.isFillable = false;
     for (const auto& object : entry.objects) {
       switch (object.kind) {
         case MapObjectKind::Bounds:
-          cell.borderTile = borderFrame(object.name);
-          cell.background = display.sheetImage(cell.view.get(), "tile_sheet.png", cell.borderTile);
-          cell.background->xScale = cell.background->yScale = kTileScale;
+          look.borderTile = borderFrame(object.name);
+          look.background = display.sheetImage(look.view.get(), "tile_sheet.png", look.borderTile);
+          look.background->xScale = look.background->yScale = kTileScale;
           cell.isFillable = false;
           cell.isEnabled = false;
           break;
@@ -217,7 +219,7 @@ void GameScene::makeCell(int row, int column) {
           auto mud = display.image(nullptr, "mud");
           mud->xScale = mud->yScale = 0.5f;
           mud->name = "mud";
-          cell.backImage = mud;
+          look.backImage = mud;
           cell.back = CellBack::Mud;
           break;
         }
@@ -243,13 +245,13 @@ void GameScene::makeCell(int row, int column) {
       }
     }
   }
-  if (!cell.background) {
-    cell.background = display.image(nullptr, (row + column) % 2 ? "tile_1" : "tile_2");
-    cell.background->xScale = cell.background->yScale = kTileScale;
-    cell.view->insert(0, cell.background);
+  if (!look.background) {
+    look.background = display.image(nullptr, (row + column) % 2 ? "tile_1" : "tile_2");
+    look.background->xScale = look.background->yScale = kTileScale;
+    look.view->insert(0, look.background);
   }
-  if (cell.backImage) cell.view->insert(cell.view->indexOf(cell.background.get()) + 1, cell.backImage);
-  cell.highlight->toFront();
+  if (look.backImage) look.view->insert(look.view->indexOf(look.background.get()) + 1, look.backImage);
+  look.highlight->toFront();
 }
 
 std::shared_ptr<Rororo> GameScene::newRororo(const BoardCell& cell, std::optional<int> kind) {
@@ -286,10 +288,16 @@ void GameScene::setHighlight(BoardCell& cell, bool on) {
     cell.delay = 0;
     cell.multiplier = 1;
   }
-  if (!cell.highlight) return;
-  cell.highlightFade.cancel();
-  cell.highlightFade =
-      runtime.tweens().to(cell.highlight, {.time = kHighlightFadeMs, .alpha = on ? 0.5f : 0.f});
+  CellView* look = findCellView(cell.row, cell.column);
+  if (!look || !look->highlight) return;
+  look->highlightFade.cancel();
+  look->highlightFade =
+      runtime.tweens().to(look->highlight, {.time = kHighlightFadeMs, .alpha = on ? 0.5f : 0.f});
+}
+
+CellView* GameScene::findCellView(int row, int column) {
+  if (!board.onBoard(row, column)) return nullptr;
+  return &cellViews_[std::size_t((row - 1) * kColumns + (column - 1))];
 }
 
 void GameScene::wait(double ms, std::function<void()> then) {
@@ -298,7 +306,7 @@ void GameScene::wait(double ms, std::function<void()> then) {
 
 void GameScene::forEachPieceInWindow(const std::function<void(BoardPiece&)>& fn) {
   board.forEachInWindow([&](BoardCell& cell) {
-    if (cell.object) fn(*cell.object);
+    if (auto* piece = boardPiece(cell.object.get())) fn(*piece);
   });
 }
 
@@ -429,7 +437,7 @@ void GameScene::scrollWindow(int rows, std::function<void()> then) {
     if (rows < 0) {
       for (int r = board.windowTopRow + 1; r <= oldTop; ++r)
         for (int c = 1; c <= kColumns; ++c)
-          if (auto piece = board.take(r, c)) {
+          if (auto piece = boardPiece(board.take(r, c))) {
             piece->reset();
             piece->removeSelf();
           }
@@ -494,17 +502,14 @@ void GameScene::teardown() {
   state.chain.clear();
   state.hintPieces.clear();
   board.forEachCell([&](BoardCell& cell) {
-    cell.highlightFade.cancel();
-    if (auto piece = board.take(cell.row, cell.column)) {
+    cellView(cell.row, cell.column).highlightFade.cancel();
+    if (auto piece = boardPiece(board.take(cell.row, cell.column))) {
       piece->reset();
       piece->removeSelf();
     }
-    cell.view.reset();
-    cell.background.reset();
-    cell.highlight.reset();
-    cell.backImage.reset();
-    cell.front.reset();
   });
+  // Every handle goes, so nothing of the display tree outlives the scene's teardown.
+  for (CellView& look : cellViews_) look = {};
   for (auto* layer : {&layers.special, &layers.joining, &layers.bonus, &layers.background, &layers.cells,
                       &layers.pieces, &layers.effects, &layers.board, &layers.hud}) {
     if (*layer) (*layer)->removeSelf();

@@ -18,6 +18,7 @@
 
 #include "board/board_model.h"
 #include "game/board_layers.h"
+#include "game/cell_view.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
 #include "levels/level_definition.h"
@@ -78,6 +79,11 @@ class GameScene : public Scene {
   // Lets the piece be touched into chains.
   void attachChainListener(BoardPiece& piece);
   void setHighlight(BoardCell& cell, bool on);
+  // The display objects of a cell, or nullptr off the board.
+  CellView* findCellView(int row, int column);
+  CellView& cellView(int row, int column) { return *findCellView(row, column); }
+  // The piece in the cell as the game drives it, or nullptr (also off the board).
+  BoardPiece* pieceAt(int row, int column) const { return boardPiece(board.pieceAt(row, column)); }
   // Moves the view by n rows (down the board for negative n), then calls `then`.
   void scrollWindow(int rows, std::function<void()> then);
   void shakeBoard(int ticks);
@@ -143,6 +149,7 @@ class GameScene : public Scene {
 
   int touchListener_ = 0;
   int systemListener_ = 0;
+  std::vector<CellView> cellViews_;  // row-major from row 1, like the board's cells
   TimerHandle shakeTimer_;
   bool tornDown_ = false;
 };

@@ -13,7 +13,7 @@ void GameScene::dispatchAfterSettle() {
   // Specials go in front, top rows first.
   for (int r = board.windowTopRow; r >= board.windowBottomRow; --r)
     for (int c = 1; c <= kColumns; ++c)
-      if (auto* p = board.pieceAt(r, c); p && p->hasSpecial()) p->toFront();
+      if (auto* p = pieceAt(r, c); p && p->hasSpecial()) p->toFront();
 
   if (state.introMode) {
     state.sceneState = SceneState::Playing;
