@@ -3,15 +3,19 @@
 // the turns; all its parts (chain drawing, clearing, settling, hints) share this one object's
 // state. Opened by the scene manager as "GameScene" with {Level}.
 //
-//   game_scene.cpp      layers, cells, the initial fill, scrolling, shaking, teardown
+//   game_scene.cpp      layers, new Rororos, highlights, shaking, teardown
+//   board_building.cpp  the objective and the cells built from the level's map
+//   intro_fill.cpp      the first fill after the banner, or a weed level's pan to the window
+//   window_scroll.cpp   moving the view of a tall board by whole rows
 //   chain_input.cpp     touches that draw the chain
 //   chain_resolution.cpp  clearing a chain: removal, points, splats, sounds
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
-//   turn_dispatch.cpp   what comes after a settle, and the calls into parts still to come
+//   turn_dispatch.cpp   what comes after a settle
+//   tutorial.cpp, booster_bar.cpp  the tutorial and the booster bar (do nothing until built)
 //   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
-//   obstacle_rules.cpp  the kind a chain led by a can or a plant matches
 //   hud.cpp             the bars, pause button, counters, star meter and objective banner
+// The rules of the board (chains, falls, settling, hints, powerup areas) live in board/.
 #include <functional>
 #include <memory>
 #include <optional>
