@@ -68,7 +68,7 @@ void BM_ResolveATwentyPieceChain(benchmark::State& state) {
     fill(board, random);
     for (auto [r, c] : snake) board.at(r, c).object->id = 1;
     std::vector<BoardPiece*> chain;
-    for (auto [r, c] : snake) chain.push_back(board.pieceAt(r, c));
+    for (auto [r, c] : snake) chain.push_back(boardPiece(board.pieceAt(r, c)));
     state.ResumeTiming();
 
     ModelOnlyEffects effects(board);

@@ -13,6 +13,9 @@ export SDL_VIDEODRIVER=offscreen
 echo "== style"
 bash scripts/check-format.sh
 
+echo "== layers"
+bash scripts/check-layers.sh
+
 echo "== build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"

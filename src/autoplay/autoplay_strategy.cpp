@@ -9,7 +9,7 @@
 namespace hv {
 namespace {
 
-bool drawable(const BoardPiece* piece) {
+bool drawable(const Piece* piece) {
   if (!piece || !piece->isSelectable) return false;
   switch (piece->type) {
     case PieceType::Weed:
@@ -26,7 +26,7 @@ struct Search {
   const BoardModel& board;
   const Objective& objective;
   std::vector<CellPosition> path;
-  std::vector<BoardPiece*> pieces;  // the pieces along the path
+  std::vector<Piece*> pieces;  // the pieces along the path
   int steps = 0;
   ChainChoice* result = nullptr;
 
@@ -54,7 +54,7 @@ struct Search {
         if (dr == 0 && dc == 0) continue;
         const CellPosition next{last.row + dr, last.column + dc};
         if (!board.inWindow(next.row, next.column) || inPath(next)) continue;
-        BoardPiece* piece = board.pieceAt(next.row, next.column);
+        Piece* piece = board.pieceAt(next.row, next.column);
         if (!drawable(piece) || !fitsChain(pieces, *piece)) continue;
         path.push_back(next);
         pieces.push_back(piece);
@@ -72,7 +72,7 @@ ChainChoice AutoplayStrategy::choose(const BoardModel& board, const Objective& o
   ChainChoice choice;
   for (int row = board.windowBottomRow; row <= board.windowTopRow; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      BoardPiece* piece = board.pieceAt(row, column);
+      Piece* piece = board.pieceAt(row, column);
       if (!drawable(piece)) continue;
       Search search{board, objective, {{row, column}}, {piece}, 0, &choice};
       search.extend();
@@ -87,13 +87,13 @@ int AutoplayStrategy::objectiveValue(const BoardModel& board, const Objective& o
   bool hasKey = false, hasBuried = false;
   std::set<std::pair<int, int>> hitObstacles;
   for (const CellPosition& cell : cells) {
-    const BoardPiece* piece = board.pieceAt(cell.row, cell.column);
+    const Piece* piece = board.pieceAt(cell.row, cell.column);
     if (piece->type == PieceType::Key) hasKey = true;
     if (piece->type == PieceType::Caged) hasBuried = true;
   }
   for (const CellPosition& cell : cells) {
     const BoardCell& here = board.at(cell.row, cell.column);
-    const BoardPiece* piece = here.object.get();
+    const Piece* piece = here.object.get();
     const bool cleared = !piece->hasSnowCover() && piece->type != PieceType::Can &&
                          piece->type != PieceType::Plant && (piece->type != PieceType::Caged || hasKey) &&
                          (piece->type != PieceType::Key || hasBuried);
@@ -102,7 +102,7 @@ int AutoplayStrategy::objectiveValue(const BoardModel& board, const Objective& o
     if (!cleared) continue;
     // The neighbours below, left, right and above take a hit from a cleared piece.
     for (auto [dr, dc] : {std::pair{-1, 0}, {0, -1}, {0, 1}, {1, 0}}) {
-      const BoardPiece* n = board.pieceAt(cell.row + dr, cell.column + dc);
+      const Piece* n = board.pieceAt(cell.row + dr, cell.column + dc);
       if (!n || !board.inWindow(cell.row + dr, cell.column + dc)) continue;
       if (n->type == PieceType::Weed || n->type == PieceType::Stump || n->type == PieceType::Web)
         hitObstacles.insert({cell.row + dr, cell.column + dc});
@@ -110,11 +110,11 @@ int AutoplayStrategy::objectiveValue(const BoardModel& board, const Objective& o
     // A piece cleared under a gem brings it nearer the bottom.
     if (objective.type == ObjectiveType::Drop)
       for (int r = cell.row + 1; r <= board.windowTopRow; ++r)
-        if (const BoardPiece* above = board.pieceAt(r, cell.column); above && above->type == PieceType::Gem)
+        if (const Piece* above = board.pieceAt(r, cell.column); above && above->type == PieceType::Gem)
           value += 3;
   }
   for (auto [r, c] : hitObstacles) {
-    const BoardPiece* n = board.pieceAt(r, c);
+    const Piece* n = board.pieceAt(r, c);
     value += n->type == PieceType::Weed ? (objective.type == ObjectiveType::Weed ? 10 : 4) : 2;
   }
   return value;

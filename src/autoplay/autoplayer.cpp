@@ -47,7 +47,7 @@ class TemporaryFolder {
 
 // Where the finger finds the piece of a cell on the screen: the layers move with a tall board's view.
 Point onScreen(GameScene& scene, CellPosition cell) {
-  if (const BoardPiece* piece = scene.board.pieceAt(cell.row, cell.column))
+  if (const BoardPiece* piece = scene.pieceAt(cell.row, cell.column))
     return HeadlessRuntime::positionOf(*piece);
   return scene.cellCentre(cell.row, cell.column);
 }

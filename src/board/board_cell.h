@@ -1,13 +1,9 @@
 #pragma once
-// One position of the board: its rules state (enabled, fillable, the piece, the powerup marks) and
-// the display objects the scene made for it. Without a scene the display handles stay empty.
+// One position of the board as the rules see it: enabled, fillable, the piece, the powerup marks
+// and what lies under the piece. The game keeps the cell's display objects apart (game/cell_view.h).
 #include <memory>
-#include <string>
 
-#include "pieces/board_piece.h"
-#include "platform/anim/tweens.h"
-#include "platform/display/image.h"
-#include "platform/display/shapes.h"
+#include "board/piece.h"
 
 namespace hv {
 
@@ -19,7 +15,7 @@ struct BoardCell {
   int row = 0, column = 0;
   bool isEnabled = true;
   bool isFillable = true;
-  std::shared_ptr<BoardPiece> object;
+  std::shared_ptr<Piece> object;
 
   bool isHighlighted = false;
   int multiplier = 1;
@@ -28,14 +24,6 @@ struct BoardCell {
   bool isSelected = false;
 
   CellBack back = CellBack::None;
-  std::shared_ptr<DisplayObject> backImage;  // the mud image or the buried marker
-  std::shared_ptr<DisplayObject> front;      // the dirt over a buried Rororo
-  std::string borderTile;                    // frame name of an out-of-play cell's wall
-
-  std::shared_ptr<Group> view;  // the cell's group in the cell layer
-  std::shared_ptr<Image> background;
-  std::shared_ptr<RoundedRect> highlight;
-  TweenHandle highlightFade;
 
   bool isEmpty() const { return !object; }
 };

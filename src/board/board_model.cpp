@@ -30,12 +30,12 @@ const BoardCell* BoardModel::find(int row, int column) const {
   return const_cast<BoardModel*>(this)->find(row, column);
 }
 
-BoardPiece* BoardModel::pieceAt(int row, int column) const {
+Piece* BoardModel::pieceAt(int row, int column) const {
   const BoardCell* cell = find(row, column);
   return cell ? cell->object.get() : nullptr;
 }
 
-void BoardModel::place(std::shared_ptr<BoardPiece> piece, int row, int column) {
+void BoardModel::place(std::shared_ptr<Piece> piece, int row, int column) {
   BoardCell* cell = find(row, column);
   if (!cell) throw std::out_of_range("no board cell at row " + std::to_string(row));
   if (piece) {
@@ -45,7 +45,7 @@ void BoardModel::place(std::shared_ptr<BoardPiece> piece, int row, int column) {
   cell->object = std::move(piece);
 }
 
-std::shared_ptr<BoardPiece> BoardModel::take(int row, int column) {
+std::shared_ptr<Piece> BoardModel::take(int row, int column) {
   BoardCell* cell = find(row, column);
   if (!cell) return nullptr;
   return std::exchange(cell->object, nullptr);

@@ -46,12 +46,12 @@ class BoardModel {
   BoardCell& at(int row, int column) { return *find(row, column); }
   const BoardCell& at(int row, int column) const { return *find(row, column); }
   // The piece in the cell, or nullptr (also off the board).
-  BoardPiece* pieceAt(int row, int column) const;
+  Piece* pieceAt(int row, int column) const;
 
   // Puts `piece` into the cell and writes its row and column.
-  void place(std::shared_ptr<BoardPiece> piece, int row, int column);
+  void place(std::shared_ptr<Piece> piece, int row, int column);
   // Takes the piece out of the cell.
-  std::shared_ptr<BoardPiece> take(int row, int column);
+  std::shared_ptr<Piece> take(int row, int column);
   // Moves the piece of `from` into `to` (which must be empty).
   void move(CellPosition from, CellPosition to);
 

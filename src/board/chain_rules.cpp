@@ -15,7 +15,7 @@ bool isNeighbour(Point a, Point b) {
   return std::hypot(a.x - b.x, a.y - b.y) < kNeighbourDistance;
 }
 
-ChainStep chainStepFor(const std::vector<BoardPiece*>& chain, const BoardPiece& touched, Point touchedCentre,
+ChainStep chainStepFor(const std::vector<Piece*>& chain, const Piece& touched, Point touchedCentre,
                        Point lastCentre) {
   if (chain.empty()) return {};
   if (touched.isSelectable) {
@@ -35,7 +35,7 @@ int stepDirection(CellPosition from, CellPosition to, int current) {
   return current;
 }
 
-int chainDirectionOf(const std::vector<BoardPiece*>& chain, int current) {
+int chainDirectionOf(const std::vector<Piece*>& chain, int current) {
   for (std::size_t i = 1; i < chain.size(); ++i) {
     current =
         stepDirection({chain[i - 1]->row, chain[i - 1]->column}, {chain[i]->row, chain[i]->column}, current);

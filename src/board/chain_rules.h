@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/board_model.h"
-#include "pieces/board_piece.h"
+#include "board/piece.h"
 
 namespace hv {
 
@@ -32,13 +32,24 @@ struct ChainStep {
 // What a finger moving over `touched` (whose id fits) does: a selectable piece near the last one
 // joins; the second- or third-last piece takes the pieces after it off; anything else is ignored,
 // so a piece joins at most once and the chain never closes a loop.
-ChainStep chainStepFor(const std::vector<BoardPiece*>& chain, const BoardPiece& touched, Point touchedCentre,
+ChainStep chainStepFor(const std::vector<Piece*>& chain, const Piece& touched, Point touchedCentre,
                        Point lastCentre);
 
 // 1 for a step within a column, 2 within a row, `current` for a diagonal.
 int stepDirection(CellPosition from, CellPosition to, int current);
 // The direction of the chain's last straight step, or `current` without one.
-int chainDirectionOf(const std::vector<BoardPiece*>& chain, int current);
+int chainDirectionOf(const std::vector<Piece*>& chain, int current);
+
+// The same for a chain of a class derived from Piece.
+template <std::derived_from<Piece> P>
+ChainStep chainStepFor(const std::vector<P*>& chain, const Piece& touched, Point touchedCentre,
+                       Point lastCentre) {
+  return chainStepFor(asPieces(chain), touched, touchedCentre, lastCentre);
+}
+template <std::derived_from<Piece> P>
+int chainDirectionOf(const std::vector<P*>& chain, int current) {
+  return chainDirectionOf(asPieces(chain), current);
+}
 
 // "combo1" .. "combo16": the sound of a chain of that length (16 and more share "combo16").
 std::string comboSound(int length);

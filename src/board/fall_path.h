@@ -12,7 +12,7 @@ namespace hv {
 inline constexpr double kFallCellMs = 100;
 
 struct Fall {
-  std::shared_ptr<BoardPiece> piece;
+  std::shared_ptr<Piece> piece;
   CellPosition start;
   std::vector<CellPosition> path;  // the cells passed, the last one is where the piece stays
   double delay = 0;

@@ -3,7 +3,7 @@
 namespace hv {
 namespace {
 
-bool isRororo(const BoardPiece* piece) {
+bool isRororo(const Piece* piece) {
   return piece && piece->type == PieceType::Rororo;
 }
 
@@ -23,7 +23,7 @@ bool randomSearch(const BoardModel& board, Random& random, HintPlan& plan) {
     const PieceId& id = board.pieceAt(cell.row, cell.column)->id;
     plan.pieces = {cell};
     for (const auto& n : windowNeighbours(board, cell)) {
-      const BoardPiece* piece = board.pieceAt(n.row, n.column);
+      const Piece* piece = board.pieceAt(n.row, n.column);
       if (isRororo(piece) && piece->id == id) plan.pieces.push_back(n);
       if (plan.pieces.size() == 3) return true;
     }
@@ -35,10 +35,10 @@ bool randomSearch(const BoardModel& board, Random& random, HintPlan& plan) {
 
 bool changeOnePiece(const BoardModel& board, HintPlan& plan) {
   for (const auto& cell : rororoCells(board)) {
-    const BoardPiece* candidate = board.pieceAt(cell.row, cell.column);
+    const Piece* candidate = board.pieceAt(cell.row, cell.column);
     plan.pieces = {cell};
     for (const auto& n : windowNeighbours(board, cell)) {
-      const BoardPiece* piece = board.pieceAt(n.row, n.column);
+      const Piece* piece = board.pieceAt(n.row, n.column);
       if (!piece) continue;
       if (plan.pieces.size() == 1) {
         if (piece->id == candidate->id) plan.pieces.push_back(n);

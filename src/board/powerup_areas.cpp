@@ -28,12 +28,12 @@ void PowerupAreas::highlightCell(BoardCell& cell, bool on) {
   }
 }
 
-void PowerupAreas::queue(BoardPiece* piece, int cause) {
+void PowerupAreas::queue(Piece* piece, int cause) {
   if (queued_.insert(piece).second) queue_.push_back({piece, cause});
 }
 
 void PowerupAreas::cover(BoardCell& cell, int cause, double delay) {
-  BoardPiece* piece = cell.object.get();
+  Piece* piece = cell.object.get();
   if (piece && piece->hasSpecial() && piece->isSelectable) queue(piece, cause);
   if (cell.isHighlighted) {
     ++cell.multiplier;
@@ -70,10 +70,10 @@ void PowerupAreas::markSquare(int radius, CellPosition centre) {
       if (board_.inWindow(r, c)) cover(board_.at(r, c), kCaughtBySquare, delay);
 }
 
-PreviewOutcome PowerupAreas::preview(const std::vector<BoardPiece*>& chain, std::vector<Reaction> list) {
+PreviewOutcome PowerupAreas::preview(const std::vector<Piece*>& chain, std::vector<Reaction> list) {
   board_.forEachInWindow([&](BoardCell& cell) {
     if (cell.isHighlighted) highlight_(cell, false);
-    if (BoardPiece* piece = cell.object.get()) {
+    if (Piece* piece = cell.object.get()) {
       piece->effects.clear();
       if (piece->hasSpecial()) piece->resetSpecial();
     }
@@ -84,7 +84,7 @@ PreviewOutcome PowerupAreas::preview(const std::vector<BoardPiece*>& chain, std:
 
   PreviewOutcome outcome;
   int columns = 0, rows = 0, areas = 0;
-  for (BoardPiece* piece : chain) {
+  for (Piece* piece : chain) {
     if (!piece->hasSpecial()) continue;
     outcome.gathered.push_back(piece);
     const int type = piece->specialType();
@@ -93,7 +93,7 @@ PreviewOutcome PowerupAreas::preview(const std::vector<BoardPiece*>& chain, std:
     areas += type == kAreaSpecial;
   }
   if (!outcome.gathered.empty()) {
-    BoardPiece& last = *chain.back();
+    Piece& last = *chain.back();
     outcome.last = &last;
     const CellPosition at{last.row, last.column};
     highlight_(board_.at(at.row, at.column), true);
@@ -124,7 +124,7 @@ PreviewOutcome PowerupAreas::preview(const std::vector<BoardPiece*>& chain, std:
     // The marks below append to the queue as it is worked through.
     for (std::size_t i = 0; i < queue_.size(); ++i) {
       const Reaction entry = queue_[i];
-      BoardPiece& piece = *entry.piece;
+      Piece& piece = *entry.piece;
       const int type = firingType(piece.specialType(), entry.cause);
       if (type != piece.specialType()) outcome.turned.emplace_back(&piece, type);
       const CellPosition at{piece.row, piece.column};

@@ -30,7 +30,7 @@ inline constexpr const char* kLinearPowerupParticles = "linear_powerup.json";
 inline constexpr const char* kAreaPowerupParticles = "area_powerup.json";
 
 struct Reaction {
-  BoardPiece* piece = nullptr;
+  Piece* piece = nullptr;
   int cause = kCaughtByFinale;
 };
 
@@ -39,10 +39,10 @@ struct Reaction {
 int firingType(int type, int cause);
 
 struct PreviewOutcome {
-  BoardPiece* last = nullptr;         // the chain's last piece, where its specials gather
-  std::vector<BoardPiece*> gathered;  // the chain's pieces that carry a special
+  Piece* last = nullptr;         // the chain's last piece, where its specials gather
+  std::vector<Piece*> gathered;  // the chain's pieces that carry a special
   // Caught specials that fire across, with the type they fire as.
-  std::vector<std::pair<BoardPiece*, int>> turned;
+  std::vector<std::pair<Piece*, int>> turned;
 };
 
 class PowerupAreas {
@@ -59,7 +59,11 @@ class PowerupAreas {
 
   // Clears the previous preview, then marks what `chain` (its specials gathered at its last piece)
   // and the listed specials will clear, with every chain reaction. Fills the pieces' effects.
-  PreviewOutcome preview(const std::vector<BoardPiece*>& chain, std::vector<Reaction> list = {});
+  PreviewOutcome preview(const std::vector<Piece*>& chain, std::vector<Reaction> list = {});
+  template <std::derived_from<Piece> P>
+  PreviewOutcome preview(const std::vector<P*>& chain, std::vector<Reaction> list = {}) {
+    return preview(asPieces(chain), std::move(list));
+  }
 
   // The highlight rule without drawing: only a cell with a piece is highlighted, at multiplier 1;
   // unhighlighting puts the delay back to 0 and the multiplier to 1.
@@ -67,7 +71,7 @@ class PowerupAreas {
 
  private:
   void cover(BoardCell& cell, int cause, double delay);
-  void queue(BoardPiece* piece, int cause);
+  void queue(Piece* piece, int cause);
   Point centreOf(int row, int column) const { return BoardModel::cellCentre(screenCentre_, row, column); }
 
   BoardModel& board_;
@@ -75,7 +79,7 @@ class PowerupAreas {
   Point effectCentre_;
   Highlight highlight_;
   std::vector<Reaction> queue_;
-  std::set<const BoardPiece*> queued_;
+  std::set<const Piece*> queued_;
 };
 
 }  // namespace hv

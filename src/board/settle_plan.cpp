@@ -11,7 +11,7 @@ SettlePlan planSettle(BoardModel& board, const NewPieceSource& source) {
   for (int row = board.windowBottomRow; row <= board.windowTopRow; ++row) {
     bool moved = false;
     for (int column = 1; column <= kColumns; ++column) {
-      BoardPiece* piece = board.pieceAt(row, column);
+      Piece* piece = board.pieceAt(row, column);
       if (!piece || !piece->isMoveable) continue;
       Fall fall = applyFall(board, row, column, base, false);
       if (fall.path.empty()) continue;

@@ -16,7 +16,7 @@ inline constexpr double kSpawnStaggerMs = 160;
 // A piece for the refill of a column; `countsAsNew` is false for a drop gem, which takes the
 // place of a Rororo without counting among the column's new Rororos.
 struct NewPiece {
-  std::shared_ptr<BoardPiece> piece;
+  std::shared_ptr<Piece> piece;
   bool countsAsNew = true;
 };
 using NewPieceSource = std::function<NewPiece(int column)>;

@@ -23,7 +23,7 @@ void ChainClearing::hitNeighbours(int row, int column, double delay) {
     const int r = row + side[0], c = column + side[1];
     if (!board_.inWindow(r, c)) continue;
     BoardCell& cell = board_.at(r, c);
-    BoardPiece* piece = cell.object.get();
+    BoardPiece* piece = boardPiece(cell.object.get());
     if (!piece || !isObstacle(piece->type)) continue;
     if (piece->attack(delay))
       effects_.removeAt(cell, delay, piece->score);
@@ -88,7 +88,7 @@ double ChainClearing::clearMarkedCells(int chainLength, ClearingMode mode) {
     if (cell.isHighlighted) marked.push_back(&cell);
   });
   for (BoardCell* cell : marked) {
-    BoardPiece* piece = cell->object.get();
+    BoardPiece* piece = boardPiece(cell->object.get());
     if (!piece || !piece->isHighlightable) continue;
     const double d = kStepMs * chainLength + cell->delay;
     if (piece->hasSnowCover() && cell->multiplier == 1 && !mode.detonate) {

@@ -8,6 +8,7 @@
 
 #include "board/board_model.h"
 #include "game/clearing_effects.h"
+#include "pieces/board_piece.h"
 
 namespace hv {
 

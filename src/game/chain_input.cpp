@@ -57,7 +57,7 @@ bool ChainInput::onDragEnd(const TouchEvent& event) {
 }
 
 void ChainInput::raiseFront(BoardPiece& piece) {
-  if (auto* cell = scene_.board.find(piece.row, piece.column); cell && cell->front) cell->front->toFront();
+  if (auto* cell = scene_.findCellView(piece.row, piece.column); cell && cell->front) cell->front->toFront();
 }
 
 void ChainInput::begin(BoardPiece& piece) {
@@ -159,7 +159,7 @@ void ChainInput::cancelChain() {
   for (BoardPiece* piece : state.chain) {
     piece->isSelected(false);
     if (!state.introMode && !piece->hasSpecial()) {
-      if (auto* cell = scene_.board.find(piece->row, piece->column); cell && cell->front)
+      if (auto* cell = scene_.findCellView(piece->row, piece->column); cell && cell->front)
         cell->front->toBack();
       piece->toBack();
     }

@@ -2,6 +2,7 @@
 // Turns touches into the chain: a touch on a selectable piece starts it, moving over a neighbour of
 // the same kind extends it, moving back onto the second- or third-last piece shortens it, and
 // lifting the finger anywhere resolves it.
+#include "pieces/board_piece.h"
 #include "platform/input/touch_event.h"
 
 namespace hv {

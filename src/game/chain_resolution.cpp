@@ -61,7 +61,7 @@ void ChainResolution::clearChain() {
 }
 
 void ChainResolution::removeAt(BoardCell& cell, double delay, int points, bool keepBack) {
-  auto piece = scene_.board.take(cell.row, cell.column);
+  auto piece = boardPiece(scene_.board.take(cell.row, cell.column));
   if (!piece) return;
   const int row = cell.row, column = cell.column;
   // The piece belongs to the piece layer until it is destroyed, so these waits end with the board.
@@ -134,10 +134,11 @@ void ChainResolution::endRemoval(const std::shared_ptr<BoardPiece>& piece, int r
       splash->tag = "mudSplash";
       scene_.layers.effects->insert(0, splash);
     }
-    if (cell->backImage) cell->backImage->removeSelf();
-    if (cell->front) cell->front->removeSelf();
-    cell->backImage.reset();
-    cell->front.reset();
+    CellView& look = scene_.cellView(row, column);
+    if (look.backImage) look.backImage->removeSelf();
+    if (look.front) look.front->removeSelf();
+    look.backImage.reset();
+    look.front.reset();
     if (type == PieceType::Caged) scene_.sound("shovel");
     cell->back = CellBack::None;
     objectiveEvent();

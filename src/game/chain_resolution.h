@@ -3,6 +3,7 @@
 // with points, floating scores, splats and sounds, the obstacles next to it take hits, and the
 // board settles 240 ms after the last removal.
 #include "game/clearing_effects.h"
+#include "pieces/board_piece.h"
 
 namespace hv {
 

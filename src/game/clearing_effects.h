@@ -2,6 +2,7 @@
 // What clearing a chain does beyond the rules: the scene removes pieces with their splats, points
 // and sounds; a test or a benchmark records the calls instead.
 #include "board/board_cell.h"
+#include "pieces/board_piece.h"
 
 namespace hv {
 

@@ -89,7 +89,7 @@ void Finale::frenzyWave() {
   }
   std::vector<int> pool{1, 2, 3, 4, 5, 6, 7};
   const auto holdsRororo = [&](int row, int column) {
-    const BoardPiece* piece = board.pieceAt(row, column);
+    const Piece* piece = board.pieceAt(row, column);
     return piece && piece->type == PieceType::Rororo;
   };
   for (int i = 0; i < kWaveSize && state.movesLeft > 0; ++i) {

@@ -3,21 +3,26 @@
 // the turns; all its parts (chain drawing, clearing, settling, hints) share this one object's
 // state. Opened by the scene manager as "GameScene" with {Level}.
 //
-//   game_scene.cpp      layers, cells, the initial fill, scrolling, shaking, teardown
+//   game_scene.cpp      layers, new Rororos, highlights, shaking, teardown
+//   board_building.cpp  the objective and the cells built from the level's map
+//   intro_fill.cpp      the first fill after the banner, or a weed level's pan to the window
+//   window_scroll.cpp   moving the view of a tall board by whole rows
 //   chain_input.cpp     touches that draw the chain
 //   chain_resolution.cpp  clearing a chain: removal, points, splats, sounds
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
-//   turn_dispatch.cpp   what comes after a settle, and the calls into parts still to come
+//   turn_dispatch.cpp   what comes after a settle
+//   tutorial.cpp, booster_bar.cpp  the tutorial and the booster bar (do nothing until built)
 //   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
-//   obstacle_rules.cpp  the kind a chain led by a can or a plant matches
 //   hud.cpp             the bars, pause button, counters, star meter and objective banner
+// The rules of the board (chains, falls, settling, hints, powerup areas) live in board/.
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "board/board_model.h"
 #include "game/board_layers.h"
+#include "game/cell_view.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
 #include "levels/level_definition.h"
@@ -78,6 +83,11 @@ class GameScene : public Scene {
   // Lets the piece be touched into chains.
   void attachChainListener(BoardPiece& piece);
   void setHighlight(BoardCell& cell, bool on);
+  // The display objects of a cell, or nullptr off the board.
+  CellView* findCellView(int row, int column);
+  CellView& cellView(int row, int column) { return *findCellView(row, column); }
+  // The piece in the cell as the game drives it, or nullptr (also off the board).
+  BoardPiece* pieceAt(int row, int column) const { return boardPiece(board.pieceAt(row, column)); }
   // Moves the view by n rows (down the board for negative n), then calls `then`.
   void scrollWindow(int rows, std::function<void()> then);
   void shakeBoard(int ticks);
@@ -143,6 +153,7 @@ class GameScene : public Scene {
 
   int touchListener_ = 0;
   int systemListener_ = 0;
+  std::vector<CellView> cellViews_;  // row-major from row 1, like the board's cells
   TimerHandle shakeTimer_;
   bool tornDown_ = false;
 };

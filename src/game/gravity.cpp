@@ -9,10 +9,11 @@
 namespace hv {
 
 void Gravity::animateFall(const Fall& fall) {
-  if (fall.path.empty() || !fall.piece) return;
-  auto& piece = *fall.piece;
+  auto moved = boardPiece(fall.piece);
+  if (fall.path.empty() || !moved) return;
+  auto& piece = *moved;
   piece.stretch(std::max(0.0, fall.delay - 30));
-  std::weak_ptr<DisplayObject> weak = fall.piece;
+  std::weak_ptr<DisplayObject> weak = moved;
   const int squash = fall.start.row - fall.path.back().row + 1;
   for (std::size_t k = 0; k < fall.path.size(); ++k) {
     const Point to = scene_.cellCentre(fall.path[k].row, fall.path[k].column);
@@ -23,7 +24,7 @@ void Gravity::animateFall(const Fall& fall) {
         if (auto p = std::static_pointer_cast<BoardPiece>(weak.lock())) p->simpleSquish(squash);
       };
     }
-    scene_.runtime.tweens().to(fall.piece, options);
+    scene_.runtime.tweens().to(moved, options);
   }
 }
 
@@ -98,7 +99,7 @@ void Gravity::collectGems(double end) {
     BoardCell& cell = board.at(board.windowBottomRow, c);
     if (!cell.object || cell.object->type != PieceType::Gem) continue;
     for (auto& slot : state.dropSlots)
-      if (slot.id == cell.object->spawnColumn) slot.hasSpawned = false;
+      if (slot.id == boardPiece(cell.object.get())->spawnColumn) slot.hasSpawned = false;
     scene_.resolution->removeAt(cell, end + kPostStepMs, 1000);
     collected = true;
   }

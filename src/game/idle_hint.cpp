@@ -25,7 +25,7 @@ void IdleHint::search() {
   }
   for (const auto& change : plan.replacements) {
     BoardCell& cell = board.at(change.cell.row, change.cell.column);
-    if (auto old = board.take(cell.row, cell.column)) {
+    if (auto old = boardPiece(board.take(cell.row, cell.column))) {
       if (auto splat = old->createSplat()) scene_.layers.effects->insert(0, splat);
       old->reset();
       old->removeSelf();
@@ -39,7 +39,7 @@ void IdleHint::search() {
   if (plan.outcome == HintOutcome::Rescued) log::line("No Matches Available. A Match has been created.");
   scene_.state.hintPieces.clear();
   for (const auto& cell : plan.pieces)
-    scene_.state.hintPieces.push_back(board.pieceAt(cell.row, cell.column));
+    scene_.state.hintPieces.push_back(scene_.pieceAt(cell.row, cell.column));
 }
 
 void IdleHint::fired() {

@@ -77,13 +77,14 @@ void Powerups::tutorialTarget(FlyingPowerup& powerup, std::size_t entry) const {
 std::optional<CellPosition> Powerups::randomTarget(const std::set<const BoardPiece*>& reserved) {
   auto& board = scene_.board;
   bool any = false;
-  board.forEachInWindow([&](BoardCell& cell) { any = any || takesPowerup(cell.object.get(), reserved); });
+  board.forEachInWindow(
+      [&](BoardCell& cell) { any = any || takesPowerup(boardPiece(cell.object.get()), reserved); });
   // Without a suitable Rororo the draws below would never end.
   if (!any) return std::nullopt;
   for (;;) {
     const int column = int(scene_.random.random(1, kColumns));
     const int row = int(scene_.random.random(board.windowBottomRow, board.windowTopRow));
-    if (takesPowerup(board.pieceAt(row, column), reserved)) return CellPosition{row, column};
+    if (takesPowerup(scene_.pieceAt(row, column), reserved)) return CellPosition{row, column};
   }
 }
 
@@ -100,7 +101,7 @@ void Powerups::landFlyingPowerups(std::optional<CellPosition> cell) {
       powerup.sprite->removeSelf();
       continue;
     }
-    if (BoardPiece* piece = scene_.board.pieceAt(target->row, target->column)) reserved.insert(piece);
+    if (BoardPiece* piece = scene_.pieceAt(target->row, target->column)) reserved.insert(piece);
     fly(powerup, *target);
   }
 }
@@ -119,27 +120,26 @@ void Powerups::fly(FlyingPowerup& powerup, CellPosition target) {
   const double time = std::min(kMaxFlightMs, kFlightMsPerUnit * distance);
   std::weak_ptr<DisplayObject> weak = powerup.sprite;
   const int type = powerup.type;
-  scene_.runtime.tweens().to(powerup.sprite,
-                             {.time = time,
-                              .ease = ease::inOutExpo,
-                              .x = to.x,
-                              .y = to.y,
-                              .xScale = 0.5f,
-                              .yScale = 0.5f,
-                              .alpha = 1.f,
-                              .onComplete = [this, weak, target, type] {
-                                if (auto* piece = scene_.board.pieceAt(target.row, target.column);
-                                    piece && piece->type == PieceType::Rororo)
-                                  piece->addSpecial(type);
-                                if (auto s = weak.lock()) s->removeSelf();
-                              }});
+  scene_.runtime.tweens().to(powerup.sprite, {.time = time,
+                                              .ease = ease::inOutExpo,
+                                              .x = to.x,
+                                              .y = to.y,
+                                              .xScale = 0.5f,
+                                              .yScale = 0.5f,
+                                              .alpha = 1.f,
+                                              .onComplete = [this, weak, target, type] {
+                                                if (auto* piece = scene_.pieceAt(target.row, target.column);
+                                                    piece && piece->type == PieceType::Rororo)
+                                                  piece->addSpecial(type);
+                                                if (auto s = weak.lock()) s->removeSelf();
+                                              }});
 }
 
 void Powerups::previewChain(std::vector<Reaction> list) {
   const PreviewOutcome outcome = areas().preview(scene_.state.chain, std::move(list));
   if (outcome.last) {
-    BoardPiece& last = *outcome.last;
-    for (BoardPiece* piece : outcome.gathered) {
+    BoardPiece& last = *boardPiece(outcome.last);
+    for (Piece* piece : outcome.gathered) {
       auto* rororo = dynamic_cast<Rororo*>(piece);
       if (!rororo || !rororo->special.group) continue;
       scene_.layers.pieces->insert(rororo->special.group);

@@ -8,6 +8,7 @@
 
 #include "board/powerup_areas.h"
 #include "game/flying_powerup.h"
+#include "pieces/board_piece.h"
 
 namespace hv {
 

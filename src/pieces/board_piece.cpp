@@ -2,37 +2,7 @@
 
 namespace hv {
 
-std::string_view pieceTypeName(PieceType type) {
-  switch (type) {
-    case PieceType::Rororo:
-      return "rororo";
-    case PieceType::Caged:
-      return "caged";
-    case PieceType::Weed:
-      return "weed";
-    case PieceType::Stump:
-      return "stump";
-    case PieceType::Web:
-      return "web";
-    case PieceType::Key:
-      return "key";
-    case PieceType::Plant:
-      return "plant";
-    case PieceType::Can:
-      return "can";
-    case PieceType::Gem:
-      return "gem";
-  }
-  return "rororo";
-}
-
-BoardPiece::BoardPiece(PieceTraits traits)
-    : type(traits.type),
-      id(std::move(traits.id)),
-      score(traits.score),
-      isMoveable(traits.isMoveable),
-      isSelectable(traits.isSelectable),
-      isHighlightable(traits.isHighlightable) {}
+BoardPiece::BoardPiece(PieceTraits traits) : Piece(std::move(traits)) {}
 
 std::shared_ptr<BoardPiece> BoardPiece::create(PieceTraits traits, float boundsRadius) {
   auto piece = std::make_shared<BoardPiece>(std::move(traits));
@@ -48,6 +18,18 @@ std::shared_ptr<Group> BoardPiece::createSplat() {
   group->x = x;
   group->y = y;
   return group;
+}
+
+BoardPiece* boardPiece(Piece* piece) {
+  return dynamic_cast<BoardPiece*>(piece);
+}
+
+const BoardPiece* boardPiece(const Piece* piece) {
+  return dynamic_cast<const BoardPiece*>(piece);
+}
+
+std::shared_ptr<BoardPiece> boardPiece(const std::shared_ptr<Piece>& piece) {
+  return std::dynamic_pointer_cast<BoardPiece>(piece);
 }
 
 }  // namespace hv

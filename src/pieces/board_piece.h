@@ -1,8 +1,8 @@
 #pragma once
-// A BoardPiece is whatever stands in a board cell: a display group that the game scene places at
-// the cell centre. It holds the answers the rules ask for (type, id, the flags) and the operations
-// the scene drives. Every operation has a do-nothing default, so a class implements only what it
-// does; an attack that does nothing answers "not destroyed".
+// A BoardPiece is whatever the game puts into a board cell: the rules' Piece (board/piece.h) and a
+// display group that the game scene places at the cell centre, with the operations the scene
+// drives. Every operation has a do-nothing default, so a class implements only what it does; an
+// attack that does nothing answers "not destroyed".
 //
 // The visible art lives in `sprite`; shape animations tween the scale of `sprite`, never of the
 // piece. `bounds` is the invisible circle that takes touches.
@@ -10,44 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "pieces/piece_type.h"
+#include "board/piece.h"
 #include "platform/anim/tweens.h"
 #include "platform/display/group.h"
 #include "platform/display/shapes.h"
 
 namespace hv {
 
-// A particle effect a piece plays when it is removed (filled by powerups and boosters).
-struct PieceEffect {
-  std::string type;  // the particle description: "linear_powerup.json" or "area_powerup.json"
-  float rotation = 0;
-  float xPos = 0, yPos = 0;
-  int size = 0;  // area effects only
-};
-
-struct PieceTraits {
-  PieceType type = PieceType::Rororo;
-  PieceId id;
-  int score = 0;
-  bool isMoveable = false;
-  bool isSelectable = false;
-  bool isHighlightable = false;
-};
-
-class BoardPiece : public Group {
+class BoardPiece : public Piece, public Group {
  public:
   explicit BoardPiece(PieceTraits traits);
 
-  // A piece with only its traits and an empty sprite: what the rules see, nothing drawn.
+  // A piece with only its traits, an empty sprite and its touch circle: nothing drawn.
   static std::shared_ptr<BoardPiece> create(PieceTraits traits, float boundsRadius = 40);
 
-  PieceType type;
-  PieceId id;
-  int score;
-  bool isMoveable;
-  bool isSelectable;
-  bool isHighlightable;
-  int row = 0, column = 0;
+  using Piece::type;  // the piece's class, not the display object's
 
   std::shared_ptr<Circle> bounds;
   std::shared_ptr<Group> sprite;
@@ -57,16 +34,8 @@ class BoardPiece : public Group {
   // Kept on the piece by the game scene.
   std::weak_ptr<DisplayObject> joining;  // link back to the previous chain piece
   std::weak_ptr<DisplayObject> bonus;    // bonus marker of every seventh chain piece
-  std::vector<PieceEffect> effects;
   int spawnColumn = 0;
   bool isMoving = false;
-
-  bool isRororo() const { return type == PieceType::Rororo; }
-  // A Rororo under snow; only Rororos carry snow.
-  virtual bool hasSnowCover() const { return false; }
-  // The powerup type the piece carries (1 column, 2 row, 3 area), 0 for none.
-  virtual int specialType() const { return 0; }
-  bool hasSpecial() const { return specialType() != 0; }
 
   virtual void isSelected(bool) {}
   virtual void squish() {}
@@ -79,7 +48,6 @@ class BoardPiece : public Group {
   // The burst shown where the piece goes; the caller inserts it into the effects layer.
   virtual std::shared_ptr<Group> createSplat();
   virtual void addSpecial(int /*type*/) {}
-  virtual void resetSpecial() {}
   virtual void addSnow() {}
   virtual void removeSnow(double /*delay*/) {}
   virtual void hint() {}
@@ -90,5 +58,10 @@ class BoardPiece : public Group {
   // True when the watering completes the plant.
   virtual bool waterPlant(double /*delay*/) { return false; }
 };
+
+// The game's piece behind a rules piece; nullptr for nullptr or a piece the game did not make.
+BoardPiece* boardPiece(Piece* piece);
+const BoardPiece* boardPiece(const Piece* piece);
+std::shared_ptr<BoardPiece> boardPiece(const std::shared_ptr<Piece>& piece);
 
 }  // namespace hv

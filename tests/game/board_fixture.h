@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/board_model.h"
+#include "pieces/board_piece.h"
 
 namespace hv::test {
 
@@ -127,7 +128,7 @@ inline std::vector<std::string> drawBoard(const BoardModel& board) {
     std::string line;
     for (int c = 1; c <= kColumns; ++c) {
       const BoardCell& cell = board.at(r, c);
-      const BoardPiece* p = cell.object.get();
+      const Piece* p = cell.object.get();
       if (!cell.isEnabled)
         line += '#';
       else if (!p)

@@ -11,7 +11,7 @@ struct Removal {
   CellPosition cell;
   double delay;
   int points;
-  std::shared_ptr<BoardPiece> piece;
+  std::shared_ptr<Piece> piece;
 };
 
 class RecordingEffects : public ClearingEffects {
@@ -51,7 +51,7 @@ class Clearing : public ::testing::Test {
   }
   std::vector<BoardPiece*> chainOf(std::vector<CellPosition> cells) {
     std::vector<BoardPiece*> chain;
-    for (auto [r, c] : cells) chain.push_back(board->pieceAt(r, c));
+    for (auto [r, c] : cells) chain.push_back(boardPiece(board->pieceAt(r, c)));
     return chain;
   }
   double clear(std::vector<CellPosition> cells, ClearingMode mode = {}) {

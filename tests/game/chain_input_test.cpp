@@ -40,7 +40,7 @@ TEST_F(ChainDrawing, BackingUpByOneAndByTwoAndNoLoops) {
   open(striped());
   drawChain({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 3}});
   EXPECT_EQ(chainCells(), (Cells{{1, 1}, {1, 2}, {1, 3}}));
-  EXPECT_TRUE(board().pieceAt(1, 4)->isSelectable);
+  EXPECT_TRUE(scene().pieceAt(1, 4)->isSelectable);
   rt.touchMove(at(1, 4).x, at(1, 4).y);
   rt.touchMove(at(1, 2).x, at(1, 2).y);  // the third-last: two come off
   EXPECT_EQ(chainCells(), (Cells{{1, 1}, {1, 2}}));
@@ -61,7 +61,7 @@ TEST_F(ChainDrawing, EachPieceThatJoinsPlaysItsComboAndGetsALink) {
   auto* link = rt.findAll("joining").front();
   EXPECT_FLOAT_EQ(link->xScale, 92.f / 200.f);
   EXPECT_FLOAT_EQ(link->yScale, 0.6f);
-  EXPECT_FALSE(board().pieceAt(1, 2)->isSelectable);
+  EXPECT_FALSE(scene().pieceAt(1, 2)->isSelectable);
 }
 
 TEST_F(ChainDrawing, AChainOfTwoCancelsWithoutAMove) {
@@ -73,7 +73,7 @@ TEST_F(ChainDrawing, AChainOfTwoCancelsWithoutAMove) {
   EXPECT_FALSE(state().lifeInUse);
   EXPECT_EQ(lifeCalls, 0);
   EXPECT_TRUE(state().chain.empty());
-  EXPECT_TRUE(board().pieceAt(1, 1)->isSelectable);
+  EXPECT_TRUE(scene().pieceAt(1, 1)->isSelectable);
   EXPECT_EQ(countTagged("joining"), 0);
   EXPECT_EQ(state().sceneState, SceneState::Playing);
 }

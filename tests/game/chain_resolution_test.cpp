@@ -25,7 +25,7 @@ TEST_F(Resolution, ASevenChainPopsPieceByPiece80MsApartAndScores1200) {
   sounds.clear();
   lift();
   EXPECT_EQ(soundCount("match2"), 1);
-  for (int c = 1; c <= 7; ++c) EXPECT_EQ(board().pieceAt(1, c), nullptr);  // out of their cells at once
+  for (int c = 1; c <= 7; ++c) EXPECT_EQ(scene().pieceAt(1, c), nullptr);  // out of their cells at once
   EXPECT_EQ(countTagged("splat"), 1);
   rt.advance(60);
   EXPECT_EQ(countTagged("splat"), 1);
@@ -63,17 +63,17 @@ TEST_F(Resolution, FloatingScoresAreBuiltFromDigitFramesAndGoAway) {
 
 TEST_F(Resolution, PiecesFallIntoTheHolesAndNewOnesDropInFromTheSpawnRow) {
   open(rowsOfOnes());
-  BoardPiece* above = board().pieceAt(2, 1);
+  BoardPiece* above = scene().pieceAt(2, 1);
   drawChain({{1, 1}, {1, 2}, {1, 3}});
   lift();
-  EXPECT_EQ(board().pieceAt(1, 1), nullptr);
+  EXPECT_EQ(scene().pieceAt(1, 1), nullptr);
   rt.advance(240 + 240);                    // the last removal ends at 240; the board settles 240 ms later
-  EXPECT_EQ(board().pieceAt(1, 1), above);  // the model moves at once; the piece is on its way
+  EXPECT_EQ(scene().pieceAt(1, 1), above);  // the model moves at once; the piece is on its way
   rt.advance(2000);
   EXPECT_TRUE(boardIsFull());
   EXPECT_EQ((Point{above->x, above->y}), at(1, 1));
   for (int c = 1; c <= 3; ++c) {
-    auto* top = board().pieceAt(9, c);
+    auto* top = scene().pieceAt(9, c);
     EXPECT_EQ((Point{top->x, top->y}), at(9, c));
   }
   EXPECT_EQ(state().sceneState, SceneState::Playing);
@@ -88,7 +88,7 @@ TEST_F(Resolution, ClearingAMudCellTakesTheMudAway) {
   lift();
   rt.advance(300);
   EXPECT_EQ(board().at(1, 2).back, CellBack::None);
-  EXPECT_EQ(board().at(1, 2).backImage, nullptr);
+  EXPECT_EQ(scene().cellView(1, 2).backImage, nullptr);
   EXPECT_EQ(countTagged("mudSplash"), 1);
 }
 

@@ -50,18 +50,18 @@ TEST(ChainRules, IdsFitWhenEqualOrEitherIsEmpty) {
 class ChainSteps : public ::testing::Test {
  protected:
   ChainSteps() : board(boardFrom({"1111111", "1111111", "1111111"})) {}
-  BoardPiece* p(int r, int c) { return board.pieceAt(r, c); }
+  Piece* p(int r, int c) { return board.pieceAt(r, c); }
   // A chain drawn along the given cells: its pieces are selected (no longer selectable).
-  std::vector<BoardPiece*> chainOf(std::vector<CellPosition> cells) {
-    std::vector<BoardPiece*> chain;
+  std::vector<Piece*> chainOf(std::vector<CellPosition> cells) {
+    std::vector<Piece*> chain;
     for (auto [r, c] : cells) {
       chain.push_back(p(r, c));
       p(r, c)->isSelectable = false;
     }
     return chain;
   }
-  ChainStep over(const std::vector<BoardPiece*>& chain, int r, int c) {
-    const BoardPiece* last = chain.back();
+  ChainStep over(const std::vector<Piece*>& chain, int r, int c) {
+    const Piece* last = chain.back();
     return chainStepFor(chain, *p(r, c), centreOf(r, c), centreOf(last->row, last->column));
   }
   BoardModel board;

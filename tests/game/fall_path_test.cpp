@@ -66,7 +66,7 @@ TEST(FallPath, IncludeStartBeginsWithTheSpawnCell) {
 
 TEST(FallPath, ApplyMovesThePieceAtOnceAndTimesTheFall) {
   BoardModel board = boardFrom({"1......", ".......", ".......", "......."});
-  BoardPiece* piece = board.pieceAt(4, 1);
+  Piece* piece = board.pieceAt(4, 1);
   Fall fall = applyFall(board, 4, 1, 250, false);
   EXPECT_EQ(fall.path.size(), 3u);
   EXPECT_DOUBLE_EQ(fall.end, 250 + 3 * 100);

@@ -121,12 +121,12 @@ class GameSceneTest : public ::testing::Test {
     return int(std::count_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.first == id; }));
   }
   int kindAt(int row, int column) {
-    auto* p = board().pieceAt(row, column);
+    auto* p = scene().pieceAt(row, column);
     return p ? idKind(p->id) : 0;
   }
   // Puts a weed (that breaks at the first hit) into a cell instead of its piece.
   void plantWeed(int row, int column) {
-    if (auto old = board().take(row, column)) old->removeSelf();
+    if (auto old = boardPiece(board().take(row, column))) old->removeSelf();
     auto weed = pieceFor('W');
     const Point centre = at(row, column);
     weed->x = centre.x;
@@ -138,7 +138,7 @@ class GameSceneTest : public ::testing::Test {
   bool boardIsFull() {
     for (int r = board().windowBottomRow; r <= board().windowTopRow; ++r)
       for (int c = 1; c <= kColumns; ++c)
-        if (board().at(r, c).isEnabled && !board().pieceAt(r, c)) return false;
+        if (board().at(r, c).isEnabled && !scene().pieceAt(r, c)) return false;
     return true;
   }
 };

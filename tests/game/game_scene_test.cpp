@@ -9,13 +9,13 @@ TEST_F(GameSceneTest, ANineRowBoardIsWholeInPlayAndFillsColumnByColumnBeforePlay
   EXPECT_EQ(board().windowTopRow, 9);
   EXPECT_EQ(board().spawnRow, 9);
   EXPECT_EQ(state().sceneState, SceneState::Waiting);
-  EXPECT_EQ(board().pieceAt(1, 1), nullptr);  // the fill starts when the banner has arrived
+  EXPECT_EQ(scene().pieceAt(1, 1), nullptr);  // the fill starts when the banner has arrived
   rt.advance(kSettled);
   EXPECT_EQ(state().sceneState, SceneState::Playing);
   EXPECT_FALSE(state().introMode);
   EXPECT_TRUE(boardIsFull());
   for (int c = 1; c <= kColumns; ++c) {
-    auto* p = board().pieceAt(1, c);
+    auto* p = scene().pieceAt(1, c);
     EXPECT_EQ((Point{p->x, p->y}), s.cellCentre(1, c));
     EXPECT_TRUE(p->isSelectable);
   }
@@ -26,13 +26,13 @@ TEST_F(GameSceneTest, TilesAlternateAndOutOfPlayCellsShowTheirBorderTile) {
   auto level = plainLevel(110);
   level.map.push_back({9, 1, {mapObject("bounds_bottom", MapObjectKind::Bounds)}, std::nullopt});
   open(level);
-  EXPECT_EQ(board().at(1, 1).background->source().name, "tile_2");
-  EXPECT_EQ(board().at(1, 2).background->source().name, "tile_1");
+  EXPECT_EQ(scene().cellView(1, 1).background->source().name, "tile_2");
+  EXPECT_EQ(scene().cellView(1, 2).background->source().name, "tile_1");
   const BoardCell& wall = board().at(9, 1);
   EXPECT_FALSE(wall.isEnabled);
-  EXPECT_EQ(wall.background->source().name, "bounds_bottom-volcano");
+  EXPECT_EQ(scene().cellView(9, 1).background->source().name, "bounds_bottom-volcano");
   EXPECT_EQ(wall.object, nullptr);
-  EXPECT_FLOAT_EQ(wall.background->xScale, 0.51f);
+  EXPECT_FLOAT_EQ(scene().cellView(9, 1).background->xScale, 0.51f);
 }
 
 TEST_F(GameSceneTest, TheSameSeedGivesTheSameBoard) {
@@ -82,8 +82,9 @@ TEST_F(GameSceneTest, MudUnderASnowedRororoAndABuriedRororo) {
   ASSERT_NE(lock.object, nullptr);
   EXPECT_EQ(lock.object->type, PieceType::Caged);
   EXPECT_FALSE(lock.object->isMoveable);
-  ASSERT_NE(lock.front, nullptr);
-  EXPECT_GT(lock.front->index(), lock.object->index());  // the dirt stays in front
+  ASSERT_NE(scene().cellView(1, 2).front, nullptr);
+  EXPECT_GT(scene().cellView(1, 2).front->index(),
+            scene().pieceAt(1, 2)->index());  // the dirt stays in front
 }
 
 TEST_F(GameSceneTest, ATopRowBelowTheTopSpawnsThereAndLeavesTheRowsAboveEmpty) {
@@ -100,9 +101,9 @@ TEST_F(GameSceneTest, ATopRowBelowTheTopSpawnsThereAndLeavesTheRowsAboveEmpty) {
   EXPECT_EQ(state().levelScore, 300);
   EXPECT_EQ(state().sceneState, SceneState::Playing);
   for (int c = 1; c <= kColumns; ++c) {
-    EXPECT_NE(board().pieceAt(7, c), nullptr);
-    EXPECT_EQ(board().pieceAt(8, c), nullptr);
-    EXPECT_EQ(board().pieceAt(9, c), nullptr);
+    EXPECT_NE(scene().pieceAt(7, c), nullptr);
+    EXPECT_EQ(scene().pieceAt(8, c), nullptr);
+    EXPECT_EQ(scene().pieceAt(9, c), nullptr);
   }
 }
 

@@ -36,7 +36,7 @@ TEST_F(TallBoard, AnElevenRowBoardStartsWithRowsThreeToElevenAfterATwoSecondPan)
   EXPECT_EQ(state().sceneState, SceneState::Playing);
   EXPECT_EQ(board().windowBottomRow, 3);
   // Row 11 now shows where row 9 did.
-  EXPECT_FLOAT_EQ(HeadlessRuntime::positionOf(*board().pieceAt(11, 1)).y, at(9, 1).y - 15 + 2 * 92 - 184);
+  EXPECT_FLOAT_EQ(HeadlessRuntime::positionOf(*scene().pieceAt(11, 1)).y, at(9, 1).y - 15 + 2 * 92 - 184);
 }
 
 TEST_F(TallBoard, ATouchAtThePansStartFastForwardsIt) {
@@ -60,7 +60,7 @@ TEST_F(TallBoard, WithNoWeedLeftAboveTheBottomRowTheViewMovesDownAndTheTopRowsEm
   ASSERT_EQ(board().windowBottomRow, 3);
   // The chain below the weed breaks it; the pieces are touched where they show on screen now.
   std::vector<Point> chain;
-  for (int c = 3; c <= 5; ++c) chain.push_back(HeadlessRuntime::positionOf(*board().pieceAt(3, c)));
+  for (int c = 3; c <= 5; ++c) chain.push_back(HeadlessRuntime::positionOf(*scene().pieceAt(3, c)));
   rt.drag(chain);
   for (int i = 0; i < 300 && board().windowTopRow == 11; ++i) rt.advanceFrames(1);
   EXPECT_EQ(state().levelScore, 300 + 500);
@@ -71,8 +71,8 @@ TEST_F(TallBoard, WithNoWeedLeftAboveTheBottomRowTheViewMovesDownAndTheTopRowsEm
   rt.advance(2500);
   EXPECT_EQ(rt.find("touchBlocker"), nullptr);
   for (int c = 1; c <= kColumns; ++c) {
-    EXPECT_EQ(board().pieceAt(10, c), nullptr);
-    EXPECT_EQ(board().pieceAt(11, c), nullptr);
+    EXPECT_EQ(scene().pieceAt(10, c), nullptr);
+    EXPECT_EQ(scene().pieceAt(11, c), nullptr);
   }
   EXPECT_EQ(state().sceneState, SceneState::Playing);
   EXPECT_TRUE(boardIsFull());

@@ -211,10 +211,10 @@ TEST_F(HudTest, TheBannerSlidesInForTheIntroAndOutAgain) {
   until(550);
   EXPECT_EQ(soundCount("whoosh"), 1);
   EXPECT_GT(banner->x, cx - 750);
-  EXPECT_EQ(board().pieceAt(1, 1), nullptr) << "the fill waits for the banner";
+  EXPECT_EQ(scene().pieceAt(1, 1), nullptr) << "the fill waits for the banner";
   until(1010);
   EXPECT_FLOAT_EQ(banner->x, cx);
-  EXPECT_NE(board().pieceAt(1, 1), nullptr) << "its arrival starts the fill";
+  EXPECT_NE(scene().pieceAt(1, 1), nullptr) << "its arrival starts the fill";
   until(2450);
   EXPECT_FLOAT_EQ(banner->x, cx);
   EXPECT_EQ(soundCount("whoosh"), 1);

@@ -36,11 +36,11 @@ TEST_F(DropSlots, AGemEntersAtTheTopOfTheDropColumnOnceTheColumnBelowIsFull) {
   play(column4);
   // Two new Rororos fill the column up to row 8; the gem takes the top cell.
   EXPECT_EQ(gems(), (std::vector<CellPosition>{{9, 4}}));
-  for (int r = 1; r <= 8; ++r) EXPECT_TRUE(board().pieceAt(r, 4)->isRororo()) << r;
+  for (int r = 1; r <= 8; ++r) EXPECT_TRUE(scene().pieceAt(r, 4)->isRororo()) << r;
   EXPECT_EQ(state().objective.gemCount, 1);
   ASSERT_EQ(state().dropSlots.size(), 1u);
   EXPECT_TRUE(state().dropSlots[0].hasSpawned);
-  EXPECT_EQ(board().pieceAt(9, 4)->spawnColumn, 4);
+  EXPECT_EQ(scene().pieceAt(9, 4)->spawnColumn, 4);
 }
 
 TEST_F(DropSlots, ASlotWithItsGemOnTheBoardSpawnsNoOther) {
@@ -72,11 +72,11 @@ TEST_F(DropSlots, AGemNextToAChainIsNotTouched) {
   auto level = dropLevel(5);
   fixGem(level, 3, 4);
   openLevel(level);
-  BoardPiece* gem = board().pieceAt(3, 4);
+  BoardPiece* gem = scene().pieceAt(3, 4);
   // (3,3) and (3,5) touch the gem from the sides.
   play({{3, 3}, {4, 3}, {4, 2}});
   play({{3, 5}, {4, 5}, {4, 6}});
-  EXPECT_EQ(board().pieceAt(3, 4), gem);
+  EXPECT_EQ(scene().pieceAt(3, 4), gem);
   EXPECT_EQ(state().objective.count, 0);
   EXPECT_FLOAT_EQ(gem->sprite->xScale, DropGem::kRestScale);
   // A gem is never touched into a chain.
@@ -96,7 +96,7 @@ TEST_F(DropSlots, NoGemEntersOnceTheGemsOnTheBoardAndCollectedReachTheAmount) {
   play({{1, 6}, {2, 6}, {3, 6}});
   EXPECT_EQ(gems(), (std::vector<CellPosition>{{5, 4}}));
   EXPECT_FALSE(state().dropSlots[1].hasSpawned);
-  for (int r = 1; r <= 9; ++r) EXPECT_TRUE(board().pieceAt(r, 6)->isRororo()) << r;
+  for (int r = 1; r <= 9; ++r) EXPECT_TRUE(scene().pieceAt(r, 6)->isRororo()) << r;
 }
 
 TEST_F(DropSlots, TwoDropColumnsEachHoldOneGem) {

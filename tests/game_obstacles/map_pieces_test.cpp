@@ -29,23 +29,23 @@ TEST_F(MapPieces, EveryMapObjectBecomesItsPieceInItsCell) {
   ASSERT_NE(pieceAs<Plant>(5, 7), nullptr);
   EXPECT_EQ(pieceAs<Plant>(5, 7)->health, 2);
 
-  BoardPiece* buried = board().pieceAt(6, 1);
+  BoardPiece* buried = scene().pieceAt(6, 1);
   ASSERT_NE(buried, nullptr);
   EXPECT_EQ(buried->type, PieceType::Caged);
   EXPECT_EQ(buried->id, PieceId{4});
   EXPECT_EQ(board().at(6, 1).back, CellBack::Buried);
-  EXPECT_NE(board().at(6, 1).front, nullptr);
+  EXPECT_NE(scene().cellView(6, 1).front, nullptr);
 
-  BoardPiece* snowed = board().pieceAt(6, 2);
+  BoardPiece* snowed = scene().pieceAt(6, 2);
   ASSERT_NE(snowed, nullptr);
   EXPECT_TRUE(snowed->hasSnowCover());
   EXPECT_EQ(snowed->id, PieceId{3});
   EXPECT_EQ(board().at(6, 2).back, CellBack::Mud);
   EXPECT_EQ(board().at(6, 3).back, CellBack::Mud);
-  ASSERT_NE(board().pieceAt(6, 3), nullptr);  // mud lies under an ordinary Rororo
-  EXPECT_TRUE(board().pieceAt(6, 3)->isRororo());
+  ASSERT_NE(scene().pieceAt(6, 3), nullptr);  // mud lies under an ordinary Rororo
+  EXPECT_TRUE(scene().pieceAt(6, 3)->isRororo());
   for (auto [r, c] : std::vector<CellPosition>{{5, 1}, {5, 3}, {5, 5}, {5, 7}, {6, 1}}) {
-    auto* piece = board().pieceAt(r, c);
+    auto* piece = scene().pieceAt(r, c);
     EXPECT_EQ((Point{piece->x, piece->y}), at(r, c)) << r << "," << c;
   }
 }

@@ -108,7 +108,7 @@ class ObstacleTest : public GameSceneTest {
   }
   template <class T>
   T* pieceAs(int row, int column) {
-    return dynamic_cast<T*>(board().pieceAt(row, column));
+    return dynamic_cast<T*>(scene().pieceAt(row, column));
   }
   int countOnBoard(PieceType type) {
     int n = 0;

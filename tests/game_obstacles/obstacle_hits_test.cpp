@@ -80,7 +80,7 @@ TEST_F(ObstacleTest, ARororoClearedOffMudTakesTheMudAlongAndCountsIt) {
   level.map = {mapCell(1, 2, {"mud"}), mapCell(1, 5, {"mud"})};
   fixKinds(level, 1, "111");
   openLevel(level);
-  auto mud = board().at(1, 2).backImage;
+  auto mud = scene().cellView(1, 2).backImage;
   ASSERT_TRUE(mud);
   play({{1, 1}, {1, 2}, {1, 3}});
   EXPECT_EQ(board().at(1, 2).back, CellBack::None);
@@ -98,11 +98,11 @@ TEST_F(ObstacleTest, ASnowedRororoInAChainMeltsAndStaysWithItsMud) {
   fixKinds(level, 1, "1-1");
   fixKinds(level, 2, "1-1");  // falls into row 1 for the second chain
   openLevel(level);
-  BoardPiece* snowed = board().pieceAt(1, 2);
+  BoardPiece* snowed = scene().pieceAt(1, 2);
   ASSERT_TRUE(snowed->hasSnowCover());
   EXPECT_FALSE(snowed->isMoveable);
   play({{1, 1}, {1, 2}, {1, 3}});
-  EXPECT_EQ(board().pieceAt(1, 2), snowed);
+  EXPECT_EQ(scene().pieceAt(1, 2), snowed);
   EXPECT_FALSE(snowed->hasSnowCover());
   EXPECT_EQ(board().at(1, 2).back, CellBack::Mud);
   EXPECT_EQ(state().objective.count, 0);

@@ -20,13 +20,13 @@ class Pairing : public ObstacleTest {
 TEST_F(Pairing, AKeyAndABuriedRororoInOneChainAreClearedTogetherAndCountOnce) {
   openLevel(buriedAndKey());
   BoardCell& buriedCell = board().at(1, 1);
-  auto dirt = buriedCell.front;
+  auto dirt = scene().cellView(1, 1).front;
   ASSERT_TRUE(dirt);
   play({{1, 1}, {1, 2}, {1, 3}});
   EXPECT_EQ(countOnBoard(PieceType::Caged), 0);
   EXPECT_EQ(countOnBoard(PieceType::Key), 0);
   EXPECT_EQ(buriedCell.back, CellBack::None);
-  EXPECT_EQ(buriedCell.front, nullptr);
+  EXPECT_EQ(scene().cellView(1, 1).front, nullptr);
   EXPECT_EQ(dirt->parent(), nullptr);
   EXPECT_EQ(soundCount("shovel"), 1);
   EXPECT_EQ(state().objective.count, 1);
@@ -35,11 +35,11 @@ TEST_F(Pairing, AKeyAndABuriedRororoInOneChainAreClearedTogetherAndCountOnce) {
 
 TEST_F(Pairing, ABuriedRororoWithoutAKeyStays) {
   openLevel(buriedAndKey());
-  BoardPiece* buried = board().pieceAt(1, 1);
+  BoardPiece* buried = scene().pieceAt(1, 1);
   play({{1, 1}, {1, 2}, {2, 1}});
-  EXPECT_EQ(board().pieceAt(1, 1), buried);
+  EXPECT_EQ(scene().pieceAt(1, 1), buried);
   EXPECT_EQ(board().at(1, 1).back, CellBack::Buried);
-  EXPECT_NE(board().at(1, 1).front, nullptr);
+  EXPECT_NE(scene().cellView(1, 1).front, nullptr);
   EXPECT_TRUE(buried->isSelectable);  // deselected, ready for the next chain
   EXPECT_EQ(soundCount("shovel"), 0);
   EXPECT_EQ(state().objective.count, 0);

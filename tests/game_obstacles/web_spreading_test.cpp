@@ -34,7 +34,7 @@ class WebNeighbours : public ObstacleTest, public ::testing::WithParamInterface<
 TEST_P(WebNeighbours, AWebSpreadsOnlyOntoAPlainRororoAndLeavesItsMud) {
   const auto& c = GetParam();
   openLevel(webLevel(c.below));
-  BoardPiece* old = board().pieceAt(4, 4);
+  BoardPiece* old = scene().pieceAt(4, 4);
   play(kFarMove);
   EXPECT_EQ(countOnBoard(PieceType::Web), c.spreads ? 2 : 1);
   EXPECT_EQ(pieceAs<Web>(4, 4) != nullptr, c.spreads);
@@ -44,7 +44,7 @@ TEST_P(WebNeighbours, AWebSpreadsOnlyOntoAPlainRororoAndLeavesItsMud) {
   EXPECT_EQ(state().objective.count, 0);  // the Rororo a web takes over counts for nothing
   EXPECT_EQ(state().levelScore, 300);     // and scores nothing
   if (!c.spreads) {
-    EXPECT_EQ(board().pieceAt(4, 4), old);
+    EXPECT_EQ(scene().pieceAt(4, 4), old);
     // Nor on any later move.
     play(kFarMove);
     EXPECT_EQ(countOnBoard(PieceType::Web), 1);
@@ -70,7 +70,7 @@ TEST_F(ObstacleTest, NoWebSpreadsAfterAMoveThatClearedAWeb) {
   EXPECT_EQ(countOnBoard(PieceType::Web), 1);
   EXPECT_EQ(soundCount("web_removed"), 1);
   EXPECT_EQ(logCount("Spider Web has been spread."), 0);
-  EXPECT_EQ(board().pieceAt(4, 4)->type, PieceType::Rororo);
+  EXPECT_EQ(scene().pieceAt(4, 4)->type, PieceType::Rororo);
   // The next move clears no web, so the web that is left spreads.
   play(kFarMove);
   EXPECT_NE(pieceAs<Web>(4, 4), nullptr);

@@ -41,7 +41,7 @@ TEST_P(WeedWindow, ClearingTheLastWeedAboveTheBottomRowMovesTheWindowDown) {
   EXPECT_EQ(board().spawnRow, board().windowTopRow);
   // The rows that left the top are empty; the window is full again.
   for (int r = board().windowTopRow + 1; r <= c.levelSize; ++r)
-    for (int col = 1; col <= kColumns; ++col) EXPECT_EQ(board().pieceAt(r, col), nullptr) << r << "," << col;
+    for (int col = 1; col <= kColumns; ++col) EXPECT_EQ(scene().pieceAt(r, col), nullptr) << r << "," << col;
   EXPECT_TRUE(boardIsFull());
   // The layers moved up by one cell pitch per row, so the new bottom row shows where the old one did.
   const int moved = bottom - c.bottomAfter;

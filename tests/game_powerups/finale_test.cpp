@@ -49,7 +49,7 @@ class FinaleTest : public PowerupSceneTest {
   std::vector<std::weak_ptr<BoardPiece>> specialsOnBoard() {
     std::vector<std::weak_ptr<BoardPiece>> specials;
     board().forEachInWindow([&](BoardCell& cell) {
-      if (cell.object && cell.object->hasSpecial()) specials.push_back(cell.object);
+      if (cell.object && cell.object->hasSpecial()) specials.push_back(boardPiece(cell.object));
     });
     return specials;
   }
@@ -151,7 +151,7 @@ TEST_F(FinaleTest, AFrenzyWaveOnABoardWithoutRororosSkipsItsPowerups) {
   openLevel(quickWin());
   for (int r = 1; r <= 9; ++r)
     for (int c = 1; c <= kColumns; ++c) {
-      if (auto old = board().take(r, c)) old->removeSelf();
+      if (auto old = boardPiece(board().take(r, c))) old->removeSelf();
       board().place(pieceFor('R'), r, c);
     }
   state().sceneState = SceneState::Frenzy;
@@ -180,7 +180,7 @@ TEST_F(FinaleTest, AFirstDropWinBringsOneGemOnce) {
   ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({900, 900, 900, 900, 0})));
   const int gems = player.currency();
   openLevel(dropLevel(5));
-  ASSERT_EQ(board().pieceAt(2, 1)->type, PieceType::Gem);
+  ASSERT_EQ(scene().pieceAt(2, 1)->type, PieceType::Gem);
   drawChain({{1, 1}, {1, 2}, {1, 3}});
   lift();
   bool gemShown = false;

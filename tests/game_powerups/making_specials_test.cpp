@@ -126,7 +126,7 @@ TEST_F(MakingSpecials, TheTutorialLevelsFixTargetsAndTypes) {
     for (int i = 0; i < c.powerups; ++i) scene().powerups->spawnFlyingPowerup(at(1, 1));
     scene().powerups->landFlyingPowerups();
     rt.advance(1000);
-    for (auto [cell, type] : c.made) EXPECT_EQ(board().pieceAt(cell.row, cell.column)->specialType(), type);
+    for (auto [cell, type] : c.made) EXPECT_EQ(scene().pieceAt(cell.row, cell.column)->specialType(), type);
     EXPECT_EQ(specialTypes().size(), c.made.size());
   }
 }
@@ -137,7 +137,7 @@ TEST_F(MakingSpecials, APowerupFindingNoSuitableRororoIsSkipped) {
   for (int r = 1; r <= 9; ++r)
     for (int c = 1; c <= kColumns; ++c) {
       if (r == 3 && c == 3) continue;
-      if (auto old = board().take(r, c)) old->removeSelf();
+      if (auto old = boardPiece(board().take(r, c))) old->removeSelf();
       board().place(pieceFor('R'), r, c);
     }
   scene().powerups->spawnFlyingPowerup(at(1, 1), kColumnSpecial);
@@ -148,7 +148,7 @@ TEST_F(MakingSpecials, APowerupFindingNoSuitableRororoIsSkipped) {
   EXPECT_EQ(countTagged("flyingPowerup"), 1);
   rt.advance(1000);
   EXPECT_EQ(countTagged("flyingPowerup"), 0);
-  EXPECT_EQ(board().pieceAt(3, 3)->specialType(), kColumnSpecial);
+  EXPECT_EQ(scene().pieceAt(3, 3)->specialType(), kColumnSpecial);
 
   // Now not even (3, 3) will do: it carries a special.
   logs.clear();
@@ -156,7 +156,7 @@ TEST_F(MakingSpecials, APowerupFindingNoSuitableRororoIsSkipped) {
   scene().powerups->landFlyingPowerups();
   EXPECT_TRUE(logs.contains("A powerup found no Rororo to land on."));
   EXPECT_EQ(countTagged("flyingPowerup"), 0);
-  EXPECT_EQ(board().pieceAt(3, 3)->specialType(), kColumnSpecial);
+  EXPECT_EQ(scene().pieceAt(3, 3)->specialType(), kColumnSpecial);
 }
 
 }  // namespace

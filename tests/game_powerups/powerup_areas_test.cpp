@@ -43,10 +43,10 @@ BoardPiece* putSpecial(BoardModel& board, int row, int column, int type) {
 }
 
 // The chain along the given cells: its pieces are selected (not selectable).
-std::vector<BoardPiece*> chainOf(BoardModel& board, const std::vector<CellPosition>& cells) {
-  std::vector<BoardPiece*> chain;
+std::vector<Piece*> chainOf(BoardModel& board, const std::vector<CellPosition>& cells) {
+  std::vector<Piece*> chain;
   for (auto [r, c] : cells) {
-    BoardPiece* piece = board.pieceAt(r, c);
+    Piece* piece = board.pieceAt(r, c);
     piece->isSelectable = false;
     chain.push_back(piece);
   }
@@ -280,7 +280,7 @@ TEST(PowerupAreas, ANewPreviewStartsFromAClearBoard) {
   PowerupAreas areas(board, kCentre, kCentre);
   areas.preview(chain);
   ASSERT_TRUE(board.at(9, 3).isHighlighted);
-  BoardPiece* last = chain.back();
+  Piece* last = chain.back();
   ASSERT_FALSE(last->effects.empty());
   areas.preview({});  // the chain is gone
   EXPECT_EQ(marks(board), std::vector<std::string>(9, "......."));

@@ -87,7 +87,7 @@ class PowerupSceneTest : public GameSceneTest {
     untilPlaying();
   }
 
-  Rororo* rororoAt(int row, int column) { return dynamic_cast<Rororo*>(board().pieceAt(row, column)); }
+  Rororo* rororoAt(int row, int column) { return dynamic_cast<Rororo*>(scene().pieceAt(row, column)); }
   void giveSpecial(int row, int column, int type) {
     Rororo* rororo = rororoAt(row, column);
     ASSERT_NE(rororo, nullptr) << "no Rororo at " << row << "," << column;
@@ -117,7 +117,7 @@ class PowerupSceneTest : public GameSceneTest {
       points += chainPiecePoints(int(i) + 1, board().at(piece->row, piece->column).multiplier);
     }
     board().forEachInWindow([&](BoardCell& cell) {
-      if (cell.isHighlighted && cell.object && !inChain.count(cell.object.get()))
+      if (cell.isHighlighted && cell.object && !inChain.count(boardPiece(cell.object.get())))
         points += highlightedPiecePoints(cell.multiplier, false);
     });
     return points;
@@ -125,7 +125,7 @@ class PowerupSceneTest : public GameSceneTest {
   // Weak handles of the pieces in the given cells.
   std::vector<std::weak_ptr<BoardPiece>> piecesIn(const std::set<std::pair<int, int>>& cells) {
     std::vector<std::weak_ptr<BoardPiece>> pieces;
-    for (auto [r, c] : cells) pieces.push_back(board().at(r, c).object);
+    for (auto [r, c] : cells) pieces.push_back(boardPiece(board().at(r, c).object));
     return pieces;
   }
   static int alive(const std::vector<std::weak_ptr<BoardPiece>>& pieces) {

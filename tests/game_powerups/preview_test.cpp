@@ -46,7 +46,7 @@ TEST_P(Preview, MarksGatherAndClear) {
   EXPECT_EQ(board().at(4, 4).multiplier, 2);  // the last piece scores at least double
 
   // The specials stand at the chain's end, in the piece layer, behind the last piece.
-  BoardPiece* last = board().pieceAt(4, 4);
+  BoardPiece* last = scene().pieceAt(4, 4);
   for (std::size_t i = 0; i < c.specials.size(); ++i) {
     const auto& group = rororoAt(4, int(i) + 1)->special.group;
     EXPECT_EQ(group->parent(), scene().layers.pieces.get());
@@ -54,9 +54,9 @@ TEST_P(Preview, MarksGatherAndClear) {
     EXPECT_FLOAT_EQ(group->y, last->y);
     EXPECT_LT(group->index(), last->index());
   }
-  for (auto [r, col] : marked) EXPECT_FLOAT_EQ(board().at(r, col).highlight->alpha, 0) << "fading in";
+  for (auto [r, col] : marked) EXPECT_FLOAT_EQ(scene().cellView(r, col).highlight->alpha, 0) << "fading in";
   rt.advanceFrames(20);
-  EXPECT_FLOAT_EQ(board().at(4, 4).highlight->alpha, 0.5f);
+  EXPECT_FLOAT_EQ(scene().cellView(4, 4).highlight->alpha, 0.5f);
 
   Cells gone = marked;
   for (int col = 1; col <= 4; ++col) gone.insert({4, col});
@@ -132,7 +132,7 @@ TEST_F(Reactions, OverlappingAreasFireOnceAndTheOverlapScoresDouble) {
   for (auto [r, c] : Cells{{3, 2}, {6, 5}, {3, 4}})
     EXPECT_EQ(board().at(r, c).multiplier, 1) << r << "," << c;
   EXPECT_EQ(board().at(4, 3).multiplier, 3);  // the last piece: its own highlight and both squares
-  EXPECT_EQ(board().pieceAt(5, 4)->effects.size(), 1u);
+  EXPECT_EQ(scene().pieceAt(5, 4)->effects.size(), 1u);
   const int points = expectedPoints();
   sounds.clear();
   release();
@@ -144,9 +144,9 @@ TEST_F(Reactions, ARockInALineAndBesideTheChainLosesTwoHits) {
   auto level = fixedLevel(5, {"2323232", "3232323", "2323232", "1113232"});
   level.map.push_back({5, 3, {mapObject("rock1", MapObjectKind::Rock, 1)}, std::nullopt});
   openLevel(std::move(level));
-  BoardPiece* rock = board().pieceAt(5, 3);
+  BoardPiece* rock = scene().pieceAt(5, 3);
   if (!rock || rock->type != PieceType::Stump) GTEST_SKIP() << "the board has no rocks yet (obstacles)";
-  std::weak_ptr<BoardPiece> weak = board().at(5, 3).object;
+  std::weak_ptr<BoardPiece> weak = boardPiece(board().at(5, 3).object);
   giveSpecial(4, 1, kColumnSpecial);
   // The chain ends below the rock; its column line runs through it.
   drawChain({{4, 1}, {4, 2}, {4, 3}});
@@ -154,7 +154,7 @@ TEST_F(Reactions, ARockInALineAndBesideTheChainLosesTwoHits) {
   release();
   // A rock of level 1 takes three hits: one from the chain beside it, one from the line.
   ASSERT_FALSE(weak.expired());
-  EXPECT_EQ(board().pieceAt(5, 3), weak.lock().get());
+  EXPECT_EQ(scene().pieceAt(5, 3), weak.lock().get());
   auto* asRock = dynamic_cast<Rock*>(weak.lock().get());
   ASSERT_NE(asRock, nullptr);
   EXPECT_EQ(asRock->health, 1);
