@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_options.h"
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
@@ -25,19 +26,6 @@
 #include "ui/sound_effects.h"
 
 namespace hv {
-
-// What the command line asks of a run.
-struct AppOptions {
-  bool headless = false;
-  std::optional<long long> frames;    // stop after this many frames
-  std::filesystem::path screenshot;   // write the last frame here
-  std::filesystem::path dataDir;      // documents; empty: the XDG data home
-  std::string device = "desktop";     // a device profile name
-  std::optional<int> level;           // open this level directly
-  std::filesystem::path resourceDir;  // empty: the build's res/
-  bool sound = true;                  // false: the silent audio backend
-  bool demo = false;                  // show the runtime demo instead of the game
-};
 
 class AppContext {
  public:
