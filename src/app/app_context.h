@@ -51,8 +51,14 @@ class AppContext {
   MusicManager& backgroundMusic() { return *backgroundMusic_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
-  // the player's current level (until the start-up screens and the map exist), or the demo.
+  // the player's next level (until the start-up screens and the map exist), or the demo.
   void start();
+
+  // The way into a level: the game scene with a life left, else the scene that tells when the
+  // next life comes. A level beyond the catalogue opens its last level.
+  void openLevel(int level);
+  // The lowest level not won yet, within the catalogue.
+  int playersLevel() const;
 
   // The build's resource directory.
   static std::filesystem::path defaultResourceDir();
