@@ -7,12 +7,14 @@
 #include <stdexcept>
 
 #include "app/demo_scene.h"
+#include "app/no_lives_scene.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "player/level_progress.h"
 #include "player/score_table.h"
 
 namespace hv {
@@ -96,13 +98,9 @@ AppContext::AppContext(AppOptions options)
       .files = files_.get(),
       .player = player_.get(),
       // Until the map exists, the level its play popup would offer opens at once; a way out
-      // without one opens the player's level.
+      // without one opens the player's next level.
       .gotoLevelSelect = [this](const LevelSelectParams& where) {
-        int level = where.showPlay && where.Level ? *where.Level : ScoreTable::loadOrCreate(*files_).level();
-        level = std::clamp(level, 1, catalogue_->count());
-        if (!runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", level))) {
-          log::line("Could not open level {}", level);
-        }
+        openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
       }});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
@@ -142,26 +140,44 @@ AppContext::~AppContext() {
   runtime_.reset();
 }
 
+int AppContext::playersLevel() const {
+  return std::clamp(nextLevel(ScoreTable::loadOrCreate(*files_)), 1, catalogue_->count());
+}
+
+void AppContext::openLevel(int level) {
+  level = std::clamp(level, 1, catalogue_->count());
+  // Every way into a level checks for a life; without one the player learns when the next comes.
+  const bool hasLife = player_->lives() > 0;
+  if (!hasLife) log::line("No lives left: level {} waits for the next life", level);
+  if (!runtime_->scenes().gotoScene(hasLife ? "GameScene" : "NoLivesScene",
+                                    SceneParams().set("Level", level)))
+    log::line("Could not open level {}", level);
+}
+
 void AppContext::start() {
   runtime_->scenes().registerScene(
       "DemoScene", [this](const SceneParams& params) { return std::make_shared<DemoScene>(*this, params); });
   registerGameScene(runtime_->scenes(), *game_);
+  runtime_->scenes().registerScene("NoLivesScene", [this](const SceneParams& params) {
+    return std::make_shared<NoLivesScene>(
+        UiContext{*runtime_,
+                  [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+        *player_, [this](int level) { openLevel(level); }, params);
+  });
   if (options_.level) {
     if (!catalogue_->level(*options_.level)) {
       throw std::invalid_argument(
           fmt::format("there is no level {} (the catalogue has {})", *options_.level, catalogue_->count()));
     }
-    runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", *options_.level));
+    openLevel(*options_.level);
     return;
   }
   if (options_.demo) {
     runtime_->scenes().gotoScene("DemoScene");
     return;
   }
-  // A new player starts in level 1; a returning one at the last level reached.
-  const int reached = ScoreTable::loadOrCreate(*files_).level();
-  const int level = std::clamp(reached, 1, catalogue_->count());
-  runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", level));
+  // A new player starts in level 1; a returning one at the next level to play.
+  openLevel(playersLevel());
 }
 
 }  // namespace hv

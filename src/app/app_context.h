@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_options.h"
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
@@ -25,19 +26,6 @@
 #include "ui/sound_effects.h"
 
 namespace hv {
-
-// What the command line asks of a run.
-struct AppOptions {
-  bool headless = false;
-  std::optional<long long> frames;    // stop after this many frames
-  std::filesystem::path screenshot;   // write the last frame here
-  std::filesystem::path dataDir;      // documents; empty: the XDG data home
-  std::string device = "desktop";     // a device profile name
-  std::optional<int> level;           // open this level directly
-  std::filesystem::path resourceDir;  // empty: the build's res/
-  bool sound = true;                  // false: the silent audio backend
-  bool demo = false;                  // show the runtime demo instead of the game
-};
 
 class AppContext {
  public:
@@ -63,8 +51,14 @@ class AppContext {
   MusicManager& backgroundMusic() { return *backgroundMusic_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
-  // the player's current level (until the start-up screens and the map exist), or the demo.
+  // the player's next level (until the start-up screens and the map exist), or the demo.
   void start();
+
+  // The way into a level: the game scene with a life left, else the scene that tells when the
+  // next life comes. A level beyond the catalogue opens its last level.
+  void openLevel(int level);
+  // The lowest level not won yet, within the catalogue.
+  int playersLevel() const;
 
   // The build's resource directory.
   static std::filesystem::path defaultResourceDir();

@@ -1,12 +1,10 @@
 // harvora: opens the game window, or runs headless for tests and screenshots.
-#include <CLI/CLI.hpp>
-
-#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <memory>
 
 #include "app/app_context.h"
+#include "app/command_line.h"
 #include "autoplay/autoplayer.h"
 #include "platform/log.h"
 #include "platform/sdl/frame_limiter.h"
@@ -72,45 +70,21 @@ int run(const hv::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Harvora, a casual puzzle game"};
-  hv::AppOptions options;
-  long long frames = 0;
-  int level = 0;
-  cli.add_flag("--headless", options.headless, "Run without a window");
-  auto* framesOption = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-  cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
-  cli.add_option("--data-dir", options.dataDir, "Directory of the save files (default: the XDG data home)");
-  cli.add_option("--device", options.device, "Device profile to run as")->capture_default_str();
-  auto* levelOption =
-      cli.add_option("--level", level, "Open this level directly")->check(CLI::PositiveNumber);
-  cli.add_option("--res", options.resourceDir, "Resource directory (default: the build's res/)");
-  cli.add_flag("!--no-sound", options.sound, "Run without sound");
-  cli.add_flag("--demo", options.demo, "Show the runtime demo scene instead of the game");
-  bool autoplay = false;
-  int runs = 1;
-  std::uint64_t seed = 1;
-  cli.add_flag("--autoplay", autoplay,
-               "Play --level headless with the greedy autoplayer, one JSON line a run");
-  cli.add_option("--runs", runs, "Autoplay runs (default 1)")->check(CLI::PositiveNumber);
-  auto* seedOption = cli.add_option("--seed", seed, "Seed of the first autoplay run; run r uses seed + r");
-  CLI11_PARSE(cli, argc, argv);
-  if (autoplay) {
-    if (!*levelOption) {
-      hv::log::line("harvora: --autoplay needs --level N");
+  const hv::CommandLine line = hv::parseCommandLine(argc, argv);
+  switch (line.action) {
+    case hv::CommandLine::Action::Help:
+      std::cout << line.message;
+      return 0;
+    case hv::CommandLine::Action::Refused:
+      std::cerr << "harvora: " << line.message << '\n';
       return 2;
-    }
-    hv::AutoplayOptions play{.level = level, .runs = runs};
-    if (*seedOption) play.seed = seed;
-    if (!options.dataDir.empty()) play.dataDir = options.dataDir;
-    if (!options.resourceDir.empty()) play.levelsDir = options.resourceDir / "levels";
-    return hv::runAutoplay(play, std::cout);
+    case hv::CommandLine::Action::Autoplay:
+      return hv::runAutoplay(line.autoplay, std::cout);
+    case hv::CommandLine::Action::Play:
+      break;
   }
-  if (*framesOption) options.frames = frames;
-  if (*levelOption) options.level = level;
-  if (options.headless) options.sound = false;
-
   try {
-    return run(options);
+    return run(line.app);
   } catch (const std::exception& e) {
     hv::log::line("harvora: {}", e.what());
     return 2;

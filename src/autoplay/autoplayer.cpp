@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <random>
+#include <fstream>
+#include <cstdlib>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -28,17 +29,19 @@ constexpr std::int64_t kDeviceClockStart = 1'700'000'000;
 // A folder of its own under the system's temporary folder, removed with this object.
 class TemporaryFolder {
  public:
+  // mkdtemp makes a folder nobody else has, so removing it later removes nothing of anyone's.
   TemporaryFolder() {
-    std::random_device device;
-    path_ = std::filesystem::temp_directory_path() / fmt::format("harvora-autoplay-{:08x}", device());
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "harvora-autoplay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TemporaryFolder() {
+    if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  // Empty when no folder could be made.
   const std::filesystem::path& path() const { return path_; }
 
  private:
@@ -128,6 +131,28 @@ void writeError(std::ostream& out, const std::string& message) {
   out << nlohmann::json{{"error", message}}.dump() << '\n';
 }
 
+// The folder the runs save into, when it is not a player's: missing (then made), empty, or marked
+// by an earlier autoplay. Returns what is wrong, or nothing.
+std::optional<std::string> claimFolder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const auto status = fs::status(folder, error);
+  if (status.type() == fs::file_type::not_found) {
+    if (!fs::create_directories(folder, error))
+      return fmt::format("could not make the folder {}: {}", folder.string(), error.message());
+  } else if (status.type() != fs::file_type::directory) {
+    return fmt::format("{} is not a folder", folder.string());
+  } else if (!fs::exists(folder / kAutoplayFolderMark) && !fs::is_empty(folder, error)) {
+    return fmt::format(
+        "{} is not empty: the autoplayer never plays in a player's saves (give a new or empty folder)",
+        folder.string());
+  }
+  std::ofstream mark(folder / kAutoplayFolderMark);
+  mark << "This folder holds the saves of autoplayer runs, not a player's.\n";
+  if (!mark) return fmt::format("could not write in {}", folder.string());
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string autoplayLine(const AutoplayRun& run) {
@@ -164,7 +189,15 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
   }
 
   std::optional<TemporaryFolder> temporary;
-  if (!options.dataDir) temporary.emplace();
+  if (!options.dataDir) {
+    if (temporary.emplace().path().empty()) {
+      writeError(out, "could not make a temporary folder for the runs' saves");
+      return 2;
+    }
+  } else if (auto wrong = claimFolder(*options.dataDir)) {
+    writeError(out, *wrong);
+    return 2;
+  }
   const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : temporary->path();
   Files files(
       {.resourceDir = levelsDir.parent_path(), .documentsDir = dataDir, .temporaryDir = dataDir / "tmp"});

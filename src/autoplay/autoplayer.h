@@ -9,7 +9,8 @@
 //    "framesPerWallSecond":37000.0}
 //
 // Run r (from 0) plays with seed S + r, which replaces the level's own seed, so one seed always
-// gives the same line (wall time aside). The saves go to a temporary folder unless dataDir is set.
+// gives the same line (wall time aside). The runs keep their saves apart from any player's: in a
+// temporary folder, or in dataDir when that is a new or empty folder (or one the autoplayer used).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,11 +23,14 @@ struct AutoplayOptions {
   int level = 1;
   int runs = 1;
   std::optional<std::uint64_t> seed;               // of the first run; 1 when not given
-  std::optional<std::filesystem::path> dataDir;    // the player's saves; none: a temporary folder
+  std::optional<std::filesystem::path> dataDir;    // the runs' saves; none: a temporary folder
   std::optional<std::filesystem::path> levelsDir;  // none: the build's res/levels
   long long frameLimit = 300'000;                  // a run still going after this is "stuck"
   bool showLog = false;                            // let the game's log lines through to the console
 };
+
+// The file that marks a folder as the autoplayer's own.
+inline constexpr const char* kAutoplayFolderMark = "autoplay_folder";
 
 struct AutoplayRun {
   int level = 0;

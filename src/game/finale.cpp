@@ -6,7 +6,6 @@
 #include "pieces/particle_burst.h"
 #include "platform/log.h"
 #include "platform/particles/particle_description.h"
-#include "player/score_table.h"
 
 namespace hv {
 
@@ -120,10 +119,9 @@ void Finale::frenzyWave() {
 }
 
 bool Finale::firstDropWin() const {
-  const auto& context = scene_.context;
-  if (scene_.state.objective.type != ObjectiveType::Drop || !context.files || !context.player) return false;
-  const auto table = ScoreTable::load(*context.files);
-  return !table || table->bestScore(scene_.levelNumber()).value_or(0) == 0;
+  // The win stored its score already: the best before it tells a first win (practice stores none).
+  const auto& state = scene_.state;
+  return state.objective.type == ObjectiveType::Drop && scene_.context.player && state.bestBeforeWin == 0;
 }
 
 void Finale::finish() {

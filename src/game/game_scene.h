@@ -107,6 +107,8 @@ class GameScene : public Scene {
   void addToObjective(int n = 1);
   // The first accepted move of the level puts a life at stake; later calls do nothing.
   void putLifeAtStake();
+  // The objective is reached: the life at stake is freed and the best score stored at once.
+  void keepWin();
   // The pause button's release: the pause popup, warning when a life is at stake.
   void openPauseMenu();
   // The objective bar and label show `count` of `amount` (the HUD draws them).

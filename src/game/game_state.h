@@ -1,6 +1,7 @@
 #pragma once
 // The state of one level in play, owned by the game scene.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ struct GameState {
   // Turn flow
   LevelEnd levelEnd = LevelEnd::None;
   int finalePoints = 0;  // points that the finale added after the win
+  bool winKept = false;  // the life at stake is freed and the score stored (keepWin)
+  // The level's best score before this game stored its win (0: none); nothing when the win stored
+  // no score (practice, or no save files).
+  std::optional<std::int64_t> bestBeforeWin;
 };
 
 }  // namespace hv

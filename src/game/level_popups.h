@@ -2,7 +2,9 @@
 // The popups a level opens during play and at its end, as the game scene hands them over. The
 // popups are inserted into the scene root, in front of everything; each record holds what its
 // popup gets when it is made.
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/display/group.h"
 
@@ -29,6 +31,8 @@ struct LevelFailedParams {
 struct LevelCompleteParams {
   int Score = 0;
   int Level = 0;
+  // The best score before this game, when the scene stored the win before the popup opened.
+  std::optional<std::int64_t> previousBest;
 };
 
 class LevelPopups {

@@ -3,6 +3,7 @@
 #include "game/turn_flow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "game/idle_hint.h"
 #include "game/level_popups.h"
 #include "platform/log.h"
+#include "player/level_progress.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
 
@@ -22,6 +24,25 @@ constexpr double kBannerPopMs = 500;
 constexpr double kBannerHoldMs = 1000;
 constexpr double kBannerFadeMs = 250;
 constexpr float kBannerScale = 0.8f;
+
+// Stores `score` as the level's best when it beats it, and tells the online account. A level
+// played as practice stores nothing. Returns the best before (0 for none), or nothing when the
+// table was left alone (no files, or practice).
+std::optional<std::int64_t> storeBestScore(GameContext& context, int level, int score) {
+  if (!context.files) return std::nullopt;
+  ScoreTable table = ScoreTable::load(*context.files).value_or(ScoreTable{});
+  if (isPractice(table, level)) return std::nullopt;
+  const std::int64_t best = table.bestScore(level).value_or(0);
+  if (table.recordScore(level, score)) {
+    table.save(*context.files);
+    if (context.updateUser) {
+      nlohmann::json fields{{"scores", table.toJson()}};
+      if (context.player) fields["currency"] = context.player->currency();
+      context.updateUser(fields);
+    }
+  }
+  return best;
+}
 
 }  // namespace
 
@@ -100,10 +121,28 @@ void GameScene::refreshObjective() {
   if (context.setMusicTrack) context.setMusicTrack("none");
   state.sceneState = SceneState::Won;
   boosterBarDisableAll();
+  keepWin();
+}
+
+void GameScene::keepWin() {
+  // The win is kept the moment it is certain, so a game that ends during the finale loses nothing:
+  // the life at stake stays with the player and the score so far is the best if it beats it.
+  if (state.winKept) return;
+  state.winKept = true;
+  state.lifeInUse = false;
+  if (context.isUsingLife) context.isUsingLife(false);
+  if (context.player) context.player->isUsingLife(false);
+  state.bestBeforeWin = storeBestScore(context, levelNumber(), state.levelScore);
+  // The first win of a drop level brings a gem.
+  if (state.objective.type == ObjectiveType::Drop && state.bestBeforeWin == 0 && context.player) {
+    context.player->addCurrency(1);
+    if (context.updateUser) context.updateUser({{"currency", context.player->currency()}});
+  }
 }
 
 void GameScene::putLifeAtStake() {
-  if (state.lifeInUse) return;
+  // A move that wins the level stakes nothing: the win has freed the life already.
+  if (state.lifeInUse || state.winKept) return;
   state.lifeInUse = true;
   if (context.isUsingLife) context.isUsingLife(true);
   if (context.player) context.player->isUsingLife(true);
@@ -175,32 +214,19 @@ void GameScene::completeLevel() {
     view().insert(still);
   }
   if (context.completedLevel) context.completedLevel(levelNumber());
+  keepWin();
   state.lifeInUse = false;
   if (context.isUsingLife) context.isUsingLife(false);
   if (context.player) context.player->isUsingLife(false);
 
-  // The popup is made first, so that it compares the score with the previous best.
-  LevelCompleteParams params{state.levelScore, levelNumber()};
+  // The popup compares the score with the best before this game, which the win has stored over.
+  LevelCompleteParams params{state.levelScore, levelNumber(), state.bestBeforeWin};
   if (context.popups)
     context.popups->LevelCompletePopup(view(), params);
   else
     log::line("Opening LevelCompletePopup (Score {}, Level {})", params.Score, params.Level);
-
-  if (!context.files) return;
-  ScoreTable table = ScoreTable::load(*context.files).value_or(ScoreTable{});
-  const auto best = table.bestScore(levelNumber());
-  // The first win of a drop level brings a gem.
-  if (state.objective.type == ObjectiveType::Drop && best.value_or(0) == 0 && context.player) {
-    context.player->addCurrency(1);
-    if (context.updateUser) context.updateUser({{"currency", context.player->currency()}});
-  }
-  if (!table.recordScore(levelNumber(), state.levelScore)) return;
-  table.save(*context.files);
-  if (context.updateUser) {
-    nlohmann::json fields{{"scores", table.toJson()}};
-    if (context.player) fields["currency"] = context.player->currency();
-    context.updateUser(fields);
-  }
+  // The finale's points go on top of the score stored at the win.
+  storeBestScore(context, levelNumber(), state.levelScore);
 }
 
 }  // namespace hv

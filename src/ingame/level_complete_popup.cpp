@@ -43,8 +43,11 @@ LevelCompletePopup::LevelCompletePopup(const PopupContext& context, LevelComplet
       context_(context),
       params_(params),
       social_(std::move(social)) {
-  // The game scene stores the new best only after the popup is made: this is the best before it.
-  if (context_.files) {
+  // The best before this game: handed over by a scene that stored the win already, else read
+  // from the table before the scene stores it.
+  if (params_.previousBest) {
+    previousBest_ = *params_.previousBest;
+  } else if (context_.files) {
     if (auto table = ScoreTable::load(*context_.files))
       previousBest_ = table->bestScore(params_.Level).value_or(0);
   }

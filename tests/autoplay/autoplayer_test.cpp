@@ -118,6 +118,30 @@ TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
   EXPECT_TRUE(files.exists("player_data.json"));
 }
 
+TEST(Autoplayer, NeverPlaysInAPlayersSaves) {
+  TempDir folder;
+  const std::string player = R"({"lives":2,"currency":37})";
+  const std::string scores = "[1200,900,0]";
+  writeText(folder.path() / "player_data.json", player);
+  writeText(folder.path() / "score_data.json", scores);
+  const Played played = play({.level = 1, .runs = 2, .dataDir = folder.path()});
+  EXPECT_EQ(played.status, 2);
+  ASSERT_EQ(played.lines.size(), 1u);
+  EXPECT_NE(played.lines[0]["error"].get<std::string>().find("is not empty"), std::string::npos)
+      << played.lines[0].dump();
+  EXPECT_EQ(readText(folder.path() / "player_data.json"), player);
+  EXPECT_EQ(readText(folder.path() / "score_data.json"), scores);
+  EXPECT_EQ(fileNames(folder.path()), (std::vector<std::string>{"player_data.json", "score_data.json"}));
+}
+
+TEST(Autoplayer, PlaysAgainInAFolderItMadeItself) {
+  TempDir parent;
+  const auto folder = parent.path() / "runs";
+  ASSERT_EQ(play({.level = 1, .runs = 1, .dataDir = folder}).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / kAutoplayFolderMark));
+  EXPECT_EQ(play({.level = 1, .runs = 1, .dataDir = folder}).status, 0);
+}
+
 TEST(Autoplayer, NamesWhatItCannotPlay) {
   struct Case {
     AutoplayOptions options;

@@ -164,6 +164,30 @@ TEST_F(FinaleTest, AFrenzyWaveOnABoardWithoutRororosSkipsItsPowerups) {
   EXPECT_EQ(state().levelEnd, LevelEnd::Completed);
 }
 
+TEST_F(FinaleTest, TheWinIsKeptWhenTheObjectiveIsReachedAndTheFinalePointsAtItsEnd) {
+  ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({900, 900, 900, 900})));
+  openLevel(quickWin());
+  drawChain({{1, 1}, {1, 2}, {1, 3}});
+  lift();
+  ASSERT_EQ(state().sceneState, SceneState::Won);
+  ASSERT_EQ(state().movesLeft, 4);
+  const int scoreAtWin = state().levelScore;
+  // Killed here, during the finale, the game has kept the win: the next start finds no life at
+  // stake and the score so far as the level's best.
+  {
+    PlayerModule restarted(files, clock);
+    restarted.init();
+    EXPECT_FALSE(restarted.usedLifeAt());
+    EXPECT_EQ(restarted.lives(), 5);
+    EXPECT_EQ(ScoreTable::load(files)->bestScore(5), scoreAtWin);
+  }
+  const Timeline t = runFinale({});
+  ASSERT_GE(t.completedAt, 0) << "the level did not complete";
+  ASSERT_GT(state().levelScore, scoreAtWin);  // the moves left became points
+  EXPECT_EQ(ScoreTable::load(files)->bestScore(5), state().levelScore);
+  EXPECT_FALSE(player.usedLifeAt());
+}
+
 // A drop level of one gem: it stands on (2, 1) and reaches the bottom when row 1 below it clears.
 LevelDefinition dropLevel(int moves) {
   auto level = fixedLevel(5, {"1112323", "0232323", "2323232"});
@@ -210,6 +234,7 @@ TEST_F(FinaleTest, AFirstDropWinBringsOneGemOnce) {
 }
 
 TEST_F(FinaleTest, AFirstDropWinOnTheLastMoveBringsItsGemToo) {
+  ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({900, 900, 900, 900})));
   const int gems = player.currency();
   openLevel(dropLevel(1));
   drawChain({{1, 1}, {1, 2}, {1, 3}});

@@ -209,12 +209,15 @@ TEST_F(TurnsTest, ThePauseMenuWarnsOnlyOnceALifeIsAtStake) {
 
 TEST_F(TurnsTest, TheCompletePopupGetsTheScoreBeforeTheTableChanges) {
   usePopups();
-  ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({10, 20, 30, 40})));
+  ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({10, 20, 30, 40, 50})));
   open(scoreLevel(5, 1, 300));
   playMove();
   ASSERT_EQ(popups->complete.size(), 1u);
   EXPECT_EQ(popups->complete[0].Level, 5);
   EXPECT_EQ(popups->complete[0].Score, state().levelScore);
+  // The win stored its score when the objective was reached; the popup still hears the best before.
+  EXPECT_EQ(popups->complete[0].previousBest, 50);
+  EXPECT_EQ(ScoreTable::load(files)->bestScore(5), state().levelScore);
   EXPECT_FALSE(logged("Opening LevelCompletePopup"));
 }
 
@@ -238,9 +241,11 @@ TEST_P(BestScore, IsWrittenOnlyWhenBeaten) {
   if (c.beaten) {
     EXPECT_EQ(table->bestScore(5), score);
     EXPECT_EQ(table->level(), std::max<int>(5, int(c.before.size())));
-    ASSERT_EQ(accountUpdates.size(), 1u);
-    EXPECT_EQ(accountUpdates[0]["scores"], table->toJson());
-    EXPECT_EQ(accountUpdates[0]["currency"], player.currency());
+    // Sent when the objective is reached, and again when the end of the clearing or the finale
+    // raised the score.
+    ASSERT_FALSE(accountUpdates.empty());
+    EXPECT_EQ(accountUpdates.back()["scores"], table->toJson());
+    EXPECT_EQ(accountUpdates.back()["currency"], player.currency());
   } else {
     EXPECT_EQ(table->scores(), c.before);
     EXPECT_TRUE(accountUpdates.empty());
@@ -248,7 +253,10 @@ TEST_P(BestScore, IsWrittenOnlyWhenBeaten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, BestScore,
-                         ::testing::Values(BestScoreCase{"NoEntry", {}, true},
+                         ::testing::Values(BestScoreCase{"NoEntry", {1, 1, 1, 1}, true},
+                                           // Beyond the next level to play: practice stores nothing.
+                                           BestScoreCase{"Practice", {}, false},
+                                           BestScoreCase{"PracticeAfterAnUnwonLevel", {1, 1, 1, 0}, false},
                                            BestScoreCase{"ReachedNotWon", {1, 1, 1, 1, 0}, true},
                                            BestScoreCase{"Lower", {1, 1, 1, 1, 10}, true},
                                            BestScoreCase{"Higher", {1, 1, 1, 1, 99'999'999}, false},
@@ -289,7 +297,8 @@ TEST_P(DropLevelWin, GivesAGemTheFirstTimeOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, DropLevelWin,
-                         ::testing::Values(DropGemCase{"NoEntry", {}, 1},
+                         ::testing::Values(DropGemCase{"NoEntry", {1, 1, 1, 1}, 1},
+                                           DropGemCase{"Practice", {}, 0},
                                            DropGemCase{"ReachedNotWon", {1, 1, 1, 1, 0}, 1},
                                            DropGemCase{"WonBefore", {1, 1, 1, 1, 99'999'999}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

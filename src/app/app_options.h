@@ -1,0 +1,21 @@
+#pragma once
+// What the command line asks of a run of the game.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hv {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<long long> frames;    // stop after this many frames
+  std::filesystem::path screenshot;   // write the last frame here
+  std::filesystem::path dataDir;      // documents; empty: the XDG data home
+  std::string device = "desktop";     // a device profile name
+  std::optional<int> level;           // open this level directly
+  std::filesystem::path resourceDir;  // empty: the build's res/
+  bool sound = true;                  // false: the silent audio backend
+  bool demo = false;                  // show the runtime demo instead of the game
+};
+
+}  // namespace hv
