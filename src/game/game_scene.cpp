@@ -60,10 +60,8 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       hints(std::make_unique<IdleHint>(*this)),
       powerups(std::make_unique<Powerups>(*this)),
       finale(std::make_unique<Finale>(*this)) {
-  // 1. Layers, resources, the end-of-drag listener.
+  // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch.
   makeLayers();
-  touchListener_ =
-      runtime.touches().addRuntimeListener([this](const TouchEvent& e) { return input->onDragEnd(e); });
   // 2. Background and side grass.
   auto background = display.rect(layers.background.get(), display.centerX(), display.centerY(),
                                  display.contentWidth(), display.contentHeight());
@@ -510,8 +508,7 @@ void GameScene::teardown() {
     if (*layer) (*layer)->removeSelf();
     layer->reset();
   }
-  runtime.touches().removeRuntimeListener(touchListener_);
-  runtime.removeSystemListener(systemListener_);
+  systemListener_.cancel();
 }
 
 }  // namespace hv

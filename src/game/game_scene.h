@@ -23,6 +23,7 @@
 #include "levels/level_definition.h"
 #include "pieces/piece_context.h"
 #include "pieces/rororo.h"
+#include "platform/listener_list.h"
 #include "platform/scene/scene.h"
 
 namespace hv {
@@ -141,9 +142,8 @@ class GameScene : public Scene {
   void afterBanner();
   std::string borderFrame(const std::string& name) const;
 
-  int touchListener_ = 0;
-  int systemListener_ = 0;
-  TimerHandle shakeTimer_;
+  ScopedListener systemListener_;
+  ScopedTimer shakeTimer_;
   bool tornDown_ = false;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 // The runtime: one stage, one frame clock and everything driven by it, on one thread.
 //
-// Each frame, in this order: input -> touch dispatch -> timers -> tweens -> per-frame listeners ->
-// network completions (pollers) -> draw. While the application is suspended the frame clock stands
-// still, so timers and tweens wait. No exception crosses the loop: what escapes a callback goes to
-// the unhandled-error handler and the frame goes on.
+// Each frame, in this order: frame-start listeners -> touch dispatch -> timers -> tweens ->
+// per-frame listeners -> network completions (pollers) -> draw. While the application is suspended the frame
+// clock stands still, so timers and tweens wait. No exception crosses the loop: what escapes a callback goes
+// to the unhandled-error handler and the frame goes on.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "platform/display/display.h"
 #include "platform/display/renderer.h"
 #include "platform/input/touch_dispatcher.h"
+#include "platform/listener_list.h"
 #include "platform/scene/scene_manager.h"
 
 namespace hv {
@@ -48,15 +49,17 @@ class Runtime {
   // When false, frame() skips drawing even with a renderer (the autoplayer).
   void setDrawing(bool on) { drawing_ = on; }
 
-  // Per-frame listeners run after tweens; pollers (network, store) after them.
-  int addFrameListener(std::function<void()> listener);
-  void removeFrameListener(int token);
-  int addPoller(std::function<void()> poller);
-  void removePoller(int token);
-  int addSystemListener(std::function<void(SystemEvent)> listener);
-  void removeSystemListener(int token);
-  int frameListenerCount() const { return int(frameListeners_.size()); }
-  int systemListenerCount() const { return int(systemListeners_.size()); }
+  // Frame-start listeners run first in a frame, before its touches (also while suspended);
+  // per-frame listeners run after tweens; pollers (network, store) after them. Each runs until its
+  // handle is cancelled (keep it in a ScopedListener to stop it with its owner).
+  ListenerHandle addFrameStartListener(std::function<void()> listener);
+  ListenerHandle addFrameListener(std::function<void()> listener);
+  ListenerHandle addPoller(std::function<void()> poller);
+  ListenerHandle addSystemListener(std::function<void(SystemEvent)> listener);
+  int frameListenerCount() const { return frameListeners_.count(); }
+  int pollerCount() const { return pollers_.count(); }
+  int frameStartListenerCount() const { return frameStartListeners_.count(); }
+  int systemListenerCount() const { return systemListeners_.count(); }
 
   // Input arrives here and is dispatched at the start of the next frame.
   void queueTouch(TouchEvent event) { input_.push_back(event); }
@@ -75,11 +78,7 @@ class Runtime {
   void guarded(const std::function<void()>& fn);
 
  private:
-  struct Listener {
-    int token;
-    std::function<void()> fn;
-  };
-  void runListeners(std::vector<Listener>& list);
+  void runListeners(ListenerList<void()>& list);
 
   FrameClock clock_;
   std::shared_ptr<Stage> stage_;
@@ -92,9 +91,8 @@ class Runtime {
   bool drawing_ = true;
   bool suspended_ = false;
   std::deque<TouchEvent> input_;
-  std::vector<Listener> frameListeners_, pollers_;
-  std::vector<std::pair<int, std::function<void(SystemEvent)>>> systemListeners_;
-  int nextToken_ = 1;
+  ListenerList<void()> frameStartListeners_, frameListeners_, pollers_;
+  ListenerList<void(SystemEvent)> systemListeners_;
   std::function<void(const std::string&)> errorHandler_;
 };
 
