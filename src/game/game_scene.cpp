@@ -105,6 +105,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
   systemListener_ = runtime.addSystemListener([this](SystemEvent e) {
     if (e == SystemEvent::Suspend && !state.chain.empty()) input->cancelChain();
   });
+  requestListener_ = runtime.addRequestListener([this](AppRequest r) { return onAppRequest(r); });
 }
 
 GameScene::~GameScene() {
@@ -509,6 +510,7 @@ void GameScene::teardown() {
     layer->reset();
   }
   systemListener_.cancel();
+  requestListener_.cancel();
 }
 
 }  // namespace hv

@@ -100,6 +100,9 @@ class GameScene : public Scene {
   void putLifeAtStake();
   // The pause button's release: the pause popup, warning when a life is at stake.
   void openPauseMenu();
+  // The window's close button and the back key: closing with a life at stake warns first (a
+  // second close while the warning shows quits); the back key pauses as the pause button does.
+  bool onAppRequest(AppRequest request);
   // The objective bar and label show `count` of `amount` (the HUD draws them).
   virtual void showObjectiveProgress();
 
@@ -143,6 +146,7 @@ class GameScene : public Scene {
   std::string borderFrame(const std::string& name) const;
 
   ScopedListener systemListener_;
+  ScopedListener requestListener_;
   ScopedTimer shakeTimer_;
   bool tornDown_ = false;
 };

@@ -56,6 +56,18 @@ ListenerHandle Runtime::addSystemListener(std::function<void(SystemEvent)> liste
   return systemListeners_.add(std::move(listener));
 }
 
+ListenerHandle Runtime::addRequestListener(std::function<bool(AppRequest)> listener) {
+  return requestListeners_.add(std::move(listener));
+}
+
+bool Runtime::sendRequest(AppRequest request) {
+  return requestListeners_.forEachUntil([&](const auto& fn) {
+    bool taken = false;
+    guarded([&] { taken = fn(request); });
+    return taken;
+  });
+}
+
 void Runtime::reportError(const std::string& message) {
   if (errorHandler_) {
     errorHandler_(message);

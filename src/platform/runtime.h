@@ -25,6 +25,10 @@ namespace hv {
 enum class SystemEvent { Start, Suspend, Resume, Exit };
 const char* systemEventName(SystemEvent e);  // "applicationStart", ...
 
+// What the player asks of the application outside the content: closing its window, or the back
+// key (Esc on the desktop).
+enum class AppRequest { Close, Back };
+
 class Runtime {
  public:
   // `resources` and `metrics` must outlive the runtime.
@@ -61,6 +65,16 @@ class Runtime {
   int frameStartListenerCount() const { return frameStartListeners_.count(); }
   int systemListenerCount() const { return systemListeners_.count(); }
 
+  // Offers a request to its listeners until one takes it (returns true). A close request nobody
+  // takes means the application may quit now; a listener that takes it holds the quit off (to
+  // warn first, say).
+  ListenerHandle addRequestListener(std::function<bool(AppRequest)> listener);
+  bool sendRequest(AppRequest request);
+  int requestListenerCount() const { return requestListeners_.count(); }
+  // Asks the main loop to end after the current frame.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
   // Input arrives here and is dispatched at the start of the next frame.
   void queueTouch(TouchEvent event) { input_.push_back(event); }
   void sendSystemEvent(SystemEvent event);
@@ -93,6 +107,8 @@ class Runtime {
   std::deque<TouchEvent> input_;
   ListenerList<void()> frameStartListeners_, frameListeners_, pollers_;
   ListenerList<void(SystemEvent)> systemListeners_;
+  ListenerList<bool(AppRequest)> requestListeners_;
+  bool quitRequested_ = false;
   std::function<void(const std::string&)> errorHandler_;
 };
 
