@@ -89,8 +89,8 @@ AppContext::AppContext(AppOptions options)
   const auto clockSeed = std::chrono::system_clock::now().time_since_epoch().count();
   random_ = std::make_unique<Random>(std::uint64_t(clockSeed));
   soundEffects_ = std::make_unique<SoundEffects>(*audio_, [this] { return settings_->sounds; });
-  // The list of effects played this frame is emptied once a frame.
-  soundFrameTimer_ = runtime_->timers().every(1, [this](int) { soundEffects_->newFrame(); });
+  // The list of effects played this frame is emptied as each frame starts, before its touches.
+  soundFrameStart_ = runtime_->addFrameStartListener([this] { soundEffects_->newFrame(); });
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
              [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
@@ -130,10 +130,10 @@ AppContext::AppContext(AppOptions options)
 }
 
 AppContext::~AppContext() {
-  runtime_->removeFrameListener(audioFrameListener_);
-  soundFrameTimer_.cancel();
+  audioFrameListener_.cancel();
+  soundFrameStart_.cancel();
   popups_.reset();
-  runtime_->removeFrameListener(playerFrameListener_);
+  playerFrameListener_.cancel();
   runtime_->scenes().clear();
   particles_.reset();
   backgroundMusic_.reset();

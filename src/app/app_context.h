@@ -77,14 +77,14 @@ class AppContext {
   std::unique_ptr<MusicManager> backgroundMusic_;  // on the runtime's timers: goes before it
   SystemDeviceClock deviceClock_;
   std::unique_ptr<PlayerModule> player_;
-  int playerFrameListener_ = 0;
+  ScopedListener playerFrameListener_;
   std::optional<LevelCatalogue> catalogue_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
-  TimerHandle soundFrameTimer_;
+  ScopedListener soundFrameStart_;
   std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
-  int audioFrameListener_ = 0;
+  ScopedListener audioFrameListener_;
   double audioTime_ = 0;  // frame-clock ms handed to the audio so far
 };
 

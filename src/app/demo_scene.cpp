@@ -87,7 +87,7 @@ void DemoScene::teardown() {
   if (tornDown_) return;
   tornDown_ = true;
   clockTimer_.cancel();
-  app_.runtime().touches().removeRuntimeListener(touchListener_);
+  touchListener_.cancel();
   if (hero_) app_.runtime().tweens().cancel(hero_.get());
 }
 

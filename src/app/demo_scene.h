@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/anim/timers.h"
+#include "platform/listener_list.h"
 #include "platform/scene/scene.h"
 
 namespace hv {
@@ -32,8 +33,8 @@ class DemoScene : public Scene {
   std::shared_ptr<Sprite> hero_;
   std::shared_ptr<Text> clockText_;
   std::shared_ptr<ParticleEmitter> sparks_;
-  TimerHandle clockTimer_;
-  int touchListener_ = 0;
+  ScopedTimer clockTimer_;
+  ScopedListener touchListener_;
   bool jumping_ = false;
   bool tornDown_ = false;
 };

@@ -39,7 +39,7 @@ int run(const hv::AppOptions& options) {
     if (options.headless && renderer) runtime.setDrawing(last);
     runtime.frame();
     ++frames;
-    if (last) break;
+    if (last || runtime.quitRequested()) break;
     // Headless runs with a frame count go as fast as they can; everything else keeps real time.
     if (!options.headless || !options.frames) limiter.wait();
   }

@@ -34,26 +34,60 @@ void destroy(std::weak_ptr<DisplayObject>& handle) {
 
 }  // namespace
 
+ChainInput::ChainInput(GameScene& scene) : scene_(scene), holder_(std::make_shared<Group>()) {
+  holder_->name = "chainTouch";
+  holder_->setTouchListener([this](const TouchEvent& event) { return onChainTouch(event); });
+}
+
 bool ChainInput::onPieceTouch(BoardPiece& piece, const TouchEvent& event) {
   if (scene_.state.sceneState != SceneState::Playing || piece.row < scene_.board.windowBottomRow)
     return false;
   if (event.phase == TouchPhase::Began) {
-    if (piece.isSelectable) begin(piece);
+    if (piece.isSelectable) {
+      if (!scene_.state.chain.empty()) cancelChain();
+      begin(piece);
+      touchId_ = event.id;
+      scene_.runtime.touches().setFocus(holder_, event.id);
+    }
     return true;
   }
-  if (event.phase == TouchPhase::Moved) {
-    moveOver(piece);
-    return true;
-  }
-  return false;
+  return event.phase == TouchPhase::Moved;
 }
 
-bool ChainInput::onDragEnd(const TouchEvent& event) {
-  if (scene_.state.sceneState != SceneState::Playing) return true;
-  const bool ending = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled;
-  if (!ending || scene_.state.chain.empty()) return false;
-  scene_.resolution->resolveChain();
+bool ChainInput::onChainTouch(const TouchEvent& event) {
+  if (touchId_ != event.id) return false;
+  const bool playing = scene_.state.sceneState == SceneState::Playing;
+  if (event.phase == TouchPhase::Moved) {
+    if (playing)
+      if (BoardPiece* piece = pieceUnder(event.x, event.y)) moveOver(*piece);
+    return true;
+  }
+  if (event.phase != TouchPhase::Ended && event.phase != TouchPhase::Cancelled) return true;
+  touchId_.reset();
+  if (scene_.state.chain.empty()) return true;
+  // A chain may not outlive its touch: when play has stopped meanwhile it is dropped.
+  if (playing)
+    scene_.resolution->resolveChain();
+  else
+    cancelChain();
   return true;
+}
+
+BoardPiece* ChainInput::pieceUnder(float x, float y) const {
+  for (const auto& object : scene_.runtime.touches().objectsAt(x, y)) {
+    auto* piece = dynamic_cast<BoardPiece*>(object->parent());
+    // Whatever else takes touches there (a bar, a button) covers the board.
+    if (!piece || piece->bounds != object) return nullptr;
+    if (piece->row >= scene_.board.windowBottomRow) return piece;
+  }
+  return nullptr;
+}
+
+void ChainInput::releaseTouch() {
+  if (!touchId_) return;
+  auto& touches = scene_.runtime.touches();
+  if (touches.focus(*touchId_) == holder_) touches.clearFocus(*touchId_);
+  touchId_.reset();
 }
 
 void ChainInput::raiseFront(BoardPiece& piece) {
@@ -154,6 +188,7 @@ void ChainInput::backUp(int count) {
 void ChainInput::cancelChain() {
   auto& state = scene_.state;
   log::line("Cancel selected objects.");
+  releaseTouch();
   scene_.hints->resume();
   scene_.boosterBarEnableAll();
   for (BoardPiece* piece : state.chain) {

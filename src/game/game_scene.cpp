@@ -53,10 +53,8 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       powerups(std::make_unique<Powerups>(*this)),
       finale(std::make_unique<Finale>(*this)),
       cellViews_(std::size_t(board.levelSize() * kColumns)) {
-  // 1. Layers, resources, the end-of-drag listener.
+  // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch.
   makeLayers();
-  touchListener_ =
-      runtime.touches().addRuntimeListener([this](const TouchEvent& e) { return input->onDragEnd(e); });
   // 2. Background and side grass.
   auto background = display.rect(layers.background.get(), display.centerX(), display.centerY(),
                                  display.contentWidth(), display.contentHeight());
@@ -100,6 +98,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
   systemListener_ = runtime.addSystemListener([this](SystemEvent e) {
     if (e == SystemEvent::Suspend && !state.chain.empty()) input->cancelChain();
   });
+  requestListener_ = runtime.addRequestListener([this](AppRequest r) { return onAppRequest(r); });
 }
 
 GameScene::~GameScene() {
@@ -223,8 +222,8 @@ void GameScene::teardown() {
     if (*layer) (*layer)->removeSelf();
     layer->reset();
   }
-  runtime.touches().removeRuntimeListener(touchListener_);
-  runtime.removeSystemListener(systemListener_);
+  systemListener_.cancel();
+  requestListener_.cancel();
 }
 
 }  // namespace hv

@@ -28,6 +28,7 @@
 #include "levels/level_definition.h"
 #include "pieces/piece_context.h"
 #include "pieces/rororo.h"
+#include "platform/listener_list.h"
 #include "platform/scene/scene.h"
 
 namespace hv {
@@ -111,6 +112,9 @@ class GameScene : public Scene {
   void keepWin();
   // The pause button's release: the pause popup, warning when a life is at stake.
   void openPauseMenu();
+  // The window's close button and the back key: closing with a life at stake warns first (a
+  // second close while the warning shows quits); the back key pauses as the pause button does.
+  bool onAppRequest(AppRequest request);
   // The objective bar and label show `count` of `amount` (the HUD draws them).
   virtual void showObjectiveProgress();
 
@@ -153,10 +157,10 @@ class GameScene : public Scene {
   void afterBanner();
   std::string borderFrame(const std::string& name) const;
 
-  int touchListener_ = 0;
-  int systemListener_ = 0;
+  ScopedListener systemListener_;
+  ScopedListener requestListener_;
   std::vector<CellView> cellViews_;  // row-major from row 1, like the board's cells
-  TimerHandle shakeTimer_;
+  ScopedTimer shakeTimer_;
   bool tornDown_ = false;
 };
 

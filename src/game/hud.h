@@ -25,7 +25,7 @@ struct HudStar {
   std::shared_ptr<Image> full;
   int threshold = 0;
   bool completed = false;
-  TweenHandle fill;
+  ScopedTween fill;
 };
 
 class Hud {
@@ -89,12 +89,12 @@ class Hud {
   float shownScore_ = 0;
   int lastScore_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // owner of the HUD's free tweens
-  TweenHandle scoreCount_;
-  TimerHandle scoreRefresh_;
-  TweenHandle bannerIn_;
-  TweenHandle bannerOut_;
-  TimerHandle bannerSoundIn_;
-  TimerHandle bannerSoundOut_;
+  ScopedTween scoreCount_;
+  ScopedTimer scoreRefresh_;
+  ScopedTween bannerIn_;
+  ScopedTween bannerOut_;
+  ScopedTimer bannerSoundIn_;
+  ScopedTimer bannerSoundOut_;
   bool tornDown_ = false;
 };
 

@@ -18,10 +18,7 @@ class IdleHint {
   void findHint();
   void pause() { timer_.pause(); }
   void resume() { timer_.resume(); }
-  void cancel() {
-    timer_.cancel();
-    timer_ = {};
-  }
+  void cancel() { timer_ = TimerHandle{}; }
   bool isArmed() const { return timer_.isActive(); }
 
  private:
@@ -29,7 +26,7 @@ class IdleHint {
   void fired();
 
   GameScene& scene_;
-  TimerHandle timer_;
+  ScopedTimer timer_;
 };
 
 }  // namespace hv

@@ -16,6 +16,15 @@ struct PauseMenuParams {
   bool showWarning = false;               // a life is at stake: leaving costs it
 };
 
+// The exit warning: "Exit" spends the life at stake, then leaves for the map, or ends the
+// application when the warning answered a close request (quitOnExit).
+struct LoseLifeParams {
+  int Level = 0;
+  bool showPlay = false;
+  std::function<void()> CleanupFunction;
+  bool quitOnExit = false;
+};
+
 struct OutOfMovesParams {
   int Level = 0;
   std::function<void()> PurchaseFunction;  // five moves bought: play goes on
@@ -39,6 +48,7 @@ class LevelPopups {
  public:
   virtual ~LevelPopups() = default;
   virtual void PauseMenuPopup(Group& root, PauseMenuParams params) = 0;
+  virtual void LoseLifePopup(Group& root, LoseLifeParams params) = 0;
   virtual void OutOfMovesPopup(Group& root, OutOfMovesParams params) = 0;
   virtual void LevelFailedPopup(Group& root, LevelFailedParams params) = 0;
   virtual void LevelCompletePopup(Group& root, LevelCompleteParams params) = 0;

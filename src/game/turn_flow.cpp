@@ -8,14 +8,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "game/chain_input.h"
 #include "game/game_scene.h"
 #include "game/gravity.h"
+#include "game/hud.h"
 #include "game/idle_hint.h"
 #include "game/level_popups.h"
 #include "platform/log.h"
 #include "player/level_progress.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
+#include "ui/popup_window.h"
 
 namespace hv {
 namespace {
@@ -155,6 +158,29 @@ void GameScene::openPauseMenu() {
     return;
   }
   log::line("Opening PauseMenuPopup (Level {}, showWarning {})", params.Level, params.showWarning);
+}
+
+bool GameScene::onAppRequest(AppRequest request) {
+  const auto showing = [this](std::string_view popup) { return view().findByName(popup) != nullptr; };
+  if (request == AppRequest::Back) {
+    // As a press of the pause button: only while it can be pressed and no popup covers it.
+    const Button* pause = hud->pauseButton();
+    const bool covered =
+        std::any_of(view().children().begin(), view().children().end(),
+                    [](const auto& child) { return dynamic_cast<PopupWindow*>(child.get()); });
+    if (pause && pause->isEnabled() && !covered) openPauseMenu();
+    return true;
+  }
+  if (!state.lifeInUse || showing("LoseLifePopup")) return false;
+  if (!context.popups) {
+    log::line("Opening LoseLifePopup (Level {}) before closing", levelNumber());
+    return false;
+  }
+  if (!state.chain.empty()) input->cancelChain();
+  sound("moves");
+  context.popups->LoseLifePopup(
+      view(), {.Level = levelNumber(), .CleanupFunction = [this] { teardown(); }, .quitOnExit = true});
+  return true;
 }
 
 void GameScene::outOfMoves() {

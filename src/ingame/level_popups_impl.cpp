@@ -1,6 +1,7 @@
 #include "ingame/level_popups_impl.h"
 
 #include "ingame/level_failed_popup.h"
+#include "ingame/lose_life_popup.h"
 #include "ingame/out_of_moves_popup.h"
 #include "ingame/pause_menu_popup.h"
 
@@ -8,6 +9,10 @@ namespace hv {
 
 void LevelPopupsImpl::PauseMenuPopup(Group& root, PauseMenuParams params) {
   hv::PauseMenuPopup::create(context_, root, std::move(params));
+}
+
+void LevelPopupsImpl::LoseLifePopup(Group& root, LoseLifeParams params) {
+  hv::LoseLifePopup::create(context_, root, std::move(params));
 }
 
 void LevelPopupsImpl::OutOfMovesPopup(Group& root, OutOfMovesParams params) {

@@ -13,6 +13,7 @@ class LevelPopupsImpl : public LevelPopups {
       : context_(std::move(context)), social_(std::move(social)) {}
 
   void PauseMenuPopup(Group& root, PauseMenuParams params) override;
+  void LoseLifePopup(Group& root, LoseLifeParams params) override;
   void OutOfMovesPopup(Group& root, OutOfMovesParams params) override;
   void LevelFailedPopup(Group& root, LevelFailedParams params) override;
   void LevelCompletePopup(Group& root, LevelCompleteParams params) override;

@@ -41,7 +41,9 @@ void LoseLifePopup::exitLevel() {
     if (player->lives() < player->maxLives()) player->renewLivesNotification();
   }
   leaveScene(params_.CleanupFunction, [this] {
-    if (context_.gotoLevelSelect)
+    if (params_.quitOnExit)
+      ui().runtime.requestQuit();
+    else if (context_.gotoLevelSelect)
       context_.gotoLevelSelect({.Level = params_.Level, .showPlay = params_.showPlay});
   });
 }

@@ -4,16 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include "game/level_popups.h"
 #include "ingame/popup_context.h"
 #include "ui/popup_window.h"
 
 namespace hv {
-
-struct LoseLifeParams {
-  int Level = 0;
-  bool showPlay = false;
-  std::function<void()> CleanupFunction;
-};
 
 class LoseLifePopup : public PopupWindow {
  public:

@@ -40,31 +40,32 @@ void Runtime::setRenderer(Renderer* renderer) {
   display_.setRenderer(renderer);
 }
 
-int Runtime::addFrameListener(std::function<void()> listener) {
-  frameListeners_.push_back({nextToken_, std::move(listener)});
-  return nextToken_++;
+ListenerHandle Runtime::addFrameStartListener(std::function<void()> listener) {
+  return frameStartListeners_.add(std::move(listener));
 }
 
-void Runtime::removeFrameListener(int token) {
-  std::erase_if(frameListeners_, [&](const Listener& l) { return l.token == token; });
+ListenerHandle Runtime::addFrameListener(std::function<void()> listener) {
+  return frameListeners_.add(std::move(listener));
 }
 
-int Runtime::addPoller(std::function<void()> poller) {
-  pollers_.push_back({nextToken_, std::move(poller)});
-  return nextToken_++;
+ListenerHandle Runtime::addPoller(std::function<void()> poller) {
+  return pollers_.add(std::move(poller));
 }
 
-void Runtime::removePoller(int token) {
-  std::erase_if(pollers_, [&](const Listener& l) { return l.token == token; });
+ListenerHandle Runtime::addSystemListener(std::function<void(SystemEvent)> listener) {
+  return systemListeners_.add(std::move(listener));
 }
 
-int Runtime::addSystemListener(std::function<void(SystemEvent)> listener) {
-  systemListeners_.emplace_back(nextToken_, std::move(listener));
-  return nextToken_++;
+ListenerHandle Runtime::addRequestListener(std::function<bool(AppRequest)> listener) {
+  return requestListeners_.add(std::move(listener));
 }
 
-void Runtime::removeSystemListener(int token) {
-  std::erase_if(systemListeners_, [&](const auto& l) { return l.first == token; });
+bool Runtime::sendRequest(AppRequest request) {
+  return requestListeners_.forEachUntil([&](const auto& fn) {
+    bool taken = false;
+    guarded([&] { taken = fn(request); });
+    return taken;
+  });
 }
 
 void Runtime::reportError(const std::string& message) {
@@ -93,24 +94,17 @@ void Runtime::sendSystemEvent(SystemEvent event) {
     if (!suspended_) return;
     suspended_ = false;
   }
-  const auto listeners = systemListeners_;
-  for (const auto& [token, fn] : listeners) guarded([&] { fn(event); });
+  systemListeners_.forEachUntil([&](const auto& fn) {
+    guarded([&] { fn(event); });
+    return false;
+  });
 }
 
-void Runtime::runListeners(std::vector<Listener>& list) {
-  // Copy the tokens: a listener may remove itself or others.
-  std::vector<int> tokens;
-  tokens.reserve(list.size());
-  for (const auto& l : list) tokens.push_back(l.token);
-  for (int token : tokens) {
-    for (auto& l : list) {
-      if (l.token == token) {
-        auto fn = l.fn;
-        guarded(fn);
-        break;
-      }
-    }
-  }
+void Runtime::runListeners(ListenerList<void()>& list) {
+  list.forEachUntil([&](const auto& fn) {
+    guarded(fn);
+    return false;
+  });
 }
 
 void Runtime::frame() {
@@ -119,6 +113,7 @@ void Runtime::frame() {
     clock_.now = double(clock_.frame) * FrameClock::kFrameMs;
   }
   stage_->setNow(clock_.now);
+  runListeners(frameStartListeners_);
 
   while (!input_.empty()) {
     TouchEvent e = input_.front();

@@ -1,10 +1,10 @@
 #pragma once
 // The runtime: one stage, one frame clock and everything driven by it, on one thread.
 //
-// Each frame, in this order: input -> touch dispatch -> timers -> tweens -> per-frame listeners ->
-// network completions (pollers) -> draw. While the application is suspended the frame clock stands
-// still, so timers and tweens wait. No exception crosses the loop: what escapes a callback goes to
-// the unhandled-error handler and the frame goes on.
+// Each frame, in this order: frame-start listeners -> touch dispatch -> timers -> tweens ->
+// per-frame listeners -> network completions (pollers) -> draw. While the application is suspended the frame
+// clock stands still, so timers and tweens wait. No exception crosses the loop: what escapes a callback goes
+// to the unhandled-error handler and the frame goes on.
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,12 +17,17 @@
 #include "platform/display/display.h"
 #include "platform/display/renderer.h"
 #include "platform/input/touch_dispatcher.h"
+#include "platform/listener_list.h"
 #include "platform/scene/scene_manager.h"
 
 namespace hv {
 
 enum class SystemEvent { Start, Suspend, Resume, Exit };
 const char* systemEventName(SystemEvent e);  // "applicationStart", ...
+
+// What the player asks of the application outside the content: closing its window, or the back
+// key (Esc on the desktop).
+enum class AppRequest { Close, Back };
 
 class Runtime {
  public:
@@ -48,15 +53,27 @@ class Runtime {
   // When false, frame() skips drawing even with a renderer (the autoplayer).
   void setDrawing(bool on) { drawing_ = on; }
 
-  // Per-frame listeners run after tweens; pollers (network, store) after them.
-  int addFrameListener(std::function<void()> listener);
-  void removeFrameListener(int token);
-  int addPoller(std::function<void()> poller);
-  void removePoller(int token);
-  int addSystemListener(std::function<void(SystemEvent)> listener);
-  void removeSystemListener(int token);
-  int frameListenerCount() const { return int(frameListeners_.size()); }
-  int systemListenerCount() const { return int(systemListeners_.size()); }
+  // Frame-start listeners run first in a frame, before its touches (also while suspended);
+  // per-frame listeners run after tweens; pollers (network, store) after them. Each runs until its
+  // handle is cancelled (keep it in a ScopedListener to stop it with its owner).
+  ListenerHandle addFrameStartListener(std::function<void()> listener);
+  ListenerHandle addFrameListener(std::function<void()> listener);
+  ListenerHandle addPoller(std::function<void()> poller);
+  ListenerHandle addSystemListener(std::function<void(SystemEvent)> listener);
+  int frameListenerCount() const { return frameListeners_.count(); }
+  int pollerCount() const { return pollers_.count(); }
+  int frameStartListenerCount() const { return frameStartListeners_.count(); }
+  int systemListenerCount() const { return systemListeners_.count(); }
+
+  // Offers a request to its listeners until one takes it (returns true). A close request nobody
+  // takes means the application may quit now; a listener that takes it holds the quit off (to
+  // warn first, say).
+  ListenerHandle addRequestListener(std::function<bool(AppRequest)> listener);
+  bool sendRequest(AppRequest request);
+  int requestListenerCount() const { return requestListeners_.count(); }
+  // Asks the main loop to end after the current frame.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // Input arrives here and is dispatched at the start of the next frame.
   void queueTouch(TouchEvent event) { input_.push_back(event); }
@@ -75,11 +92,7 @@ class Runtime {
   void guarded(const std::function<void()>& fn);
 
  private:
-  struct Listener {
-    int token;
-    std::function<void()> fn;
-  };
-  void runListeners(std::vector<Listener>& list);
+  void runListeners(ListenerList<void()>& list);
 
   FrameClock clock_;
   std::shared_ptr<Stage> stage_;
@@ -92,9 +105,10 @@ class Runtime {
   bool drawing_ = true;
   bool suspended_ = false;
   std::deque<TouchEvent> input_;
-  std::vector<Listener> frameListeners_, pollers_;
-  std::vector<std::pair<int, std::function<void(SystemEvent)>>> systemListeners_;
-  int nextToken_ = 1;
+  ListenerList<void()> frameStartListeners_, frameListeners_, pollers_;
+  ListenerList<void(SystemEvent)> systemListeners_;
+  ListenerList<bool(AppRequest)> requestListeners_;
+  bool quitRequested_ = false;
   std::function<void(const std::string&)> errorHandler_;
 };
 

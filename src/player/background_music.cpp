@@ -5,7 +5,6 @@
 namespace hv {
 
 MusicManager::~MusicManager() {
-  fadeIn_.cancel();
   for (int s = 1; s <= 2; ++s) {
     if (auto& sound = loaded_[s - 1]) audio_.release(*sound);
   }

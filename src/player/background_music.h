@@ -64,7 +64,7 @@ class MusicManager {
   std::optional<SoundId> loaded_[2];
   std::optional<std::string> trackName_;
   bool isMuted_ = false;
-  TimerHandle fadeIn_;
+  ScopedTimer fadeIn_;
 };
 
 }  // namespace hv

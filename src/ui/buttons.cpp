@@ -59,38 +59,36 @@ void highlight(const UiContext& ui, DisplayObject& object, ButtonState& state, b
   if (lit && sounds && ui.playSound) ui.playSound("btn_press", 1.0f);
 }
 
-// The touch handling both kinds of button share; `act` runs when a lit button is released.
+// The touch handling both kinds of button share; `act` runs when a lit button is released. A
+// button answers only for the touch it holds: the later phases of any other touch pass it by.
 bool handleTouch(const UiContext& ui, DisplayObject& object, ButtonState& state, const TouchEvent& event,
                  bool isNewButton, const std::function<void()>& act) {
   // The action may remove the button; it lives until the handler is done.
   auto keep = object.shared_from_this();
   auto& touches = ui.runtime.touches();
-  switch (event.phase) {
-    case TouchPhase::Began:
-      if (!state.isEnabled) return isNewButton;
-      touches.setFocus(keep, event.id);
-      state.isFocus = true;
-      highlight(ui, object, state, true, isNewButton);
-      return true;
-    case TouchPhase::Moved:
-      if (!state.isFocus) return isNewButton && state.isEnabled;
-      highlight(ui, object, state, fingerNear(object, event), isNewButton);
-      return true;
-    case TouchPhase::Ended:
-    case TouchPhase::Cancelled: {
-      if (!state.isFocus) return isNewButton && state.isEnabled;
-      touches.clearFocus(event.id);
-      state.isFocus = false;
-      const bool lit = state.isHighlighted;
-      if (lit) highlight(ui, object, state, false, isNewButton);
-      // A cancelled touch, or one on a button disabled while held, only darkens it.
-      if (!lit || event.phase == TouchPhase::Cancelled || !state.isEnabled) return true;
-      if (isNewButton && ui.playSound) ui.playSound("btn_release", 1.0f);
-      if (act) act();
-      return true;
-    }
+  if (event.phase == TouchPhase::Began) {
+    // A second finger on a held button is claimed (by a newButton) but not taken.
+    if (!state.isEnabled || state.isFocus) return isNewButton;
+    touches.setFocus(keep, event.id);
+    state.isFocus = true;
+    state.touchId = event.id;
+    highlight(ui, object, state, true, isNewButton);
+    return true;
   }
-  return false;
+  if (!state.isFocus || state.touchId != event.id) return false;
+  if (event.phase == TouchPhase::Moved) {
+    highlight(ui, object, state, fingerNear(object, event), isNewButton);
+    return true;
+  }
+  touches.clearFocus(event.id);
+  state.isFocus = false;
+  const bool lit = state.isHighlighted;
+  if (lit) highlight(ui, object, state, false, isNewButton);
+  // A cancelled touch, or one on a button disabled while held, only darkens it.
+  if (!lit || event.phase == TouchPhase::Cancelled || !state.isEnabled) return true;
+  if (isNewButton && ui.playSound) ui.playSound("btn_release", 1.0f);
+  if (act) act();
+  return true;
 }
 
 }  // namespace

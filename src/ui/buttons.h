@@ -51,16 +51,16 @@ struct ButtonOptions {
 struct ButtonState {
   bool isEnabled = true;
   bool isHighlighted = false;
-  bool isFocus = false;             // this button holds the touch
+  bool isFocus = false;             // this button holds a touch
+  int touchId = 0;                  // which one, while isFocus
   std::optional<float> startScale;  // its scale when it was first lit
-  TweenHandle highlightTween;
+  ScopedTween highlightTween;
 };
 
 // A button made by newButton; its children are background, icon and label, each when asked for.
 class Button : public Group {
  public:
   explicit Button(const UiContext& ui) : ui_(ui) {}
-  ~Button() override { state.highlightTween.cancel(); }
 
   ButtonState state;
   Image* background = nullptr;

@@ -6,10 +6,7 @@ namespace hv {
 
 PopupWindow::PopupWindow(const UiContext& ui, PopupStyle style) : ui_(ui), style_(std::move(style)) {}
 
-PopupWindow::~PopupWindow() {
-  for (auto& t : timers_) t.cancel();
-  for (auto& t : tweens_) t.cancel();
-}
+PopupWindow::~PopupWindow() = default;
 
 void PopupWindow::build() {
   auto& display = ui_.runtime.display();

@@ -95,8 +95,8 @@ class PopupWindow : public Group {
   std::shared_ptr<Group> window_;
   std::shared_ptr<Button> close_;
   std::vector<std::weak_ptr<Button>> buttons_;
-  std::vector<TimerHandle> timers_;
-  std::vector<TweenHandle> tweens_;
+  std::vector<ScopedTimer> timers_;
+  std::vector<ScopedTween> tweens_;
   float windowWidth_ = 0, windowHeight_ = 0;
   bool closing_ = false;
 };

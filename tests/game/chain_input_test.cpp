@@ -171,5 +171,58 @@ TEST_F(ChainDrawing, DrawingPausesTheHintTimerAndCancellingResumesIt) {
   EXPECT_TRUE(scene().hints->isArmed());
 }
 
+// The chain owns the touch that began it: wherever that finger goes (over the pause button, the
+// bars), its end resolves the chain, and no other finger draws into it.
+TEST_F(ChainDrawing, AChainLiftedOverThePauseButtonIsResolvedAndPlayGoesOn) {
+  open(striped());
+  auto* pause = rt.find("pauseButton");
+  ASSERT_NE(pause, nullptr);
+  const Point over = HeadlessRuntime::positionOf(*pause);
+  drawChain({{1, 1}, {1, 2}, {1, 3}});
+  rt.touchMove(over.x, over.y);
+  rt.touchUp(over.x, over.y);
+  EXPECT_TRUE(state().chain.empty());
+  EXPECT_EQ(state().movesLeft, 19) << "the chain was cleared as a move";
+  EXPECT_FALSE(logs.contains("Opening PauseMenuPopup")) << "the pause button never held the touch";
+  EXPECT_EQ(rt.touches().focus(0), nullptr) << "the touch was given back";
+  rt.advance(kSettled);
+  ASSERT_EQ(state().sceneState, SceneState::Playing);
+  drawChain({{1, 4}, {1, 5}, {1, 6}});
+  EXPECT_EQ(chainCells(), (Cells{{1, 4}, {1, 5}, {1, 6}})) << "play goes on";
+  lift();
+  EXPECT_EQ(state().movesLeft, 18);
+}
+
+TEST_F(ChainDrawing, ASecondFingerCancelsTheFirstChainAndTheFirstFingerDrawsNothing) {
+  open(striped());
+  const auto down = [&](CellPosition c, int id) {
+    rt.touchDown(at(c.row, c.column).x, at(c.row, c.column).y, id);
+  };
+  const auto move = [&](CellPosition c, int id) {
+    rt.touchMove(at(c.row, c.column).x, at(c.row, c.column).y, id);
+  };
+  down({1, 1}, 1);
+  move({1, 2}, 1);
+  logs.clear();
+  down({3, 5}, 2);
+  EXPECT_EQ(chainCells(), (Cells{{3, 5}}));
+  EXPECT_TRUE(logs.contains("Cancel selected objects."));
+  EXPECT_TRUE(board().pieceAt(1, 1)->isSelectable);
+  EXPECT_TRUE(board().pieceAt(1, 2)->isSelectable);
+  EXPECT_EQ(countTagged("joining"), 0);
+
+  move({3, 4}, 1);
+  EXPECT_EQ(chainCells(), (Cells{{3, 5}})) << "the first finger no longer draws";
+  rt.touchUp(at(3, 4).x, at(3, 4).y, 1);
+  EXPECT_EQ(chainCells(), (Cells{{3, 5}})) << "nor does its end touch the second finger's chain";
+  EXPECT_EQ(state().movesLeft, 20);
+
+  move({3, 6}, 2);
+  move({3, 7}, 2);
+  rt.touchUp(at(3, 7).x, at(3, 7).y, 2);
+  EXPECT_TRUE(state().chain.empty());
+  EXPECT_EQ(state().movesLeft, 19);
+}
+
 }  // namespace
 }  // namespace hv::test

@@ -1,5 +1,7 @@
 #include "game_scene_fixture.h"
 
+#include <stdexcept>
+
 namespace hv::test {
 namespace {
 
@@ -131,6 +133,21 @@ TEST_F(GameSceneTest, TeardownDuringTheIntroFillStopsEverything) {
   rt.advance(100);
   EXPECT_EQ(rt.timers().activeCount(), 0);
   EXPECT_EQ(rt.tweens().activeCount(), 0);
+}
+
+TEST_F(GameSceneTest, AConstructorThatThrowsHalfwayLeavesNothingRunning) {
+  auto level = plainLevel();
+  catalogue.levels.assign(5, level);
+  // The music is asked for after the HUD, the banner and the fill have started their timers.
+  context.setMusicTrack = [](std::string_view) { throw std::runtime_error("no music today"); };
+  EXPECT_THROW(WatchedGameScene(context, catalogue.levels.back()), std::runtime_error);
+  EXPECT_EQ(rt.timers().activeCount(), 0);
+  EXPECT_EQ(rt.tweens().activeCount(), 0);
+  EXPECT_EQ(rt.frameListenerCount(), 0);
+  EXPECT_EQ(rt.systemListenerCount(), 0);
+  EXPECT_EQ(rt.touches().runtimeListenerCount(), 0);
+  rt.sendSystemEvent(SystemEvent::Suspend);
+  rt.advance(kSettled);  // nothing calls into the scene that is gone
 }
 
 }  // namespace

@@ -46,10 +46,12 @@ class TempFolder {
 class RecordedPopups : public LevelPopups {
  public:
   void PauseMenuPopup(Group&, PauseMenuParams p) override { pause.push_back(std::move(p)); }
+  void LoseLifePopup(Group&, LoseLifeParams p) override { loseLife.push_back(std::move(p)); }
   void OutOfMovesPopup(Group&, OutOfMovesParams p) override { outOfMoves.push_back(std::move(p)); }
   void LevelFailedPopup(Group&, LevelFailedParams p) override { failed.push_back(std::move(p)); }
   void LevelCompletePopup(Group&, LevelCompleteParams p) override { complete.push_back(p); }
   std::vector<PauseMenuParams> pause;
+  std::vector<LoseLifeParams> loseLife;
   std::vector<OutOfMovesParams> outOfMoves;
   std::vector<LevelFailedParams> failed;
   std::vector<LevelCompleteParams> complete;

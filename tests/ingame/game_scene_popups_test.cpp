@@ -73,5 +73,53 @@ TEST_F(GameScenePopupsTest, ResumingHandsTheBoardBack) {
   EXPECT_TRUE(order.empty());
 }
 
+// The window's close button in a level: with a life at stake the exit warning comes first, and a
+// second close while it shows quits; with none at stake the application quits at once.
+TEST_F(GameScenePopupsTest, ClosingWithALifeAtStakeWarnsFirstAndASecondCloseQuits) {
+  current().putLifeAtStake();
+  drawChain({{1, 1}, {1, 2}});
+  EXPECT_TRUE(rt.sendRequest(AppRequest::Close)) << "the close is held off";
+  ASSERT_NE(rt.find("LoseLifePopup"), nullptr);
+  EXPECT_TRUE(current().state.chain.empty()) << "the chain behind the warning is dropped";
+  rt.advance(1100);
+  EXPECT_FALSE(rt.sendRequest(AppRequest::Close)) << "closing again while warned quits";
+  EXPECT_FALSE(current().isTornDown());
+}
+
+TEST_F(GameScenePopupsTest, ClosingWithoutALifeAtStakeQuitsAtOnce) {
+  EXPECT_FALSE(rt.sendRequest(AppRequest::Close));
+  EXPECT_EQ(rt.find("LoseLifePopup"), nullptr);
+}
+
+TEST_F(GameScenePopupsTest, TheCloseWarningsExitSpendsTheLifeAndQuitsAndItsCloseButtonGoesBack) {
+  current().putLifeAtStake();
+  ASSERT_TRUE(rt.sendRequest(AppRequest::Close));
+  rt.advance(1500);
+  tapOn("close");
+  rt.advance(1000);
+  EXPECT_EQ(rt.find("LoseLifePopup"), nullptr);
+  EXPECT_FALSE(rt.quitRequested());
+  EXPECT_FALSE(current().isTornDown()) << "the level goes on";
+
+  ASSERT_TRUE(rt.sendRequest(AppRequest::Close)) << "a later close warns again";
+  rt.advance(1100);
+  tapOn("exit");
+  EXPECT_TRUE(current().isTornDown());
+  EXPECT_TRUE(rt.quitRequested());
+  EXPECT_TRUE(order.empty()) << "no change of scene: the application ends";
+}
+
+TEST_F(GameScenePopupsTest, TheBackKeyPausesAsThePauseButtonDoes) {
+  const auto pausePopups = [&] {
+    int n = 0;
+    for (const auto& child : current().view().children()) n += child->name == "PauseMenuPopup";
+    return n;
+  };
+  EXPECT_TRUE(rt.sendRequest(AppRequest::Back));
+  EXPECT_EQ(pausePopups(), 1);
+  rt.sendRequest(AppRequest::Back);
+  EXPECT_EQ(pausePopups(), 1) << "not twice";
+}
+
 }  // namespace
 }  // namespace hv

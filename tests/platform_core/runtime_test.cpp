@@ -46,13 +46,13 @@ TEST_F(RuntimeTest, ClockAdvancesByWholeFrames) {
 
 TEST_F(RuntimeTest, ListenersRemovedWhileRunningAreNotCalled) {
   int second = 0;
-  int secondToken = 0;
-  const int first = runtime.addFrameListener([&] { runtime.removeFrameListener(secondToken); });
-  secondToken = runtime.addFrameListener([&] { ++second; });
+  ListenerHandle secondHandle;
+  ListenerHandle first = runtime.addFrameListener([&] { secondHandle.cancel(); });
+  secondHandle = runtime.addFrameListener([&] { ++second; });
   runtime.advanceFrames(2);
   EXPECT_EQ(second, 0);
   EXPECT_EQ(runtime.frameListenerCount(), 1);
-  runtime.removeFrameListener(first);
+  first.cancel();
   EXPECT_EQ(runtime.frameListenerCount(), 0);
 }
 
@@ -148,11 +148,12 @@ TEST_F(RuntimeTest, AdvanceRunsEveryDueTimerInOrder) {
 
 TEST_F(RuntimeTest, SystemListenersGetStartAndExit) {
   Log events;
-  const int token = runtime.addSystemListener([&](SystemEvent e) { events.push_back(systemEventName(e)); });
+  ListenerHandle listener =
+      runtime.addSystemListener([&](SystemEvent e) { events.push_back(systemEventName(e)); });
   runtime.sendSystemEvent(SystemEvent::Start);
   runtime.sendSystemEvent(SystemEvent::Resume);  // not suspended: nothing to resume
   runtime.sendSystemEvent(SystemEvent::Exit);
-  runtime.removeSystemListener(token);
+  listener.cancel();
   runtime.sendSystemEvent(SystemEvent::Start);
   EXPECT_EQ(events, (Log{"applicationStart", "applicationExit"}));
 }

@@ -243,12 +243,12 @@ TEST_F(TouchTest, ATouchEndedWhileBlockedReleasesItsFocus) {
 }
 
 TEST_F(TouchTest, RuntimeListenersCanBeRemoved) {
-  const int token = runtime.touches().addRuntimeListener([&](const TouchEvent&) {
+  ListenerHandle listener = runtime.touches().addRuntimeListener([&](const TouchEvent&) {
     log.push_back("second");
     return true;
   });
   send(TouchPhase::Began, 400, 600);
-  runtime.touches().removeRuntimeListener(token);
+  listener.cancel();
   send(TouchPhase::Began, 400, 600);
   EXPECT_EQ(log, (Log{"runtime:began", "second", "runtime:began"}));
 }

@@ -93,13 +93,19 @@ TEST(SdlEventTranslatorTest, WindowEventsBecomeApplicationEvents) {
   SDL_Event f11{};
   f11.type = SDL_KEYDOWN;
   f11.key.keysym.sym = SDLK_F11;
+  SDL_Event esc = f11;
+  esc.key.keysym.sym = SDLK_ESCAPE;
+  SDL_Event heldEsc = esc;
+  heldEsc.key.repeat = 1;
   const Case cases[] = {
       {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Action::Suspend},
       {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), Action::Resume},
-      {windowEvent(SDL_WINDOWEVENT_CLOSE), Action::Quit},
+      {windowEvent(SDL_WINDOWEVENT_CLOSE), Action::CloseRequest},  // the game may warn first
       {windowEvent(SDL_WINDOWEVENT_MOVED), Action::None},
       {quit, Action::Quit},
       {f11, Action::ToggleFullscreen},
+      {esc, Action::Back},
+      {heldEsc, Action::None},
   };
   SdlEventTranslator t({640, 1136});
   for (const auto& c : cases) EXPECT_EQ(t.translate(c.event).action, c.action) << c.event.type;

@@ -100,6 +100,38 @@ TEST_F(ButtonsTest, SlidingBackInLightsAgainAndActs) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"btn_press", "btn_press", "btn_release"}));
 }
 
+// A button answers only for the touch it holds: a finger that went down elsewhere passes over it
+// and lifts on it without lighting it, acting, or being kept from what lies behind.
+TEST_F(ButtonsTest, ATouchBegunElsewherePassesOverTheButton) {
+  std::vector<TouchPhase> behindPhases;
+  behind->setTouchListener([&](const TouchEvent& e) {
+    behindPhases.push_back(e.phase);
+    return true;
+  });
+  rt.touchDown(320, 900);
+  rt.touchMove(320, 500);
+  rt.touchUp(320, 500);
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_EQ(released, 0);
+  EXPECT_EQ(behindPhases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+}
+
+TEST_F(ButtonsTest, ASecondFingerNeitherLightsNorReleasesAButtonHeldByTheFirst) {
+  rt.touchDown(320, 500, 1);
+  rt.touchMove(320, 900, 1);  // slid off: dark, still held
+  ASSERT_FALSE(button->isHighlighted());
+  rt.touchDown(320, 950, 2);
+  rt.touchMove(320, 500, 2);
+  EXPECT_FALSE(button->isHighlighted()) << "the second finger over it does not light it";
+  rt.touchUp(320, 500, 2);
+  EXPECT_EQ(released, 0);
+  EXPECT_TRUE(button->isFocus()) << "the first finger still holds it";
+  rt.touchMove(320, 500, 1);
+  rt.touchUp(320, 500, 1);
+  EXPECT_EQ(released, 1);
+  EXPECT_FALSE(button->isFocus());
+}
+
 TEST_F(ButtonsTest, ADisabledButtonSwallowsTheTouchAndDoesNothing) {
   button->setEnabled(false);
   rt.tap(320, 500);

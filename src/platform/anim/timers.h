@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/anim/frame_clock.h"
+#include "platform/scoped.h"
 
 namespace hv {
 
@@ -27,6 +28,9 @@ class TimerHandle {
  private:
   std::weak_ptr<detail::TimerState> state_;
 };
+
+// Cancels the timer when it goes out of scope.
+using ScopedTimer = Scoped<TimerHandle>;
 
 class Timers {
  public:

@@ -13,6 +13,7 @@
 
 #include "platform/anim/easing.h"
 #include "platform/anim/frame_clock.h"
+#include "platform/scoped.h"
 
 namespace hv {
 
@@ -44,6 +45,9 @@ class TweenHandle {
  private:
   std::weak_ptr<detail::TweenState> state_;
 };
+
+// Cancels the tween when it goes out of scope.
+using ScopedTween = Scoped<TweenHandle>;
 
 class Tweens {
  public:

@@ -80,13 +80,7 @@ bool TouchDispatcher::dispatch(TouchEvent event) {
   }
   if (!handled) {
     event.target.reset();
-    const auto listeners = runtime_;
-    for (const auto& [token, listener] : listeners) {
-      if (listener(event)) {
-        handled = true;
-        break;
-      }
-    }
+    handled = runtime_.forEachUntil([&](const auto& listener) { return listener(event); });
   }
   if (ending) {
     focus_.erase(event.id);
@@ -111,14 +105,8 @@ std::shared_ptr<DisplayObject> TouchDispatcher::focus(int id) const {
   return it == focus_.end() ? nullptr : it->second.lock();
 }
 
-int TouchDispatcher::addRuntimeListener(RuntimeListener listener) {
-  const int token = nextToken_++;
-  runtime_.emplace_back(token, std::move(listener));
-  return token;
-}
-
-void TouchDispatcher::removeRuntimeListener(int token) {
-  std::erase_if(runtime_, [&](const auto& entry) { return entry.first == token; });
+ListenerHandle TouchDispatcher::addRuntimeListener(RuntimeListener listener) {
+  return runtime_.add(std::move(listener));
 }
 
 }  // namespace hv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input/touch_event.h"
+#include "platform/listener_list.h"
 
 namespace hv {
 
@@ -28,9 +29,9 @@ class TouchDispatcher {
   void clearFocus(int id = 0);
   std::shared_ptr<DisplayObject> focus(int id = 0) const;
 
-  int addRuntimeListener(RuntimeListener listener);
-  void removeRuntimeListener(int token);
-  int runtimeListenerCount() const { return int(runtime_.size()); }
+  // Gets what no object handled, until the handle is cancelled.
+  ListenerHandle addRuntimeListener(RuntimeListener listener);
+  int runtimeListenerCount() const { return runtime_.count(); }
 
   // While blocked (a scene change is running) touches are swallowed.
   void setBlocked(bool blocked) { blocked_ = blocked; }
@@ -43,8 +44,7 @@ class TouchDispatcher {
   Group& root_;
   std::map<int, std::weak_ptr<DisplayObject>> focus_;
   std::map<int, std::pair<float, float>> starts_;
-  std::vector<std::pair<int, RuntimeListener>> runtime_;
-  int nextToken_ = 1;
+  ListenerList<bool(const TouchEvent&)> runtime_;
   bool blocked_ = false;
 };
 

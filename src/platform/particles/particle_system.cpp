@@ -11,9 +11,7 @@ ParticleSystem::ParticleSystem(Runtime& runtime, std::uint64_t seed)
   listener_ = runtime_.addFrameListener([this] { step(); });
 }
 
-ParticleSystem::~ParticleSystem() {
-  runtime_.removeFrameListener(listener_);
-}
+ParticleSystem::~ParticleSystem() = default;
 
 std::shared_ptr<ParticleEmitter> ParticleSystem::emitter(Group* parent,
                                                          const ParticleDescription& description) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/listener_list.h"
 #include "platform/particles/particle_description.h"
 #include "platform/particles/particle_emitter.h"
 #include "platform/random.h"
@@ -39,7 +40,7 @@ class ParticleSystem {
   Runtime& runtime_;
   Random random_;
   std::vector<std::weak_ptr<ParticleEmitter>> emitters_;
-  int listener_ = 0;
+  ScopedListener listener_;
   double last_ = 0;
 };
 

@@ -40,12 +40,14 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
     case SDL_QUIT:
       return {Action::Quit, {}};
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return {Action::Quit, {}};
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return {Action::CloseRequest, {}};
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return {Action::Suspend, {}};
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return {Action::Resume, {}};
       return {};
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) return {Action::ToggleFullscreen, {}};
+      if (e.key.repeat) return {};
+      if (e.key.keysym.sym == SDLK_F11) return {Action::ToggleFullscreen, {}};
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return {Action::Back, {}};
       return {};
     case SDL_MOUSEBUTTONDOWN:
       // Mouse events SDL makes up from fingers would count the same touch twice.

@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL input and window events into the runtime's touches and application events: the left
 // mouse button is finger 0 (moves count only while it is down), real fingers get ids from 1,
-// focus lost/gained are suspend/resume, closing the window is exit.
+// focus lost/gained are suspend/resume, the window's close button is a close request (which the
+// application may hold off), Esc is the back key, and a quit from the system (a signal) is quit.
 #include <SDL.h>
 
 #include <map>
@@ -16,7 +17,7 @@ class Runtime;
 
 class SdlEventTranslator {
  public:
-  enum class Action { None, Touch, Suspend, Resume, Quit, ToggleFullscreen };
+  enum class Action { None, Touch, Suspend, Resume, Quit, CloseRequest, Back, ToggleFullscreen };
   struct Result {
     Action action = Action::None;
     TouchEvent touch;

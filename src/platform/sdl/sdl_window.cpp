@@ -25,6 +25,8 @@ void initialSize(Size content, int& w, int& h) {
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
   if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // The window's close button is a request the game may hold off; only a system quit is SDL_QUIT.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log::line("Window: SDL video cannot start: {}", SDL_GetError());
@@ -98,6 +100,12 @@ bool SdlWindow::pumpEvents(Runtime& runtime) {
         break;
       case SdlEventTranslator::Action::ToggleFullscreen:
         toggleFullscreen();
+        break;
+      case SdlEventTranslator::Action::CloseRequest:
+        if (!runtime.sendRequest(AppRequest::Close)) open = false;
+        break;
+      case SdlEventTranslator::Action::Back:
+        runtime.sendRequest(AppRequest::Back);
         break;
       case SdlEventTranslator::Action::Quit:
         open = false;

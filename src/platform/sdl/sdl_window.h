@@ -33,7 +33,8 @@ class SdlWindow {
   SDL_Window* window() const { return window_; }
   std::string rendererName() const;
 
-  // Hands pending events to `runtime` (touches, suspend/resume); false once the player closed it.
+  // Hands pending events to `runtime` (touches, suspend/resume, close and back requests); false
+  // once the application is to end: a close request nobody held off, or a quit from the system.
   bool pumpEvents(Runtime& runtime);
   void toggleFullscreen();
 
