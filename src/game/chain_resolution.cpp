@@ -17,7 +17,7 @@ namespace hv {
 namespace {
 
 constexpr float kPopScale = 0.4f;
-constexpr float kPopGap = 4;         // between the scores of two neighbouring cells
+constexpr float kPopGap = 16;        // clear room between the scores of two neighbouring cells
 constexpr float kJellyPeak = 1.17f;  // ease::outJelly rises to about 1.164 of its target
 
 }  // namespace
