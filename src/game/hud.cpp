@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kDefaultFont = "GrilledCheeseBTNToasted";
 constexpr const char* kMessageFont = "debussy";
 constexpr const char* kNumbersFont = "Stanberry";
+constexpr float kBannerFontSize = 46;
 const Color kBrown = Color::rgb255(117, 54, 23);
 const Color kBlack{0, 0, 0, 1};
 
@@ -191,9 +192,10 @@ void Hud::slideInBanner(std::function<void()> arrived) {
   auto& metrics = display.fontMetrics();
   const std::string lines = wrapKeepingNumbers(
       scene_.level.Objective, 0.9f * picture->width() * picture->xScale,
-      [&](std::string_view line) { return metrics.measure(kMessageFont, 46, line, 0).width; });
-  auto text = display.text(banner_.get(),
-                           {.text = lines, .font = kMessageFont, .fontSize = 46, .align = TextAlign::Center});
+      [&](std::string_view line) { return metrics.measure(kMessageFont, kBannerFontSize, line, 0).width; });
+  auto text = display.text(
+      banner_.get(),
+      {.text = lines, .font = kMessageFont, .fontSize = kBannerFontSize, .align = TextAlign::Center});
   text->color = kBrown;
   banner_->x = cx - kBannerOffset;
   banner_->y = display.centerY();

@@ -75,10 +75,11 @@ class Hud {
   Group* banner() const { return banner_.get(); }
 
  private:
-  // The edge the HUD's positions are measured from (T), and the top bar's bottom edge, which
-  // rises above the top row of the board where T would let its fringe cover it.
+  // The edge the HUD's positions are measured from (T).
   float topEdge() const;
+  // The top bar's bottom edge: T, or the top row's top edge where T would let the fringe cover it.
   float topBarBottom() const;
+  // The centre line of the pause button, moves box and objective icon.
   float barRowY() const;
   void updateStar();
   void starWon(int index);
