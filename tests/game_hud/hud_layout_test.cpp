@@ -138,7 +138,8 @@ TEST_F(HudLayoutTest, NeighbouringScoresNeverTouch) {
   rt->touchDown(scene().cellCentre(1, 1).x, scene().cellCentre(1, 1).y);
   for (int c = 2; c <= 5; ++c) rt->touchMove(scene().cellCentre(1, c).x, scene().cellCentre(1, c).y);
   rt->touchUp(320, 1100);
-  // Scores 100, 100, 100, 150 and 200 pop side by side; every frame of their life they keep apart.
+  // Scores 100, 100, 100, 150 and 200 pop side by side; every frame of their life, even at the
+  // top of their bounce, they keep 16 units of clear room between them.
   int frames = 0, most = 0;
   for (; frames < 60; ++frames) {
     rt->advanceFrames(1);
@@ -147,9 +148,9 @@ TEST_F(HudLayoutTest, NeighbouringScoresNeverTouch) {
     for (std::size_t i = 0; i < pops.size(); ++i) {
       for (std::size_t j = i + 1; j < pops.size(); ++j) {
         const Bounds a = pops[i]->contentBounds(), b = pops[j]->contentBounds();
-        const bool apart = a.xMax < b.xMin || b.xMax < a.xMin || a.yMax < b.yMin || b.yMax < a.yMin;
-        ASSERT_TRUE(apart) << "frame " << frames << ": [" << a.xMin << ", " << a.xMax << "] and [" << b.xMin
-                           << ", " << b.xMax << "]";
+        const float gap = std::max(b.xMin - a.xMax, a.xMin - b.xMax);
+        ASSERT_GE(gap, 16 - 0.01f) << "frame " << frames << ": [" << a.xMin << ", " << a.xMax << "] and ["
+                                   << b.xMin << ", " << b.xMax << "]";
       }
     }
   }
