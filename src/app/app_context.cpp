@@ -126,7 +126,8 @@ AppContext::AppContext(AppOptions options)
             backgroundMusic_->setMusicTrack(track, track == MusicManager::silence
                                                        ? MusicManager::Effect::none
                                                        : MusicManager::Effect::crossfade);
-          }});
+          },
+      .platformName = device_.platformName});
 }
 
 AppContext::~AppContext() {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "board/scoring.h"
 #include "game/chain_clearing.h"
 #include "game/chain_input.h"
@@ -12,6 +14,13 @@
 #include "platform/particles/particle_description.h"
 
 namespace hv {
+namespace {
+
+constexpr float kPopScale = 0.4f;
+constexpr float kPopGap = 16;        // clear room between the scores of two neighbouring cells
+constexpr float kJellyPeak = 1.17f;  // ease::outJelly rises to about 1.164 of its target
+
+}  // namespace
 
 void ChainResolution::resolveChain() {
   auto& state = scene_.state;
@@ -225,12 +234,15 @@ void ChainResolution::popScore(int points, const BoardPiece& piece) {
     images.push_back(image);
   }
   for (auto& image : images) image->x -= right / 2;
+  // Scores of neighbouring cells pop together: at its largest (the jelly overshoot) a number
+  // stays narrower than a cell, so "150" and "200" side by side never read as "150200".
+  const float scale = std::min(kPopScale, (kCellPitch - kPopGap) / (right * kJellyPeak));
   group->x = piece.x;
   group->y = piece.y;
   group->xScale = group->yScale = 0.01f;
   group->alpha = 0;
   auto& tweens = scene_.runtime.tweens();
-  tweens.to(group, {.time = 600, .ease = ease::outJelly, .xScale = 0.4f, .yScale = 0.4f, .alpha = 1.f});
+  tweens.to(group, {.time = 600, .ease = ease::outJelly, .xScale = scale, .yScale = scale, .alpha = 1.f});
   std::weak_ptr<DisplayObject> weak = group;
   tweens.to(group, {.time = 150,
                     .delay = 600,

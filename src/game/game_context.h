@@ -4,6 +4,7 @@
 // application makes one at start-up; tests make their own.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -36,6 +37,9 @@ struct GameContext {
   std::function<void(std::string_view track)> setMusicTrack;
   std::function<void(const nlohmann::json& fields)> updateUser;  // the online account
   std::function<void(int level)> completedLevel;                 // the rate prompt
+
+  // The device's platform name ("iPhone OS", "Android", "Linux"); a few HUD offsets depend on it.
+  std::string platformName;
 };
 
 }  // namespace hv

@@ -11,6 +11,7 @@
 #include "ui/buttons.h"
 #include "ui/number_format.h"
 #include "ui/progress_bar.h"
+#include "ui/text_wrap.h"
 
 namespace hv {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kDefaultFont = "GrilledCheeseBTNToasted";
 constexpr const char* kMessageFont = "debussy";
 constexpr const char* kNumbersFont = "Stanberry";
+constexpr float kBannerFontSize = 46;
 const Color kBrown = Color::rgb255(117, 54, 23);
 const Color kBlack{0, 0, 0, 1};
 
@@ -51,7 +53,6 @@ std::pair<const char*, float> objectiveIconFor(ObjectiveType type) {
 Hud::Hud(GameScene& scene) : scene_(scene), layer_(scene.layers.hud) {
   auto& display = scene_.display;
   const float cx = display.centerX(), cy = display.centerY(), w = display.contentWidth();
-  const float top = topEdge();
 
   auto strip = display.rect(layer_.get(), cx, cy - 402 - 25, w, 50);
   strip->name = "topStrip";
@@ -60,7 +61,7 @@ Hud::Hud(GameScene& scene) : scene_(scene), layer_(scene.layers.hud) {
   topbar->name = "topbar";
   topbar->anchorY = 1;
   topbar->x = cx;
-  topbar->y = top;
+  topbar->y = topBarBottom();
   auto bottombar = display.image(layer_.get(), "bottombar");
   bottombar->name = "bottombar";
   bottombar->anchorY = 0;
@@ -75,7 +76,7 @@ Hud::Hud(GameScene& scene) : scene_(scene), layer_(scene.layers.hud) {
   pauseButton_->name = "pauseButton";
   pauseButton_->xScale = pauseButton_->yScale = 0.6f;
   pauseButton_->x = 0.93f * w;
-  pauseButton_->y = (top - 56) / 2;
+  pauseButton_->y = barRowY();
   greyPauseButton(true);
 }
 
@@ -85,6 +86,20 @@ Hud::~Hud() {
 
 float Hud::topEdge() const {
   return scene_.display.centerY() - 384;
+}
+
+float Hud::topBarBottom() const {
+  // The grass fringe hangs from the bar's bottom edge; it must not cover the top row's cells.
+  const float topRowTop = scene_.cellCentre(kRowsInView, 1).y - kCellPitch / 2;
+  return std::min(topEdge(), topRowTop);
+}
+
+float Hud::barRowY() const {
+  return std::max((topEdge() - 56) / 2, kBarRowMinY);
+}
+
+float Hud::movesCounterDrop(std::string_view platformName) {
+  return platformName == "Android" ? 6 : 12;
 }
 
 void Hud::makeObjective() {
@@ -97,7 +112,7 @@ void Hud::makeObjective() {
   objectiveIcon_->name = "objectiveIcon";
   objectiveIcon_->xScale = objectiveIcon_->yScale = scale;
   objectiveIcon_->x = 0.07f * w;
-  objectiveIcon_->y = (top - 56) / 2;
+  objectiveIcon_->y = barRowY();
 
   // A score level names its target once; the others count up from 0.
   const std::string text = objective.type == ObjectiveType::Score
@@ -124,12 +139,12 @@ void Hud::makeCounters() {
   movesBox_->name = "movesBox";
   movesBox_->xScale = movesBox_->yScale = 0.5f;
   movesBox_->x = cx;
-  movesBox_->y = (top - 56) / 2;
+  movesBox_->y = barRowY();
   movesCounter_ = display.text(
       layer_.get(), {.text = std::to_string(scene_.state.movesLeft), .font = kNumbersFont, .fontSize = 32});
   movesCounter_->name = "movesCounter";
   movesCounter_->x = cx;
-  movesCounter_->y = movesBox_->y + 12;
+  movesCounter_->y = movesBox_->y + movesCounterDrop(scene_.context.platformName);
   movesBox_->isVisible = movesCounter_->isVisible = scene_.movesCounterVisible();
 
   scoreText_ = display.text(layer_.get(), {.text = "0", .font = kNumbersFont, .fontSize = 24});
@@ -173,11 +188,14 @@ void Hud::slideInBanner(std::function<void()> arrived) {
   auto picture = display.image(banner_.get(), "popup_objective");
   picture->xScale = picture->yScale = 0.6f;
   picture->alpha = 0.9f;
-  auto text = display.text(banner_.get(), {.text = scene_.level.Objective,
-                                           .font = kMessageFont,
-                                           .fontSize = 46,
-                                           .width = 0.9f * picture->width() * picture->xScale,
-                                           .align = TextAlign::Center});
+  // The banner breaks its own lines so that a number stays with its noun ("20 Moves!").
+  auto& metrics = display.fontMetrics();
+  const std::string lines = wrapKeepingNumbers(
+      scene_.level.Objective, 0.9f * picture->width() * picture->xScale,
+      [&](std::string_view line) { return metrics.measure(kMessageFont, kBannerFontSize, line, 0).width; });
+  auto text = display.text(
+      banner_.get(),
+      {.text = lines, .font = kMessageFont, .fontSize = kBannerFontSize, .align = TextAlign::Center});
   text->color = kBrown;
   banner_->x = cx - kBannerOffset;
   banner_->y = display.centerY();
@@ -258,8 +276,12 @@ void Hud::starWon(int index) {
 void Hud::showObjectiveProgress() {
   if (tornDown_ || !objectiveBar_) return;
   const Objective& objective = scene_.state.objective;
-  objectiveBar_->setValue(objective.amount > 0 ? float(objective.count) / float(objective.amount) : 1.f);
-  if (objective.type != ObjectiveType::Score) objectiveLabel_->setText(objectiveProgressText(objective));
+  objectiveBar_->setValue(objectiveProgress(objective));
+  if (objective.type == ObjectiveType::Score) return;
+  // The finale may clear more than the objective asks; the label stops at its target ("8/8").
+  Objective shown = objective;
+  shown.count = std::min(objective.count, objective.amount);
+  objectiveLabel_->setText(objectiveProgressText(shown));
 }
 
 void Hud::greyPauseButton(bool grey) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/anim/timers.h"
 #include "platform/anim/tweens.h"
@@ -35,6 +36,12 @@ class Hud {
   static constexpr float kStarFullMaskY = 23;
   static constexpr double kScoreCountMs = 1000;
   static constexpr double kBannerOutAtMs = 2500;
+  // The pause button, moves box and objective icon share one row; on a short screen it comes
+  // down so that the moves box (75 high) keeps 4 units from the top edge.
+  static constexpr float kBarRowMinY = 41.5f;
+
+  // How far below the moves box's centre its counter stands: 6 units less on Android.
+  static float movesCounterDrop(std::string_view platformName);
 
   // The strip, the bars and the pause button (disabled and greyed until play starts).
   explicit Hud(GameScene& scene);
@@ -68,8 +75,12 @@ class Hud {
   Group* banner() const { return banner_.get(); }
 
  private:
-  // The top bar's bottom edge.
+  // The edge the HUD's positions are measured from (T).
   float topEdge() const;
+  // The top bar's bottom edge: T, or the top row's top edge where T would let the fringe cover it.
+  float topBarBottom() const;
+  // The centre line of the pause button, moves box and objective icon.
+  float barRowY() const;
   void updateStar();
   void starWon(int index);
 

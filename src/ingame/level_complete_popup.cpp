@@ -62,14 +62,15 @@ void LevelCompletePopup::buildBody() {
   auto& display = ui().runtime.display();
   auto& tweens = ui().runtime.tweens();
 
-  // Two starbursts behind the window turn in opposite directions.
+  // Two starbursts behind the window turn in opposite directions, centred on the screen (the
+  // window itself stands a little above its centre).
   const int behindWindow = indexOf(&window());
   for (float direction : {1.f, -1.f}) {
     auto burst = display.image(nullptr, "starburst");
     burst->name = "starburst";
     insert(behindWindow, burst);
     burst->x = display.centerX();
-    burst->y = window().y;
+    burst->y = display.centerY();
     burst->alpha = 0;
     spin(tweens, burst, direction);
     tween(burst, {.time = 500, .delay = 500, .alpha = direction > 0 ? 0.7f : 0.2f});

@@ -26,6 +26,7 @@ void PopupWindow::build() {
   windowWidth_ = image->width();
   windowHeight_ = image->height();
   auto ribbon = display.image(window_.get(), style_.ribbon);
+  ribbonWidth_ = ribbon->width();
   ribbon->y = ribbonY();
   ribbon->name = "ribbon";
 
@@ -64,6 +65,10 @@ void PopupWindow::open() {
 Text& PopupWindow::setTitle(const std::string& text, float size) {
   auto& title = addText(text, 0, ribbonY() - 6, size, kTitleFont, {1, 1, 1, 1});
   title.name = "title";
+  // A long title shrinks until it keeps clear of the ribbon's folds.
+  const float room = titleRoom();
+  for (int i = 0; i < 4 && title.width() > room; ++i)
+    title.setFontSize(title.fontSize() * room / title.width());
   return title;
 }
 

@@ -29,6 +29,8 @@ class PopupWindow : public Group {
   static constexpr double kGrowMs = 1000;
   static constexpr double kCloseDelayMs = 500;  // the close button waits this, then grows in
   static constexpr double kCloseGrowMs = 500;
+  static constexpr float kRibbonFace = 0.8f;
+  static constexpr float kTitleMargin = 24;
   static constexpr const char* kTitleFont = "GrilledCheeseBTNToasted";
   static constexpr const char* kMessageFont = "debussy";
   static constexpr const char* kNumberFont = "Stanberry";
@@ -53,6 +55,9 @@ class PopupWindow : public Group {
   float windowWidth() const { return windowWidth_; }
   float windowHeight() const { return windowHeight_; }
   float ribbonY() const { return -windowHeight_ / 2 + 145; }
+  // The width a title may take: the ribbon's flat face (the middle 80 % of its picture) less a
+  // margin at each end.
+  float titleRoom() const { return ribbonWidth_ * kRibbonFace - 2 * kTitleMargin; }
 
   // The title on the ribbon, and text in the message or number font, in window space.
   Text& setTitle(const std::string& text, float size = 56);
@@ -97,7 +102,7 @@ class PopupWindow : public Group {
   std::vector<std::weak_ptr<Button>> buttons_;
   std::vector<ScopedTimer> timers_;
   std::vector<ScopedTween> tweens_;
-  float windowWidth_ = 0, windowHeight_ = 0;
+  float windowWidth_ = 0, windowHeight_ = 0, ribbonWidth_ = 0;
   bool closing_ = false;
 };
 

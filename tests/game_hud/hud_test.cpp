@@ -160,6 +160,20 @@ TEST_F(HudTest, TheObjectiveLabelCountsTheObjective) {
   EXPECT_FLOAT_EQ(fill.maskX, hud().objectiveBar()->maskXFor(0.4f));
 }
 
+TEST_F(HudTest, TheObjectiveLabelStopsAtItsTarget) {
+  auto level = plainLevel(7);
+  level.GameInfo.type = ObjectiveType::Weed;
+  level.GameInfo.amount = 8;
+  open(level);
+  scene().addToObjective(7);
+  EXPECT_EQ(hud().objectiveLabel()->text(), "7/8");
+  // The finale's last wave clears two more weeds than the level asks for.
+  scene().addToObjective(3);
+  EXPECT_EQ(state().objective.count, 10) << "the count itself goes on";
+  EXPECT_EQ(hud().objectiveLabel()->text(), "8/8");
+  EXPECT_FLOAT_EQ(hud().objectiveBar()->currentPercentage(), 1.f);
+}
+
 TEST_F(HudTest, AScoreLevelNamesItsTargetAndKeepsIt) {
   open(starLevel());
   EXPECT_EQ(hud().objectiveLabel()->text(), "1,000,000");
