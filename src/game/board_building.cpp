@@ -20,9 +20,12 @@ void GameScene::buildBoard() {
   if (info.type == ObjectiveType::Drop)
     for (int column : info.dropColumns) state.dropSlots.push_back({column, false});
   state.spawnKinds = info.types.empty() ? std::vector<int>{1, 2, 3, 4, 5} : info.types;
+  // Seeded before the map's first draw (a snowed Rororo of no given kind, a weed level's fill), so
+  // the seed reproduces the whole first board.
+  state.seed = level.seed ? *level.seed : (context.nowSeconds ? context.nowSeconds() : 0);
+  random.seed(std::uint64_t(state.seed));
   for (int row = board.levelSize(); row >= 1; --row)
     for (int column = 1; column <= kColumns; ++column) makeCell(row, column);
-  state.seed = level.seed ? *level.seed : (context.nowSeconds ? context.nowSeconds() : 0);
 }
 
 std::string GameScene::borderFrame(const std::string& name) const {

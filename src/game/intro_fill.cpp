@@ -25,6 +25,7 @@ void GameScene::afterBanner() {
 }
 
 void GameScene::introFill() {
+  // Seeded again, so the fill of a seed stays the same whatever the map drew before it.
   random.seed(std::uint64_t(state.seed));
   std::vector<double> left(kColumnStartDelays.begin(), kColumnStartDelays.end());
   std::array<double, kColumns + 1> delay{};

@@ -46,7 +46,7 @@ class RecordingEffects : public ClearingEffects {
 class Clearing : public ::testing::Test {
  protected:
   void use(std::vector<std::string> rows) {
-    board = std::make_unique<BoardModel>(boardFrom(rows));
+    board = std::make_unique<BoardModel>(gameBoardFrom(rows));
     effects = std::make_unique<RecordingEffects>(*board);
   }
   std::vector<BoardPiece*> chainOf(std::vector<CellPosition> cells) {

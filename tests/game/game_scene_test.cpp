@@ -58,6 +58,62 @@ TEST_F(GameSceneTest, TheSameSeedGivesTheSameBoard) {
   EXPECT_NE(kinds(), first);
 }
 
+// Everything the first board draws comes from the level's seed, whatever the generator did before:
+// the fill, snowed Rororos whose map entry names no kind, and a weed level's board, which is filled
+// before the banner.
+struct SeedCase {
+  const char* label;
+  bool weedLevel;
+};
+
+void PrintTo(const SeedCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class SeededBoard : public GameSceneTest, public ::testing::WithParamInterface<SeedCase> {
+ protected:
+  LevelDefinition seededLevel() {
+    auto level = plainLevel();
+    if (GetParam().weedLevel) {
+      level.GameInfo.type = ObjectiveType::Weed;
+      level.GameInfo.amount = 99;
+      level.levelSize = level.topRow = 12;
+    }
+    for (int c = 1; c <= kColumns; ++c)
+      level.map.push_back({5, c, {mapObject("snow", MapObjectKind::Snow)}, {}});
+    return level;
+  }
+  // Every cell of the board: its kind, and whether it is snowed.
+  std::vector<std::pair<int, bool>> firstBoard() {
+    std::vector<std::pair<int, bool>> cells;
+    for (int r = 1; r <= board().levelSize(); ++r)
+      for (int c = 1; c <= kColumns; ++c) {
+        const Piece* p = board().pieceAt(r, c);
+        cells.emplace_back(p ? idKind(p->id) : 0, p && p->hasSnowCover());
+      }
+    return cells;
+  }
+};
+
+TEST_P(SeededBoard, TheSameSeedGivesTheSameFirstBoard) {
+  random.seed(1);
+  open(seededLevel());
+  const auto first = firstBoard();
+  ASSERT_EQ(int(first.size()), board().levelSize() * kColumns);
+  for (int c = 1; c <= kColumns; ++c) ASSERT_TRUE(board().pieceAt(5, c)->hasSnowCover());
+  for (std::uint64_t before : {999u, 123456u}) {
+    random.seed(before);
+    for (int i = 0; i < 5; ++i) random.random(1, 100);
+    rt.scenes().gotoScene("GameScene", SceneParams().set("Level", 5));
+    rt.advance(kSettled);
+    EXPECT_EQ(firstBoard(), first) << "generator seeded with " << before << " before the level";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SeededBoard,
+                         ::testing::Values(SeedCase{"a level with snowed Rororos of no given kind", false},
+                                           SeedCase{"a weed level, filled before the banner", true}));
+
 TEST_F(GameSceneTest, RandomRororosComeOnlyFromTheLevelsKinds) {
   auto level = plainLevel();
   level.GameInfo.types = {2, 4};

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "text_board.h"
 
 namespace hv::test {
 namespace {

@@ -4,22 +4,15 @@
 #include <set>
 
 #include "board/powerup_areas.h"
-#include "game/board_fixture.h"
+#include "text_board.h"
 
 namespace hv::test {
 namespace {
 
 // A Rororo that carries a special, as the rules see it.
-class SpecialPiece : public BoardPiece {
+class SpecialPiece : public Piece {
  public:
-  SpecialPiece(int kind, int type)
-      : BoardPiece({.type = PieceType::Rororo,
-                    .id = kind,
-                    .score = 100,
-                    .isMoveable = true,
-                    .isSelectable = true,
-                    .isHighlightable = true}),
-        type_(type) {}
+  SpecialPiece(int kind, int type) : Piece(rororoTraits(kind)), type_(type) {}
   int specialType() const override { return type_; }
   void resetSpecial() override { ++resets; }
   int resets = 0;
@@ -35,7 +28,7 @@ BoardModel fullBoard() {
   return boardFrom(std::vector<std::string>(9, "2222222"));
 }
 
-BoardPiece* putSpecial(BoardModel& board, int row, int column, int type) {
+Piece* putSpecial(BoardModel& board, int row, int column, int type) {
   if (auto old = board.take(row, column)) old.reset();
   auto piece = std::make_shared<SpecialPiece>(2, type);
   board.place(piece, row, column);
@@ -192,7 +185,7 @@ TEST_P(CaughtSpecial, FiresByTheTurningRule) {
   const TurnCase& c = GetParam();
   BoardModel board = fullBoard();
   putSpecial(board, 1, 1, c.chainSpecial);
-  BoardPiece* caught = putSpecial(board, c.caughtAt.row, c.caughtAt.column, c.caughtSpecial);
+  Piece* caught = putSpecial(board, c.caughtAt.row, c.caughtAt.column, c.caughtSpecial);
   auto chain = chainOf(board, {{1, 1}, {1, 2}, {1, 3}});
   PowerupAreas areas(board, kCentre, kCentre);
   const PreviewOutcome outcome = areas.preview(chain);
@@ -245,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(Reactions, CaughtSpecial,
 
 TEST(PowerupAreas, OverlappingSpecialsFireOnceAndTheOverlapCountsTwice) {
   BoardModel board = fullBoard();
-  BoardPiece* a = putSpecial(board, 5, 3, kAreaSpecial);
-  BoardPiece* b = putSpecial(board, 5, 4, kAreaSpecial);
-  for (BoardPiece* p : {a, b}) p->isSelectable = false;  // the finale lists them
+  Piece* a = putSpecial(board, 5, 3, kAreaSpecial);
+  Piece* b = putSpecial(board, 5, 4, kAreaSpecial);
+  for (Piece* p : {a, b}) p->isSelectable = false;  // the finale lists them
   PowerupAreas areas(board, kCentre, kCentre);
   areas.preview({}, {{a, kCaughtByFinale}, {b, kCaughtByFinale}});
   EXPECT_EQ(marks(board), (std::vector<std::string>{".......", ".......", ".......", ".#22#..", ".#22#..",

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "text_board.h"
 
 namespace hv::test {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 NewPieceSource kindSource(int kind, int* made = nullptr) {
   return [kind, made](int) {
     if (made) ++*made;
-    return NewPiece{rororoPiece(kind)};
+    return NewPiece{rulesRororo(kind)};
   };
 }
 
