@@ -14,10 +14,7 @@ std::shared_ptr<CVProgressBar> CVProgressBar::create(Display& display, Tweens& t
   return bar;
 }
 
-CVProgressBar::~CVProgressBar() {
-  slide_.cancel();
-  glow_.cancel();
-}
+CVProgressBar::~CVProgressBar() = default;
 
 float CVProgressBar::maskXFor(float fraction) const {
   // The mask's window is as wide as the bar: moved left by the unfilled share, it shows the rest.

@@ -35,8 +35,8 @@ class CVProgressBar : public Group {
   std::shared_ptr<Image> empty_;
   std::shared_ptr<Image> fill_;
   float currentPercentage_ = 0;
-  TweenHandle slide_;
-  TweenHandle glow_;
+  ScopedTween slide_;
+  ScopedTween glow_;
 };
 
 }  // namespace hv

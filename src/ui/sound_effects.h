@@ -3,7 +3,7 @@
 //
 //   SoundEffects effects(audio, [&] { return settings.sounds; });
 //   effects.PlaySoundEffect("fall", 0.4f);
-//   effects.newFrame();  // once a frame, before the frame's callers run
+//   effects.newFrame();  // as each frame starts (a frame-start listener), before its touches
 #include <functional>
 #include <string>
 #include <string_view>

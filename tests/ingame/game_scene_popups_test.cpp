@@ -77,7 +77,11 @@ TEST_F(GameScenePopupsTest, ResumingHandsTheBoardBack) {
 // second close while it shows quits; with none at stake the application quits at once.
 TEST_F(GameScenePopupsTest, ClosingWithALifeAtStakeWarnsFirstAndASecondCloseQuits) {
   current().putLifeAtStake();
-  drawChain({{1, 1}, {1, 2}});
+  // This fixture's scene is a plain GameScene: the finger goes by hand.
+  const Point first = current().cellCentre(1, 1), second = current().cellCentre(1, 2);
+  rt.touchDown(first.x, first.y);
+  rt.touchMove(second.x, second.y);
+  ASSERT_FALSE(current().state.chain.empty());
   EXPECT_TRUE(rt.sendRequest(AppRequest::Close)) << "the close is held off";
   ASSERT_NE(rt.find("LoseLifePopup"), nullptr);
   EXPECT_TRUE(current().state.chain.empty()) << "the chain behind the warning is dropped";

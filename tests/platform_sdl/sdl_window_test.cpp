@@ -56,5 +56,26 @@ TEST_F(SdlWindowTest, ASystemQuitEndsTheLoopWhateverTheGameSays) {
   EXPECT_TRUE(requests.empty());
 }
 
+// Without a window manager SDL's fullscreen would report the screen's size for a window that
+// keeps its own; the window then fills the screen itself, so its real size is what SDL reports.
+TEST(SdlWindowFullscreenTest, WithoutAWindowManagerTheWindowFillsTheScreenItself) {
+  using Way = SdlWindow::FullscreenWay;
+  struct Case {
+    std::optional<bool> hasWindowManager;
+    Way way;
+  };
+  const Case cases[] = {{false, Way::FillScreen}, {true, Way::Sdl}, {std::nullopt, Way::Sdl}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SdlWindow::fullscreenWayFor(c.hasWindowManager), c.way) << c.hasWindowManager.value_or(-1);
+}
+
+TEST_F(SdlWindowTest, TheRealSizeIsTheSizeTheWindowHas) {
+  SDL_SetWindowSize(window->window(), 500, 900);
+  window->pumpEvents(runtime);
+  const SDL_Point size = window->realSize();
+  EXPECT_EQ(size.x, 500);
+  EXPECT_EQ(size.y, 900);
+}
+
 }  // namespace
 }  // namespace hv

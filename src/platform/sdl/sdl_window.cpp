@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/sdl/x11_window.h"
 
 namespace hv {
 namespace {
@@ -76,9 +77,43 @@ std::string SdlWindow::rendererName() const {
   return info.name;
 }
 
+SdlWindow::FullscreenWay SdlWindow::fullscreenWayFor(std::optional<bool> hasWindowManager) {
+  return hasWindowManager == false ? FullscreenWay::FillScreen : FullscreenWay::Sdl;
+}
+
+SDL_Point SdlWindow::realSize() const {
+  if (auto size = x11WindowSize(window_)) return *size;
+  SDL_Point size{0, 0};
+  SDL_GetRendererOutputSize(renderer_, &size.x, &size.y);
+  return size;
+}
+
 void SdlWindow::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (filling_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, filling_->w, filling_->h);
+    SDL_SetWindowPosition(window_, filling_->x, filling_->y);
+    filling_.reset();
+    return;
+  }
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window_, 0);
+    return;
+  }
+  SDL_Rect screen;
+  if (fullscreenWayFor(x11HasWindowManager(window_)) == FullscreenWay::FillScreen &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+    SDL_Rect before;
+    SDL_GetWindowPosition(window_, &before.x, &before.y);
+    SDL_GetWindowSize(window_, &before.w, &before.h);
+    filling_ = before;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    log::line("Window: no window manager; filling the screen ({}x{}) without one", screen.w, screen.h);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool SdlWindow::pumpEvents(Runtime& runtime) {

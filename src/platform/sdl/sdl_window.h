@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/geometry.h"
@@ -38,12 +39,22 @@ class SdlWindow {
   bool pumpEvents(Runtime& runtime);
   void toggleFullscreen();
 
+  // How F11 fills the screen. SDL's fullscreen asks the window manager; on X without one SDL
+  // reports the screen's size while the window keeps its own, and the frame would be laid out for
+  // a size the window never took, so the game then sizes the borderless window over the screen
+  // itself and the layout follows the size the window really has.
+  enum class FullscreenWay { Sdl, FillScreen };
+  static FullscreenWay fullscreenWayFor(std::optional<bool> hasWindowManager);
+  // The size the window really has, in pixels (asked of the X server where there is one).
+  SDL_Point realSize() const;
+
  private:
   SdlWindow(SDL_Window* window, SDL_Renderer* renderer, Size content);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SdlEventTranslator translator_;
+  std::optional<SDL_Rect> filling_;  // while filling the screen itself: the window's place before
 };
 
 }  // namespace hv
