@@ -6,6 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/data_folder_lock.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -66,6 +68,10 @@ int run(const hv::AppOptions& options) {
   }
   runtime.sendSystemEvent(hv::SystemEvent::Exit);
   runtime.setRenderer(nullptr);
+  for (const auto& [file, reason] : app.files().unsavedFiles()) {
+    hv::log::line("harvora: the last change of {} is not saved: {}", file, reason);
+    if (status == 0) status = 3;
+  }
   return status;
 }
 
@@ -109,6 +115,14 @@ int main(int argc, char** argv) {
   if (*levelOption) options.level = level;
   if (options.headless) options.sound = false;
 
+  // One game at a time on a data folder, so two can never overwrite each other's saves.
+  const auto lock =
+      hv::DataFolderLock::take(options.dataDir.empty() ? hv::Files::defaultDocumentsDir() : options.dataDir);
+  if (lock.state() == hv::DataFolderLock::State::busy) {
+    hv::log::line("harvora: {}", lock.message());
+    return 4;
+  }
+  if (!lock.held()) hv::log::line("harvora: {}", lock.message());
   try {
     return run(options);
   } catch (const std::exception& e) {
