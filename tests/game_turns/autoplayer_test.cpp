@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,30 @@ TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
   else
     EXPECT_FALSE(table->bestScore(1));
   EXPECT_TRUE(files.exists("player_data.json"));
+}
+
+TEST(Autoplayer, ARunWhoseSavesFailedSaysSoAndTheAutoplayerFails) {
+  TempFolder folder;
+  {
+    std::ofstream blocker(folder.path() / "blocker");
+    blocker << "x";
+  }
+  log::Capture quiet;
+  // A file where the data folder should be: no save can succeed, for root too.
+  const Played played = play({.level = 1, .runs = 2, .dataDir = folder.path() / "blocker" / "data"});
+  EXPECT_EQ(played.status, 3);
+  ASSERT_EQ(played.lines.size(), 3u);
+  for (int r = 0; r < 2; ++r) {
+    const auto& line = played.lines[std::size_t(r)];
+    EXPECT_EQ(line["saved"], false) << line.dump();
+    EXPECT_NE(line["saveError"].get<std::string>().find("Not a directory"), std::string::npos) << line.dump();
+  }
+  EXPECT_EQ(played.lines.back()["unsaved"], 2);
+
+  const Played fine = play({.level = 1, .runs = 1, .dataDir = folder.path() / "data"});
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.lines[0]["saved"], true);
+  EXPECT_FALSE(fine.lines[0].contains("saveError"));
 }
 
 TEST(Autoplayer, NamesWhatItCannotPlay) {
