@@ -292,6 +292,7 @@ LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
       return result;
     }
     mainBroken = true;
+    result.broken = true;
     const fs::path aside = freeAsideName(path);
     std::error_code ec;
     fs::rename(path, aside, ec);

@@ -40,6 +40,7 @@ struct LoadResult {
   std::optional<nlohmann::json> value;
   LoadSource source = LoadSource::none;
   bool unreadable = false;  // NAME exists but could not be read; it is left as it is
+  bool broken = false;      // NAME was broken and has been moved aside
 };
 
 class Files {

@@ -25,7 +25,11 @@ bool* SettingsModule::field(std::string_view name) {
 
 void SettingsModule::init() {
   const LoadResult loaded = files_.read(fileName, shapeOfSettings);
-  if (!loaded.value) return;  // none, or broken and kept aside by Files: all switches on
+  if (!loaded.value) {
+    // None: all switches on. Broken (and kept aside by Files): on, and written in the right form.
+    if (loaded.broken) save();
+    return;
+  }
   const nlohmann::json& saved = *loaded.value;
   const std::string path = files_.documentsPath(fileName).string();
   bool sound = true;
