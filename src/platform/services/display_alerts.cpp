@@ -11,7 +11,6 @@ constexpr float kPanelWidth = 560;
 constexpr float kPadding = 36;
 constexpr float kButtonHeight = 76;
 constexpr float kButtonGap = 20;
-constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kPanel{0.97f, 0.96f, 0.93f, 1};
 constexpr Color kInk{0.16f, 0.14f, 0.12f, 1};
 constexpr Color kButton{0.22f, 0.47f, 0.80f, 1};
@@ -49,7 +48,8 @@ void DisplayAlerts::present() {
   layer_ = display.group(&runtime_.stage());
   layer_->name = "alert";
   auto dim = display.rect(layer_.get(), w / 2, h / 2, w, h);
-  dim->fill = kDim;
+  dim->fill = {0, 0, 0, 1};
+  dim->alpha = 0.55f;
   dim->isHitTestable = true;
   dim->setTouchListener([](const TouchEvent&) { return true; });  // nothing below is touched
 
