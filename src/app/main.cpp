@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
       hv::DataFolderLock::take(options.dataDir.empty() ? hv::Files::defaultDocumentsDir() : options.dataDir);
   if (lock.state() == hv::DataFolderLock::State::busy) {
     hv::log::line("harvora: {}", lock.message());
+    // Started from a desktop, the player sees no console: the window's place says it instead.
+    if (!options.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Harvora", lock.message().c_str(), nullptr);
     return 4;
   }
   if (!lock.held()) hv::log::line("harvora: {}", lock.message());
