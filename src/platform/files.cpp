@@ -90,21 +90,19 @@ std::string randomSuffix() {
   return suffix;
 }
 
-// Makes the current `path` (whose text is `text`) the new "PATH.bak": a hard link under a unique
-// name renamed over the old backup, or a written copy where links are not possible.
-std::string keepPreviousVersion(const fs::path& path, std::string_view text) {
+// Keeps the current `path` (whose text is `text`) under a unique name beside the backup: a hard
+// link, or a written copy where links are not possible. Empty and `held` set on success.
+std::string holdPreviousVersion(const fs::path& path, std::string_view text, fs::path& held) {
   const fs::path backup = Files::backupName(path);
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string unique = backup.string() + ".tmp." + randomSuffix();
     if (::link(path.c_str(), unique.c_str()) == 0) {
-      if (::rename(unique.c_str(), backup.c_str()) == 0) return {};
-      const int error = errno;
-      ::unlink(unique.c_str());
-      return errnoText(error);
+      held = unique;
+      return {};
     }
     if (errno == EEXIST) continue;
     if (errno == ENOENT) return {};  // another writer has just replaced it; its own save keeps one
-    return writeFileAtomically(backup, text);
+    return writeTemporary(backup, text, held);
   }
   return "no free temporary name";
 }
@@ -350,19 +348,25 @@ bool Files::save(std::string_view name, const nlohmann::json& value) const {
   fs::path temporary;
   if (std::string error = writeTemporary(path, text, temporary); !error.empty()) return failed(name, error);
 
-  // The version about to be replaced becomes the backup, but only a sound one: a broken file
-  // never pushes out the last good version.
+  // The version about to be replaced becomes the backup once the new one is in place, and only
+  // a sound one: a broken file never pushes out the last good version.
+  fs::path previous;
   const SmallFile current = readSmallFile(path, maxSaveFileBytes);
   if (current.state == SmallFile::State::read && readJson(current.text).value) {
-    if (std::string error = keepPreviousVersion(path, current.text); !error.empty())
-      log::line("Could not keep the previous version of {} as {}: {}", path.string(),
-                backupName(path).string(), error);
+    if (std::string error = holdPreviousVersion(path, current.text, previous); !error.empty())
+      log::line("Could not keep the previous version of {}: {}", path.string(), error);
   }
 
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
+    if (!previous.empty()) ::unlink(previous.c_str());
     return failed(name, errnoText(error));
+  }
+  if (!previous.empty() && ::rename(previous.c_str(), backupName(path).c_str()) != 0) {
+    log::line("Could not keep the previous version of {} as {}: {}", path.string(), backupName(path).string(),
+              errnoText(errno));
+    ::unlink(previous.c_str());
   }
   syncDirectory(path.parent_path());
   unsaved_.erase(std::string(name));
