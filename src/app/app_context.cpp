@@ -52,6 +52,10 @@ AppContext::AppContext(AppOptions options)
   }
   runtime_ = std::make_unique<Runtime>(contentSize(), resources_, *metrics_);
   particles_ = std::make_unique<ParticleSystem>(*runtime_);
+  // Before the first save file is read: the player hears of every save that fails.
+  alerts_ = std::make_unique<DisplayAlerts>(
+      *runtime_, DisplayAlerts::Style{.titleFont = "GrilledCheeseBTNToasted", .messageFont = "debussy"});
+  saveProblemAlert_ = std::make_unique<SaveProblemAlert>(*files_, *alerts_);
   audioFrameListener_ = runtime_->addFrameListener([this] {
     // Whole milliseconds of the frame clock, the fractions carried over.
     const int ms = int(runtime_->now() - audioTime_);
@@ -137,6 +141,8 @@ AppContext::~AppContext() {
   playerFrameListener_.cancel();
   runtime_->scenes().clear();
   particles_.reset();
+  saveProblemAlert_.reset();
+  alerts_.reset();
   backgroundMusic_.reset();
   runtime_.reset();
 }

@@ -20,8 +20,10 @@
 #include "platform/particles/particle_system.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/services/display_alerts.h"
 #include "player/background_music.h"
 #include "player/player_module.h"
+#include "player/save_problem_alert.h"
 #include "player/settings.h"
 #include "ui/sound_effects.h"
 
@@ -49,6 +51,7 @@ class AppContext {
   PlayerModule& player() { return *player_; }
   SettingsModule& settings() { return *settings_; }
   MusicManager& backgroundMusic() { return *backgroundMusic_; }
+  Alerts& alerts() { return *alerts_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's next level (until the start-up screens and the map exist), or the demo.
@@ -73,6 +76,8 @@ class AppContext {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ParticleSystem> particles_;  // after the runtime: it must go first
+  std::unique_ptr<DisplayAlerts> alerts_;
+  std::unique_ptr<SaveProblemAlert> saveProblemAlert_;
   std::unique_ptr<SettingsModule> settings_;
   std::unique_ptr<MusicManager> backgroundMusic_;  // on the runtime's timers: goes before it
   SystemDeviceClock deviceClock_;

@@ -6,6 +6,8 @@
 #include "app/app_context.h"
 #include "app/command_line.h"
 #include "autoplay/autoplayer.h"
+#include "platform/data_folder_lock.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -64,6 +66,10 @@ int run(const hv::AppOptions& options) {
   }
   runtime.sendSystemEvent(hv::SystemEvent::Exit);
   runtime.setRenderer(nullptr);
+  for (const auto& [file, reason] : app.files().unsavedFiles()) {
+    hv::log::line("harvora: the last change of {} is not saved: {}", file, reason);
+    if (status == 0) status = 3;
+  }
   return status;
 }
 
@@ -83,6 +89,17 @@ int main(int argc, char** argv) {
     case hv::CommandLine::Action::Play:
       break;
   }
+  // One game at a time on a data folder, so two can never overwrite each other's saves.
+  const auto lock = hv::DataFolderLock::take(line.app.dataDir.empty() ? hv::Files::defaultDocumentsDir()
+                                                                      : line.app.dataDir);
+  if (lock.state() == hv::DataFolderLock::State::busy) {
+    hv::log::line("harvora: {}", lock.message());
+    // Started from a desktop, the player sees no console: the window's place says it instead.
+    if (!line.app.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Harvora", lock.message().c_str(), nullptr);
+    return 4;
+  }
+  if (!lock.held()) hv::log::line("harvora: {}", lock.message());
   try {
     return run(line.app);
   } catch (const std::exception& e) {

@@ -164,7 +164,9 @@ std::string autoplayLine(const AutoplayRun& run) {
                               {"moves", run.moves},
                               {"finalePoints", run.finalePoints},
                               {"frames", run.frames},
-                              {"wallMs", std::round(run.wallMs * 10) / 10}};
+                              {"wallMs", std::round(run.wallMs * 10) / 10},
+                              {"saved", run.saved}};
+  if (!run.saved) line["saveError"] = run.saveError;
   return line.dump();
 }
 
@@ -204,7 +206,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
   ScoreTable::loadOrCreate(files);
 
   const std::uint64_t firstSeed = options.seed.value_or(1);
-  int won = 0, lost = 0;
+  int won = 0, lost = 0, unsaved = 0;
   long long frames = 0;
   double wallMs = 0, scores = 0;
   nlohmann::json stuckSeeds = nlohmann::json::array();
@@ -216,6 +218,12 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
       if (!options.showLog) quiet.emplace(true);
       run =
           playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files, options.frameLimit);
+    }
+    if (files.hasUnsavedChanges()) {
+      const auto& [file, reason] = *files.unsavedFiles().begin();
+      run.saved = false;
+      run.saveError = file + ": " + reason;
+      ++unsaved;
     }
     out << autoplayLine(run) << '\n' << std::flush;
     if (run.result == "won") ++won;
@@ -233,8 +241,10 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
       {"stuck", stuckSeeds.size()},
       {"stuckSeeds", stuckSeeds},
       {"meanScore", std::round(scores / options.runs * 10) / 10},
-      {"framesPerWallSecond", wallMs > 0 ? std::round(double(frames) / (wallMs / 1000)) : 0.0}};
+      {"framesPerWallSecond", wallMs > 0 ? std::round(double(frames) / (wallMs / 1000)) : 0.0},
+      {"unsaved", unsaved}};
   out << summary.dump() << '\n' << std::flush;
+  if (unsaved > 0) return 3;
   return stuckSeeds.empty() ? 0 : 1;
 }
 

@@ -4,9 +4,9 @@
 // clock running as fast as the machine allows. One JSON line per run, then a summary line:
 //
 //   {"level":1,"seed":1,"result":"won","score":1450,"stars":1,"moves":6,"finalePoints":0,
-//    "frames":1532,"wallMs":41.2}
+//    "frames":1532,"wallMs":41.2,"saved":true}
 //   {"summary":true,"runs":20,"won":20,"lost":0,"stuck":0,"stuckSeeds":[],"meanScore":1490.5,
-//    "framesPerWallSecond":37000.0}
+//    "framesPerWallSecond":37000.0,"unsaved":0}
 //
 // Run r (from 0) plays with seed S + r, which replaces the level's own seed, so one seed always
 // gives the same line (wall time aside). The runs keep their saves apart from any player's: in a
@@ -42,6 +42,8 @@ struct AutoplayRun {
   int finalePoints = 0;  // what the finale added after the win
   long long frames = 0;
   double wallMs = 0;
+  bool saved = true;      // false: a change of the player's files was not saved by the run's end
+  std::string saveError;  // then why (file: reason)
 };
 
 // The run's JSON line, without a newline.
@@ -49,7 +51,8 @@ std::string autoplayLine(const AutoplayRun& run);
 
 // Plays the runs and writes their lines and the summary to `out`. Returns 0 when every run ended
 // in a win or a loss, 1 when one got stuck, 2 when the level or its data could not be used (the
-// reason is then written to `out` as {"error": ...}).
+// reason is then written to `out` as {"error": ...}), 3 when a run ended with a change unsaved
+// (its line then has "saved": false and the "saveError").
 int runAutoplay(const AutoplayOptions& options, std::ostream& out);
 
 }  // namespace hv

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace hv {
@@ -110,32 +109,28 @@ std::optional<DeviceInfo> deviceProfile(std::string_view name) {
 std::string loadDeviceId(const std::filesystem::path& dataDir) {
   namespace fs = std::filesystem;
   const fs::path file = dataDir / "device_id";
-  std::error_code ec;
-  if (fs::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string id = content.str();
+  const SmallFile found = readSmallFile(file, 4096);
+  if (found.state == SmallFile::State::unreadable) {
+    // It may name the player's backend account: left exactly as it is, and not replaced.
+    log::line("Cannot read the device id file {}: {}; this run uses a new id and leaves the file as it is",
+              file.string(), found.error);
+    return makeDeviceId();
+  }
+  if (found.state != SmallFile::State::missing) {
+    std::string id = found.text;
     while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-    if (in && isUsableId(id)) return id;
-    fs::rename(file, dataDir / "device_id.corrupt", ec);
-    log::line("Device id file {} is unreadable; kept it as device_id.corrupt and made a new id",
-              file.string());
+    if (found.state == SmallFile::State::read && isUsableId(id)) return id;
+    const fs::path aside = Files::freeAsideName(file);
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    log::line("Device id file {} holds no usable id; kept it as {} and made a new id", file.string(),
+              aside.filename().string());
   }
   const std::string id = makeDeviceId();
+  std::error_code ec;
   fs::create_directories(dataDir, ec);
-  const fs::path temporary = dataDir / "device_id.tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << id << '\n';
-    out.flush();
-    if (!out) {
-      log::line("Could not write the device id to {}; it will change on the next run", file.string());
-      return id;
-    }
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) log::line("Could not save the device id as {}: {}", file.string(), ec.message());
+  if (std::string error = writeFileAtomically(file, id + "\n"); !error.empty())
+    log::line("Could not save the device id as {}: {}; it will change on the next run", file.string(), error);
   return id;
 }
 

@@ -40,8 +40,9 @@ const std::vector<std::string>& deviceProfileNames();
 std::optional<DeviceInfo> deviceProfile(std::string_view name);
 
 // The device id kept in dataDir/"device_id": read when present, else made once and saved, so it
-// stays the same for one data directory across runs. An unreadable file is kept aside as
-// "device_id.corrupt" (it may name a backend account) and a new id is made.
+// stays the same for one data directory across runs. A file without a usable id is kept aside as
+// "device_id.corrupt[.N]" (it may name a backend account) and a new id is made; a file that cannot
+// be read at all is left alone and this run gets a new id that is not saved.
 std::string loadDeviceId(const std::filesystem::path& dataDir);
 
 }  // namespace hv

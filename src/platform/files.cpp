@@ -1,16 +1,17 @@
 #include "platform/files.h"
 
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -37,7 +38,7 @@ void createDirectory(const fs::path& dir, std::string_view role) {
   if (ec) log::line("Cannot create the {} directory {}: {}", role, dir.string(), ec.message());
 }
 
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(int fd, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -60,7 +61,141 @@ void syncDirectory(const fs::path& dir) {
   ::close(fd);
 }
 
+// Writes `text` to a new file "PATH.tmp.XXXXXX" of its own (so writers never share one), flushed
+// to disk. Empty and `temporary` set on success; on failure the reason, and nothing left behind.
+std::string writeTemporary(const fs::path& path, std::string_view text, fs::path& temporary) {
+  std::string pattern = path.string() + ".tmp.XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return errnoText(errno);
+  ::fchmod(fd, 0644);
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(pattern.c_str());
+    return errnoText(error);
+  }
+  temporary = pattern;
+  return {};
+}
+
+std::string randomSuffix() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device entropy;
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kLetters[entropy() % (sizeof(kLetters) - 1)];
+  return suffix;
+}
+
+// Keeps the current `path` (whose text is `text`) under a unique name beside the backup: a hard
+// link, or a written copy where links are not possible. Empty and `held` set on success.
+std::string holdPreviousVersion(const fs::path& path, std::string_view text, fs::path& held) {
+  const fs::path backup = Files::backupName(path);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string unique = backup.string() + ".tmp." + randomSuffix();
+    if (::link(path.c_str(), unique.c_str()) == 0) {
+      held = unique;
+      return {};
+    }
+    if (errno == EEXIST) continue;
+    if (errno == ENOENT) return {};  // another writer has just replaced it; its own save keeps one
+    return writeTemporary(backup, text, held);
+  }
+  return "no free temporary name";
+}
+
+// The text when `path` holds sound JSON that passes `check`; otherwise nullopt and why.
+std::optional<nlohmann::json> parseSaveFile(const SmallFile& file, const Files::ShapeCheck& check,
+                                            std::string& problem) {
+  if (file.state == SmallFile::State::tooLarge) {
+    problem = fmt::format("is larger than {} bytes", Files::maxSaveFileBytes);
+    return std::nullopt;
+  }
+  JsonRead parsed = readJson(file.text);
+  if (!parsed.value) {
+    problem = "is " + parsed.error;
+    return std::nullopt;
+  }
+  if (check) {
+    if (std::string shape = check(*parsed.value); !shape.empty()) {
+      problem = "is " + shape;
+      return std::nullopt;
+    }
+  }
+  return std::move(parsed.value);
+}
+
 }  // namespace
+
+SmallFile readSmallFile(const fs::path& path, std::size_t maxBytes) {
+  SmallFile file;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return file;
+    file.state = SmallFile::State::unreadable;
+    file.error = errnoText(errno);
+    return file;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    file.state = SmallFile::State::unreadable;
+    file.error = S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
+    ::close(fd);
+    return file;
+  }
+  file.state = SmallFile::State::read;
+  char buffer[8192];
+  while (true) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      file.state = SmallFile::State::unreadable;
+      file.error = errnoText(errno);
+      file.text.clear();
+      break;
+    }
+    if (got == 0) break;
+    if (file.text.size() + static_cast<std::size_t>(got) > maxBytes) {
+      file.state = SmallFile::State::tooLarge;
+      file.text.clear();
+      break;
+    }
+    file.text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return file;
+}
+
+std::string writeFileAtomically(const fs::path& path, std::string_view text) {
+  fs::path temporary;
+  if (std::string error = writeTemporary(path, text, temporary); !error.empty()) return error;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return errnoText(error);
+  }
+  syncDirectory(path.parent_path());
+  return {};
+}
+
+int removeLeftoverTemporaries(const fs::path& dir) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const auto at = name.rfind(".tmp");
+    const bool plain = at != std::string::npos && at + 4 == name.size();
+    const bool unique = at != std::string::npos && at + 11 == name.size() && name[at + 4] == '.';
+    std::error_code typeError;
+    if ((plain || unique) && at > 0 && entry.is_regular_file(typeError) && fs::remove(entry.path(), ec)) {
+      ++removed;
+    }
+  }
+  return removed;
+}
 
 Files::Files(Options options)
     : resourceDir_(std::move(options.resourceDir)),
@@ -103,82 +238,138 @@ fs::path Files::freeAsideName(const fs::path& file) {
   return candidate;
 }
 
-std::optional<nlohmann::json> Files::load(std::string_view name) const {
-  const fs::path path = documentsPath(name);
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return std::nullopt;
-  if (ec) {
-    log::line("Cannot read save file {}: {}", path.string(), ec.message());
-    return std::nullopt;
-  }
-  if (status.type() != fs::file_type::regular) {
-    log::line("Cannot read save file {}: not a regular file", path.string());
-    return std::nullopt;
-  }
+fs::path Files::backupName(const fs::path& file) {
+  fs::path backup = file;
+  backup += ".bak";
+  return backup;
+}
 
-  std::string problem;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) {
-    problem = "cannot be read";
+void Files::report(SaveProblem problem) const {
+  if (listener_) {
+    listener_(problem);
   } else {
-    try {
-      return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& error) {
-      problem = fmt::format("is not valid JSON ({})", error.what());
+    pending_.push_back(std::move(problem));
+  }
+}
+
+void Files::setProblemListener(std::function<void(const SaveProblem&)> listener) {
+  listener_ = std::move(listener);
+  if (!listener_) return;
+  std::vector<SaveProblem> found;
+  found.swap(pending_);
+  for (const SaveProblem& problem : found) listener_(problem);
+}
+
+bool Files::failed(std::string_view name, const std::string& reason) const {
+  log::line("Cannot save {}: {}", documentsPath(name).string(), reason);
+  unsaved_[std::string(name)] = reason;
+  report({.file = std::string(name), .reason = reason, .unreadable = false});
+  return false;
+}
+
+LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
+  const fs::path path = documentsPath(name);
+  const fs::path backup = backupName(path);
+  LoadResult result;
+  const SmallFile main = readSmallFile(path, maxSaveFileBytes);
+  bool mainBroken = false;
+
+  if (main.state == SmallFile::State::unreadable) {
+    // Not broken, only out of reach: it may hold everything, so it is left exactly as it is.
+    result.unreadable = true;
+    if (unreadable_.insert(std::string(name)).second) {
+      log::line("Cannot read save file {}: {}; it is left as it is and nothing is saved to it in this run",
+                path.string(), main.error);
+      report({.file = std::string(name), .reason = main.error, .unreadable = true});
+    }
+  } else if (main.state != SmallFile::State::missing) {
+    std::string problem;
+    if (auto value = parseSaveFile(main, check, problem)) {
+      result.value = std::move(value);
+      result.source = LoadSource::file;
+      return result;
+    }
+    mainBroken = true;
+    result.broken = true;
+    const fs::path aside = freeAsideName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+      log::line("Save file {} {}; it could not be kept aside ({}), and stays in place", path.string(),
+                problem, ec.message());
+    } else {
+      log::line("Save file {} {}; kept as {}", path.string(), problem, aside.string());
     }
   }
-  in.close();
 
-  const fs::path aside = freeAsideName(path);
-  fs::rename(path, aside, ec);
-  if (ec) {
-    log::line("Save file {} {}; it could not be kept aside ({}), and stays in place", path.string(), problem,
-              ec.message());
-  } else {
-    log::line("Save file {} {}; kept as {}", path.string(), problem, aside.string());
+  const SmallFile previous = readSmallFile(backup, maxSaveFileBytes);
+  if (previous.state == SmallFile::State::missing) {
+    if (mainBroken) log::line("Save file {}: there is no previous version to load", path.string());
+    return result;
   }
-  return std::nullopt;
+  std::string problem = "cannot be read (" + previous.error + ")";
+  std::optional<nlohmann::json> value;
+  if (previous.state != SmallFile::State::unreadable) value = parseSaveFile(previous, check, problem);
+  if (!value) {
+    log::line("Save file {}: its previous version {} {} and is not used", path.string(), backup.string(),
+              problem);
+    return result;
+  }
+  result.value = std::move(value);
+  result.source = LoadSource::backup;
+  if (result.unreadable) {
+    log::line("Save file {}: using its previous version {} for this run", path.string(), backup.string());
+    return result;
+  }
+  log::line("Save file {}: using its previous version {}", path.string(), backup.string());
+  // Written back at once, so every later reader finds the file where it belongs.
+  save(name, *result.value);
+  return result;
 }
 
 bool Files::save(std::string_view name, const nlohmann::json& value) const {
   const fs::path path = documentsPath(name);
+  if (unreadable_.contains(name)) {
+    const std::string reason = "it could not be read, so it is left as it is";
+    log::line("Not saving {}: {}", path.string(), reason);
+    unsaved_[std::string(name)] = reason;
+    return false;
+  }
   std::string text;
   try {
     text = value.dump();
   } catch (const nlohmann::json::exception& error) {
-    log::line("Cannot save {}: {}", path.string(), error.what());
-    return false;
+    return failed(name, error.what());
   }
 
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
 
-  fs::path temporary = path;
-  temporary += ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log::line("Cannot save {}: {}", path.string(), errnoText(errno));
-    return false;
+  fs::path temporary;
+  if (std::string error = writeTemporary(path, text, temporary); !error.empty()) return failed(name, error);
+
+  // The version about to be replaced becomes the backup once the new one is in place, and only
+  // a sound one: a broken file never pushes out the last good version.
+  fs::path previous;
+  const SmallFile current = readSmallFile(path, maxSaveFileBytes);
+  if (current.state == SmallFile::State::read && readJson(current.text).value) {
+    if (std::string error = holdPreviousVersion(path, current.text, previous); !error.empty())
+      log::line("Could not keep the previous version of {}: {}", path.string(), error);
   }
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
+
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     ::unlink(temporary.c_str());
-    log::line("Cannot save {}: {}", path.string(), errnoText(error));
-    return false;
+    if (!previous.empty()) ::unlink(previous.c_str());
+    return failed(name, errnoText(error));
+  }
+  if (!previous.empty() && ::rename(previous.c_str(), backupName(path).c_str()) != 0) {
+    log::line("Could not keep the previous version of {} as {}: {}", path.string(), backupName(path).string(),
+              errnoText(errno));
+    ::unlink(previous.c_str());
   }
   syncDirectory(path.parent_path());
+  unsaved_.erase(std::string(name));
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hv {
 
@@ -29,12 +30,15 @@ class PlayerModule {
   PlayerModule(const Files& files, const DeviceClock& clock);
 
   // Loads the save file as far as it is sound and adds the lives that came due while closed.
-  // Without a file the defaults stay and nothing is written until the first change.
+  // Without a file the defaults stay and nothing is written until the first change. A field
+  // outside its sound range is logged and keeps its default; keys the game does not know are
+  // kept and written back.
   void init();
   // Returns false when the file could not be written; the record in memory is kept either way.
   bool save() const;
 
-  // Adds every life that is due: one per period, strictly after each period has run out.
+  // Adds every life that is due, in one step and one save: one per period, strictly after each
+  // period has run out. A regeneration clock after now (the device clock went back) becomes now.
   void updateTime();
   // A level lost or abandoned: the clock starts when this leaves full lives.
   void removeLife();
@@ -84,6 +88,8 @@ class PlayerModule {
   // Copies what is sound from a parsed save file; returns false if anything was not.
   bool readFields(const nlohmann::json& saved);
   bool readBoosters(const nlohmann::json& saved);
+  // A saved time after now (the device clock went back) is taken as now; true when one was.
+  bool takeFutureTimesAsNow();
   Booster* findBooster(std::string_view name);
   std::string filePath() const;
 
@@ -98,6 +104,11 @@ class PlayerModule {
   int currency_ = 20;
   int tokens_ = 0;
   std::array<Booster, boosterKinds> boosters_ = builtInBoosters();
+  // What the file held that the game does not know, written back with every save: keys of the
+  // record, fields of each booster, booster records beyond the four.
+  nlohmann::json extra_ = nlohmann::json::object();
+  std::array<nlohmann::json, boosterKinds> boosterExtra_{};
+  std::vector<nlohmann::json> moreBoosters_;
 };
 
 }  // namespace hv

@@ -1,9 +1,23 @@
 #include "player/score_table.h"
 
+#include "platform/json_reader.h"
 #include "platform/log.h"
 #include "player/json_number.h"
 
+#include <limits>
+
 namespace hv {
+
+namespace {
+
+// A best score is a whole number of points from 0 (reached, not won) to what a level can score.
+constexpr std::int64_t kHighestScore = std::numeric_limits<int>::max();
+
+std::string shapeOfTable(const nlohmann::json& value) {
+  return value.is_array() ? std::string() : "not an array";
+}
+
+}  // namespace
 
 std::optional<ScoreTable> ScoreTable::fromJson(const nlohmann::json& value, std::string_view source,
                                                bool* sound) {
@@ -16,12 +30,13 @@ std::optional<ScoreTable> ScoreTable::fromJson(const nlohmann::json& value, std:
   std::vector<std::int64_t> scores;
   scores.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
-    if (auto score = wholeNumber<std::int64_t>(value[i])) {
+    auto score = wholeNumber<std::int64_t>(value[i]);
+    if (score && *score >= 0 && *score <= kHighestScore) {
       scores.push_back(*score);
     } else {
       // Keeping the place keeps every later level reached; only this level's stars are lost.
-      log::line("{}: the score of level {} is not a whole number ({}); it counts as 0", source, i + 1,
-                value[i].dump());
+      log::line("{}: the score of level {} is not a whole number from 0 to {} ({}); it counts as 0", source,
+                i + 1, kHighestScore, jsonExcerpt(value[i], 40));
       scores.push_back(0);
       if (sound) *sound = false;
     }
@@ -29,13 +44,14 @@ std::optional<ScoreTable> ScoreTable::fromJson(const nlohmann::json& value, std:
   return ScoreTable(std::move(scores));
 }
 
-std::optional<ScoreTable> ScoreTable::load(const Files& files) {
-  std::optional<nlohmann::json> saved = files.load(fileName);
-  if (!saved) return std::nullopt;
+std::optional<ScoreTable> ScoreTable::load(const Files& files, bool* unreadable) {
+  LoadResult saved = files.read(fileName, shapeOfTable);
+  if (unreadable) *unreadable = saved.unreadable;
+  if (!saved.value) return std::nullopt;
   const std::string path = files.documentsPath(fileName).string();
   bool sound = true;
-  std::optional<ScoreTable> table = fromJson(*saved, path, &sound);
-  if (!sound) {
+  std::optional<ScoreTable> table = fromJson(*saved.value, path, &sound);
+  if (!sound && !saved.unreadable) {
     if (auto aside = files.keepAside(fileName))
       log::line("{}: the file as found is kept as {}", path, aside->string());
     if (table) table->save(files);
@@ -44,9 +60,11 @@ std::optional<ScoreTable> ScoreTable::load(const Files& files) {
 }
 
 ScoreTable ScoreTable::loadOrCreate(const Files& files) {
-  if (std::optional<ScoreTable> table = load(files)) return *table;
+  bool unreadable = false;
+  if (std::optional<ScoreTable> table = load(files, &unreadable)) return *table;
   ScoreTable empty;
-  empty.save(files);
+  // A table that exists but cannot be read may hold every level won: it is never replaced.
+  if (!unreadable) empty.save(files);
   return empty;
 }
 

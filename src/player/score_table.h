@@ -22,10 +22,13 @@ class ScoreTable {
   ScoreTable() = default;
   explicit ScoreTable(std::vector<std::int64_t> scores) : scores_(std::move(scores)) {}
 
-  // Nullopt when the file is missing or unreadable. A table with unsound entries is kept aside
-  // as a copy, repaired (each bad entry becomes 0, reached but not won) and saved.
-  static std::optional<ScoreTable> load(const Files& files);
-  // Start-up: a missing or unreadable table is replaced on disk by the empty one.
+  // Nullopt when the file is missing, or broken without a sound previous version. A table with
+  // unsound entries (not whole, below 0, above what a level can score) is kept aside as a copy,
+  // repaired (each bad entry becomes 0, reached but not won) and saved. `unreadable` tells a
+  // table that exists but cannot be read (see Files::read).
+  static std::optional<ScoreTable> load(const Files& files, bool* unreadable = nullptr);
+  // Start-up: a missing or broken table is replaced on disk by the empty one; one that cannot
+  // be read is left alone (this run then has the empty one and saves nothing).
   static ScoreTable loadOrCreate(const Files& files);
   bool save(const Files& files) const;
 

@@ -4,17 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace hv {
 namespace {
-constexpr std::array<std::string_view, 4> kFields = {"sounds", "music", "notifications", "hints"};
 
-// A short rendering of an unsound value for the log line that names it.
-std::string shortDump(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
+std::string shapeOfSettings(const nlohmann::json& value) {
+  return value.is_object() ? std::string() : "not a JSON object";
 }
 }  // namespace
 
@@ -27,27 +24,28 @@ bool* SettingsModule::field(std::string_view name) {
 }
 
 void SettingsModule::init() {
-  const std::optional<nlohmann::json> saved = files_.load(fileName);
-  if (!saved) return;  // none, or unreadable and already kept aside by Files: all switches on
+  const LoadResult loaded = files_.read(fileName, shapeOfSettings);
+  if (!loaded.value) {
+    // None: all switches on. Broken (and kept aside by Files): on, and written in the right form.
+    if (loaded.broken) save();
+    return;
+  }
+  const nlohmann::json& saved = *loaded.value;
   const std::string path = files_.documentsPath(fileName).string();
   bool sound = true;
-  if (!saved->is_object()) {
-    log::line("{}: not a JSON object; every setting stays on", path);
-    sound = false;
-  } else {
-    for (std::string_view name : kFields) {
-      auto it = saved->find(std::string(name));
-      if (it == saved->end()) continue;
-      if (it->is_boolean()) {
-        *field(name) = it->get<bool>();
-      } else {
-        log::line("{}: \"{}\" is not true or false ({}); it stays {}", path, name, shortDump(*it),
-                  *field(name) ? "on" : "off");
-        sound = false;
-      }
+  for (auto it = saved.begin(); it != saved.end(); ++it) {
+    bool* target = field(it.key());
+    if (!target) {
+      extra_[it.key()] = it.value();
+    } else if (it->is_boolean()) {
+      *target = it->get<bool>();
+    } else {
+      log::line("{}: \"{}\" is not true or false ({}); it stays {}", path, it.key(), jsonExcerpt(*it, 40),
+                *target ? "on" : "off");
+      sound = false;
     }
   }
-  if (!sound) {
+  if (!sound && !loaded.unreadable) {
     if (auto aside = files_.keepAside(fileName))
       log::line("{}: the file as found is kept as {}", path, aside->string());
     save();
@@ -65,7 +63,12 @@ bool SettingsModule::changeValue(std::string_view name, bool value) {
 }
 
 nlohmann::json SettingsModule::toJson() const {
-  return {{"sounds", sounds}, {"music", music}, {"notifications", notifications}, {"hints", hints}};
+  nlohmann::json record = extra_;
+  record["sounds"] = sounds;
+  record["music"] = music;
+  record["notifications"] = notifications;
+  record["hints"] = hints;
+  return record;
 }
 
 bool SettingsModule::save() const {

@@ -22,9 +22,9 @@ class SettingsModule {
 
   explicit SettingsModule(const Files& files) : files_(files) {}
 
-  // Takes every switch the file holds as true or false; a missing key keeps its default. A file
-  // with a switch of another kind is kept aside (the sound switches are still read) and written
-  // again in the right form.
+  // Takes every switch the file holds as true or false; a missing key keeps its default, and keys
+  // the game does not know are kept and written back. A file with a switch of another kind is kept
+  // aside (the sound switches are still read) and written again in the right form.
   void init();
   // Sets the named switch and saves; false (with a log line naming it) for an unknown name, or
   // when the file could not be written (the switch is set in memory either way).
@@ -44,6 +44,7 @@ class SettingsModule {
   bool* field(std::string_view name);
 
   const Files& files_;
+  nlohmann::json extra_ = nlohmann::json::object();  // keys the game does not know, kept as found
 };
 
 }  // namespace hv

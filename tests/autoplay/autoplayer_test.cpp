@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,30 @@ TEST(Autoplayer, PlaysAgainInAFolderItMadeItself) {
   ASSERT_EQ(play({.level = 1, .runs = 1, .dataDir = folder}).status, 0);
   EXPECT_TRUE(std::filesystem::exists(folder / kAutoplayFolderMark));
   EXPECT_EQ(play({.level = 1, .runs = 1, .dataDir = folder}).status, 0);
+}
+
+TEST(Autoplayer, ARunWhoseSavesFailedSaysSoAndTheAutoplayerFails) {
+  TempDir folder;
+  const auto data = folder.path() / "data";
+  // Folders where the save files should be: no save can succeed, for root too.
+  std::filesystem::create_directories(data / "player_data.json");
+  std::filesystem::create_directories(data / "score_data.json");
+  writeText(data / kAutoplayFolderMark, "autoplay\n");
+  log::Capture quiet;
+  const Played played = play({.level = 1, .runs = 2, .dataDir = data});
+  EXPECT_EQ(played.status, 3);
+  ASSERT_EQ(played.lines.size(), 3u);
+  for (int r = 0; r < 2; ++r) {
+    const auto& line = played.lines[std::size_t(r)];
+    EXPECT_EQ(line["saved"], false) << line.dump();
+    EXPECT_FALSE(line["saveError"].get<std::string>().empty()) << line.dump();
+  }
+  EXPECT_EQ(played.lines.back()["unsaved"], 2);
+
+  const Played fine = play({.level = 1, .runs = 1, .dataDir = folder.path() / "fresh"});
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.lines[0]["saved"], true);
+  EXPECT_FALSE(fine.lines[0].contains("saveError"));
 }
 
 TEST(Autoplayer, NamesWhatItCannotPlay) {

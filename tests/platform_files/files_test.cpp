@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/log.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -41,9 +42,11 @@ TEST_F(FilesTest, SaveThenLoadGivesTheRecordAndLeavesNoTemporaryFile) {
   EXPECT_EQ(files.load("player_data.json"), record);
 
   ASSERT_TRUE(files.save("player_data.json", nlohmann::json::array()));
-  EXPECT_THAT(fileNames(docs), ElementsAre("player_data.json"));
+  EXPECT_THAT(fileNames(docs), ElementsAre("player_data.json", "player_data.json.bak"));
   EXPECT_EQ(files.load("player_data.json"), nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(readText(docs / "player_data.json.bak")), record);
   EXPECT_TRUE(logs.lines().empty());
+  EXPECT_FALSE(files.hasUnsavedChanges());
 }
 
 TEST_F(FilesTest, MissingFileLoadsAsNothingWithoutAReport) {
@@ -99,13 +102,36 @@ TEST_F(FilesTest, SaveIntoAReadOnlyDirectoryFails) {
   EXPECT_TRUE(logs.contains("Cannot save"));
 }
 
-TEST_F(FilesTest, FailedSaveKeepsTheOldFileWhole) {
+TEST_F(FilesTest, FailedSaveKeepsTheOldFileWholeLeavesNothingBehindAndIsReported) {
+  std::vector<SaveProblem> problems;
+  files.setProblemListener([&](const SaveProblem& problem) { problems.push_back(problem); });
   ASSERT_TRUE(files.save("player_data.json", {{"currency", 345}}));
-  // The temporary name taken by a directory makes the write fail before the rename.
-  fs::create_directory(docs / "player_data.json.tmp");
-  EXPECT_FALSE(files.save("player_data.json", {{"currency", 0}}));
+  {
+    test::NoRoomToWrite full;
+    EXPECT_FALSE(files.save("player_data.json", {{"currency", 0}}));
+  }
   EXPECT_EQ(files.load("player_data.json"), (nlohmann::json{{"currency", 345}}));
-  EXPECT_TRUE(logs.contains("Cannot save"));
+  EXPECT_THAT(fileNames(docs), ElementsAre("player_data.json"));
+  EXPECT_TRUE(logs.contains("Cannot save " + (docs / "player_data.json").string()));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].file, "player_data.json");
+  EXPECT_FALSE(problems[0].unreadable);
+  EXPECT_FALSE(problems[0].reason.empty());
+  EXPECT_TRUE(files.unsavedFiles().contains("player_data.json"));
+
+  // The next save that works makes the change safe again.
+  ASSERT_TRUE(files.save("player_data.json", {{"currency", 1}}));
+  EXPECT_FALSE(files.hasUnsavedChanges());
+}
+
+TEST_F(FilesTest, ProblemsFoundBeforeAListenerReachItInOrder) {
+  test::NoRoomToWrite full;
+  EXPECT_FALSE(files.save("score_data.json", nlohmann::json::array()));
+  EXPECT_FALSE(files.save("player_data.json", nlohmann::json::object()));
+  std::vector<std::string> told;
+  files.setProblemListener([&](const SaveProblem& problem) { told.push_back(problem.file); });
+  EXPECT_THAT(told, ElementsAre("score_data.json", "player_data.json"));
+  EXPECT_EQ(files.unsavedFiles().size(), 2u);
 }
 
 TEST_F(FilesTest, ValueThatCannotBeWrittenAsJsonFailsTheSave) {
@@ -114,11 +140,117 @@ TEST_F(FilesTest, ValueThatCannotBeWrittenAsJsonFailsTheSave) {
   EXPECT_TRUE(logs.contains("Cannot save"));
 }
 
-TEST_F(FilesTest, DirectoryInPlaceOfAFileIsReportedAndLeftAlone) {
+// A folder where the file should be cannot be read, for root too, like a file of mode 000 or
+// one on a failing disk: not broken, only out of reach, so it is never replaced.
+TEST_F(FilesTest, FileThatCannotBeReadIsReportedOnceAndNeverWritten) {
+  std::vector<SaveProblem> problems;
+  files.setProblemListener([&](const SaveProblem& problem) { problems.push_back(problem); });
   fs::create_directory(docs / "settings_data.json");
+  writeText(docs / "settings_data.json" / "inside", "kept");
+  const LoadResult first = files.read("settings_data.json");
+  EXPECT_TRUE(first.unreadable);
+  EXPECT_EQ(first.value, std::nullopt);
   EXPECT_EQ(files.load("settings_data.json"), std::nullopt);
-  EXPECT_TRUE(logs.contains("not a regular file"));
-  EXPECT_TRUE(fs::is_directory(docs / "settings_data.json"));
+  EXPECT_TRUE(logs.contains("Cannot read save file " + (docs / "settings_data.json").string()));
+  EXPECT_TRUE(logs.contains("it is a folder"));
+
+  EXPECT_FALSE(files.save("settings_data.json", {{"music", false}}));
+  EXPECT_TRUE(logs.contains("Not saving"));
+  EXPECT_TRUE(files.hasUnsavedChanges());
+  EXPECT_EQ(readText(docs / "settings_data.json" / "inside"), "kept");
+  EXPECT_THAT(fileNames(docs), ElementsAre("settings_data.json"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].unreadable);
+}
+
+TEST_F(FilesTest, FileOfModeZeroCannotBeReadAndIsLeftAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files of mode 000; the folder case covers it";
+  writeText(docs / "score_data.json", "[900, 800]");
+  fs::permissions(docs / "score_data.json", fs::perms::none);
+  EXPECT_TRUE(files.read("score_data.json").unreadable);
+  EXPECT_FALSE(files.save("score_data.json", nlohmann::json::array()));
+  fs::permissions(docs / "score_data.json", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readText(docs / "score_data.json"), "[900, 800]");
+}
+
+TEST_F(FilesTest, BrokenFileGivesWayToThePreviousVersionWhichIsWrittenBack) {
+  const nlohmann::json older = {900, 800};
+  const nlohmann::json newer = {900, 800, 700};
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"truncated", "[900, 800, 7", "is not valid JSON"},
+      {"empty", "", "is not valid JSON"},
+      {"number too large", "[900, 5e308]", "a number is too large"},
+      {"nested too deep", deep, "nested deeper than 64 levels"},
+      {"too large", "[" + std::string(Files::maxSaveFileBytes, ' ') + "1]", "is larger than"},
+      {"not the file's shape", "{\"1\": 900}", "is not an array"},
+  };
+  const Files::ShapeCheck isArray = [](const nlohmann::json& v) {
+    return v.is_array() ? std::string() : "not an array";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    logs.clear();
+    ASSERT_TRUE(files.save("score_data.json", older));
+    ASSERT_TRUE(files.save("score_data.json", newer));
+    writeText(docs / "score_data.json", c.text);
+
+    const LoadResult loaded = files.read("score_data.json", isArray);
+    EXPECT_EQ(loaded.source, LoadSource::backup);
+    EXPECT_EQ(loaded.value, older);
+    EXPECT_TRUE(logs.contains(c.report));
+    EXPECT_TRUE(logs.contains("using its previous version " + (docs / "score_data.json.bak").string()));
+    EXPECT_EQ(readText(docs / "score_data.json.corrupt"), c.text);
+    EXPECT_EQ(nlohmann::json::parse(readText(docs / "score_data.json")), older);
+    EXPECT_EQ(files.read("score_data.json", isArray).source, LoadSource::file);
+    for (const std::string& line : logs.lines()) EXPECT_LT(line.size(), 400u);
+  }
+}
+
+TEST_F(FilesTest, ABrokenFileNeverPushesOutTheLastGoodVersion) {
+  ASSERT_TRUE(files.save("player_data.json", {{"currency", 1}}));
+  ASSERT_TRUE(files.save("player_data.json", {{"currency", 2}}));
+  writeText(docs / "player_data.json", "{\"currency\": 3");  // broken while the game runs
+  ASSERT_TRUE(files.save("player_data.json", {{"currency", 4}}));
+  EXPECT_EQ(nlohmann::json::parse(readText(docs / "player_data.json.bak")),
+            (nlohmann::json{{"currency", 1}}));
+  EXPECT_EQ(files.load("player_data.json"), (nlohmann::json{{"currency", 4}}));
+}
+
+TEST_F(FilesTest, MissingFileWithAPreviousVersionLoadsThatVersion) {
+  ASSERT_TRUE(files.save("score_data.json", {100}));
+  ASSERT_TRUE(files.save("score_data.json", {100, 200}));
+  fs::remove(docs / "score_data.json");
+  EXPECT_EQ(files.load("score_data.json"), nlohmann::json({100}));
+  EXPECT_TRUE(logs.contains("using its previous version"));
+  EXPECT_TRUE(fs::exists(docs / "score_data.json"));
+}
+
+TEST_F(FilesTest, BrokenFileWithoutASoundPreviousVersionLoadsAsNothing) {
+  writeText(docs / "score_data.json", "[1,");
+  writeText(docs / "score_data.json.bak", "[2,");
+  EXPECT_EQ(files.read("score_data.json").source, LoadSource::none);
+  EXPECT_TRUE(logs.contains("its previous version " + (docs / "score_data.json.bak").string()));
+  EXPECT_EQ(readText(docs / "score_data.json.bak"), "[2,");
+  EXPECT_EQ(readText(docs / "score_data.json.corrupt"), "[1,");
+}
+
+TEST_F(FilesTest, LeftoverTemporariesAreRemovedAndNothingElse) {
+  for (const char* name : {"score_data.json.tmp", "player_data.json.tmp.a1B2c3",
+                           "player_data.json.bak.tmp.Zz9yX8", "device_id.tmp", "score_data.json",
+                           "score_data.json.bak", "notes.tmp.txt", "player_data.json.corrupt"})
+    writeText(docs / name, "x");
+  fs::create_directory(docs / "folder.tmp");
+  EXPECT_EQ(removeLeftoverTemporaries(docs), 4);
+  EXPECT_THAT(fileNames(docs), ElementsAre("folder.tmp", "notes.tmp.txt", "player_data.json.corrupt",
+                                           "score_data.json", "score_data.json.bak"));
 }
 
 TEST_F(FilesTest, KeepAsideCopiesAndLeavesTheOriginal) {

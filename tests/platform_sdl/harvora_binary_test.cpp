@@ -1,12 +1,15 @@
 // Runs the game binary itself headless, as a player's machine without a display would.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/data_folder_lock.h"
 #include "platform/display/resources.h"
 
 namespace hv {
@@ -86,6 +89,25 @@ TEST_F(HarvoraBinaryTest, UnknownDeviceIsRefusedByName) {
       harvora("--headless --frames 1 --device toaster --data-dir '" + (dir_ / "data").string() + "'", dir_);
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("\"toaster\""), std::string::npos) << run.output;
+}
+
+TEST_F(HarvoraBinaryTest, ASecondGameOnTheSameDataFolderDoesNotStart) {
+  const fs::path data = dir_ / "data";
+  const DataFolderLock first = DataFolderLock::take(data);
+  ASSERT_TRUE(first.held());
+  const auto run = harvora("--headless --frames 5 --data-dir '" + data.string() + "'", dir_);
+  EXPECT_EQ(WEXITSTATUS(run.status), 4) << run.output;
+  EXPECT_NE(run.output.find("another Harvora is running"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(data / "score_data.json"));
+}
+
+TEST_F(HarvoraBinaryTest, AGameThatEndsWithUnsavedChangesFails) {
+  std::ofstream(dir_ / "blocker") << "x";
+  const auto run =
+      harvora("--headless --frames 5 --data-dir '" + (dir_ / "blocker" / "data").string() + "'", dir_);
+  EXPECT_EQ(WEXITSTATUS(run.status), 3) << run.output;
+  EXPECT_NE(run.output.find("the last change of score_data.json is not saved"), std::string::npos)
+      << run.output;
 }
 
 TEST_F(HarvoraBinaryTest, HelpListsTheOptions) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "support/file_size_limit.h"
 
 namespace hv {
 namespace {
@@ -103,6 +104,41 @@ TEST_F(DeviceIdTest, AnUnreadableFileIsKeptAsideAndReplaced) {
   EXPECT_TRUE(capture.contains("device_id.corrupt"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "device_id.corrupt"));
   EXPECT_EQ(loadDeviceId(dir_), id);
+}
+
+TEST_F(DeviceIdTest, AFailedSaveLeavesNoTemporaryFileBehind) {
+  log::Capture capture;
+  std::string id;
+  {
+    std::filesystem::create_directories(dir_);
+    test::NoRoomToWrite full;
+    id = loadDeviceId(dir_);
+  }
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_TRUE(capture.contains("Could not save the device id"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+TEST_F(DeviceIdTest, AFileThatCannotBeReadIsLeftAloneAndNotReplaced) {
+  // A folder in its place cannot be read, for root too.
+  std::filesystem::create_directories(dir_ / "device_id");
+  log::Capture capture;
+  const std::string id = loadDeviceId(dir_);
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_TRUE(capture.contains("Cannot read the device id file"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "device_id"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "device_id.corrupt"));
+}
+
+TEST_F(DeviceIdTest, AnOlderCorruptIdIsNeverOverwritten) {
+  std::filesystem::create_directories(dir_);
+  for (const char* bad : {"", "two words\n"}) {
+    std::ofstream(dir_ / "device_id", std::ios::binary) << bad;
+    log::Capture capture;
+    loadDeviceId(dir_);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "device_id.corrupt"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "device_id.corrupt.1"));
 }
 
 TEST_F(DeviceIdTest, AnIdWrittenEarlierIsKept) {

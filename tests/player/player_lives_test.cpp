@@ -48,6 +48,19 @@ TEST_F(PlayerLivesTest, LifeLostAtFullLivesComesBackOneSecondAfterThePeriod) {
   EXPECT_EQ(readPlayerFile()["lifeLostAt"], T + 2400);
 }
 
+TEST_F(PlayerLivesTest, ADeviceClockSetBackWhilePlayingDoesNotFreezeTheLives) {
+  auto player = start();
+  player->removeLife();
+  clock.set(T - 3600);  // an hour back: waiting for the old time would add an hour to the wait
+  player->updateTime();
+  EXPECT_EQ(player->lifeLostAt(), T - 3600);
+  EXPECT_EQ(readPlayerFile()["lifeLostAt"], T - 3600);
+  EXPECT_EQ(player->timeUntilNextLife(), 2400);
+  clock.set(T - 3600 + 2401);
+  player->updateTime();
+  EXPECT_EQ(player->lives(), 5);
+}
+
 TEST_F(PlayerLivesTest, LivesDueWhileClosedAreAddedByInitWithThePartPeriodCarriedOver) {
   struct Case {
     std::int64_t elapsed;

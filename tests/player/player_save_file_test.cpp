@@ -181,7 +181,9 @@ TEST_F(PlayerSaveFileTest, FileThatIsNotAnObjectIsKeptAsideAndReplaced) {
   EXPECT_EQ(player->currency(), 20);
   EXPECT_TRUE(logs.contains("not a JSON object"));
   EXPECT_EQ(readText(playerFile().string() + ".corrupt"), "[1, 2, 3]");
-  EXPECT_EQ(readPlayerFile()["currency"], 20);
+  // Like any broken file without a previous version: the defaults, written at the first change.
+  player->addCurrency(1);
+  EXPECT_EQ(readPlayerFile()["currency"], 21);
 }
 
 TEST_F(PlayerSaveFileTest, LivesAddedAtStartDoNotWipeTheSavedBoosters) {

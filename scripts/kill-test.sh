@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Kills processes that save the player record and the score table at random moments, COUNT times
+# (default 1000) with one writer and COUNT times with two on one folder, and checks after every
+# kill that both files are whole versions. Usage: scripts/kill-test.sh [COUNT] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+count=${1:-1000}
+build=${2:-build}
+binary="$build/tests/harvora_player_tests"
+if [ ! -x "$binary" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target harvora_player_tests
+fi
+HARVORA_KILL_TEST_COUNT="$count" "$binary" --gtest_filter='SaveKillTest.*'
