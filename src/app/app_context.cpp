@@ -156,6 +156,10 @@ void AppContext::openLevel(int level) {
   // Every way into a level checks for a life; without one the player learns when the next comes.
   const bool hasLife = player_->lives() > 0;
   if (!hasLife) log::line("No lives left: level {} waits for the next life", level);
+  const ScoreTable table = ScoreTable::loadOrCreate(*files_);
+  if (hasLife && isPractice(table, level))
+    log::line("Level {} lies beyond the next level to play ({}): practice, a win stores nothing", level,
+              nextLevel(table));
   if (!runtime_->scenes().gotoScene(hasLife ? "GameScene" : "NoLivesScene",
                                     SceneParams().set("Level", level)))
     log::line("Could not open level {}", level);

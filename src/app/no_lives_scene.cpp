@@ -76,7 +76,7 @@ void NextLifePopup::refresh() {
 NoLivesScene::NoLivesScene(const UiContext& ui, const PlayerModule& player,
                            std::function<void(int level)> openLevel, const SceneParams& params) {
   Display& display = ui.runtime.display();
-  auto background = display.image(&view(), "graphics/levelselect_area_1.png");
+  auto background = display.imageFile(&view(), "graphics/levelselect_area_1.png");
   background->name = "background";
   background->x = display.centerX();
   background->y = display.centerY();

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

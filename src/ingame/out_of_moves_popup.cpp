@@ -1,6 +1,9 @@
 #include "ingame/out_of_moves_popup.h"
 
+#include <fmt/format.h>
+
 #include "platform/runtime.h"
+#include "player/player_module.h"
 
 namespace hv {
 
@@ -35,30 +38,50 @@ void OutOfMovesPopup::buildBody() {
       kCountdown);
 
   const std::string price = std::to_string(kPrice);
-  auto buy = addButton({.background = "buymoves_btn",
-                        .label = ButtonLabel{.text = "BUY +5 MOVES FOR      " + price, .size = 30}},
-                       0, 175);
-  buy->name = "buy";
+  buy_ = addButton({.background = "buymoves_btn",
+                    .label = ButtonLabel{.text = "BUY +5 MOVES FOR      " + price, .size = 30},
+                    .onRelease = [this](Button&) { buy(); }},
+                   0, 175);
+  buy_->name = "buy";
   // The gem stands in the room the spaces leave before the price.
   auto& display = ui().runtime.display();
   auto measure = [&](const std::string& text) {
-    return make<Text>(nullptr, TextOptions{.text = text, .font = buy->label->font(), .fontSize = 30},
+    return make<Text>(nullptr, TextOptions{.text = text, .font = buy_->label->font(), .fontSize = 30},
                       &display.fontMetrics())
         ->width();
   };
-  auto gem = display.image(buy.get(), "jewel");
-  gem->x = buy->label->width() / 2 - measure(price) - measure("      ") / 2;
+  auto gem = display.image(buy_.get(), "jewel");
+  gem->x = buy_->label->width() / 2 - measure(price) - measure("      ") / 2;
   gem->rotation = 20;
   gem->xScale = gem->yScale = 0.45f;
-  // Gems cannot buy moves until the store opens: the offer is shown greyed and never enabled.
-  buy->setEnabled(false);
-  buy->alpha = 0.6f;
-  if (buy->background) buy->background->fillEffect = {.kind = FillEffect::Kind::Greyscale};
-  gem->fillEffect = {.kind = FillEffect::Kind::Greyscale};
-  buy->label->color = {0.35f, 0.35f, 0.35f, 1};
-  addText("Extra moves are coming soon", 0, 262, 30).name = "note";
+  buy_->setEnabled(false);
+  after(kBuyDelayMs, [this] {
+    if (!isClosing()) buy_->setEnabled(true);
+  });
+  note_ = &addText("", 0, 262, 30);
+  note_->name = "note";
 
   closeButton().onRelease = [this](Button&) { decline(); };
+}
+
+void OutOfMovesPopup::buy() {
+  if (isClosing()) return;
+  PlayerModule* player = context_.player;
+  const int gems = player ? player->currency() : 0;
+  if (gems < kPrice) {
+    // The store's gem offer comes later; until then the player learns what is missing.
+    const int missing = kPrice - gems;
+    note_->setText(fmt::format("You need {} more gem{}", missing, missing == 1 ? "" : "s"));
+    return;
+  }
+  if (context_.logEvent) context_.logEvent("Boosters", {{"name", "Extra Moves"}});
+  player->useCurrency(kPrice);
+  if (ui().playSound) ui().playSound("gem", 1.0f);
+  if (context_.updateUser) context_.updateUser({{"currency", player->currency()}});
+  countdownTimer_.cancel();
+  auto keep = shared_from_this();
+  close();  // turns both buttons off, then shrinks out
+  if (params_.PurchaseFunction) params_.PurchaseFunction();
 }
 
 void OutOfMovesPopup::decline() {

@@ -1,6 +1,7 @@
 #pragma once
-// The popup of a level whose moves ran out. The store that sells five more moves is not open
-// yet: the offer stands greyed with a note, and the close button declines (the level is lost).
+// The popup of a level whose moves ran out: five more moves for 15 gems, a countdown that urges a
+// choice, and the close button to decline (the level is lost). Until the store can sell gems, a
+// player short of them is told how many are missing.
 #include <memory>
 
 #include "game/level_popups.h"
@@ -18,14 +19,19 @@ class OutOfMovesPopup : public PopupWindow {
                                                  OutOfMovesParams params);
   OutOfMovesPopup(const PopupContext& context, OutOfMovesParams params);
 
+  static constexpr double kBuyDelayMs = kGrowMs;  // the buy button waits until the window has grown
+
   int countdown() const { return countdown_; }
 
  private:
   void buildBody();
+  void buy();
   void decline();
   PopupContext context_;
   OutOfMovesParams params_;
   Text* countdownText_ = nullptr;
+  Text* note_ = nullptr;
+  std::shared_ptr<Button> buy_;
   TimerHandle countdownTimer_;
   int countdown_ = kCountdown;
 };

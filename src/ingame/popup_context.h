@@ -29,6 +29,8 @@ struct PopupContext {
   std::function<void(const LevelSelectParams&)> gotoLevelSelect;  // the change of scene
   // Analytics events ("Levels" with level, score, completed); empty sends nothing.
   std::function<void(std::string_view event, const nlohmann::json& fields)> logEvent;
+  // The online account's updateUser (the new gem balance after a purchase); empty sends nothing.
+  std::function<void(const nlohmann::json& fields)> updateUser;
 };
 
 // The score as analytics hears it: rounded to the nearest thousand.

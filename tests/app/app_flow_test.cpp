@@ -130,6 +130,7 @@ TEST_F(AppFlowTest, WithoutALifeEveryWayIntoALevelTellsWhenTheNextLifeComes) {
     EXPECT_TRUE(message == "The next life comes in\n38:20" || message == "The next life comes in\n38:19")
         << message;
     EXPECT_TRUE(logs.contains("No lives left: level 1 waits for the next life"));
+    EXPECT_FALSE(logs.contains("Missing image")) << "the map's picture stands behind the popup";
     app.reset();
   }
 

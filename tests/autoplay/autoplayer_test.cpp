@@ -119,6 +119,17 @@ TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
   EXPECT_TRUE(files.exists("player_data.json"));
 }
 
+TEST(Autoplayer, ALevelBeyondTheNextOneIsPracticeAndMarksNoLevelBeforeItReached) {
+  TempDir folder;
+  const Played played = play({.level = 3, .runs = 2, .dataDir = folder.path()});
+  ASSERT_EQ(played.status, 0);
+  EXPECT_EQ(played.lines[0]["result"], "won") << played.lines[0].dump();  // level 3 has no move limit
+  Files files({.resourceDir = {}, .documentsDir = folder.path(), .temporaryDir = folder.path() / "tmp"});
+  const auto table = ScoreTable::load(files);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->level(), 0) << table->toJson().dump();
+}
+
 TEST(Autoplayer, NeverPlaysInAPlayersSaves) {
   TempDir folder;
   const std::string player = R"({"lives":2,"currency":37})";

@@ -150,16 +150,65 @@ TEST_F(OutOfMovesPopupTest, CountsDownFrom15AndTurnsRedAt3) {
   EXPECT_NE(rt.find("OutOfMovesPopup"), nullptr) << "reaching 0 changes nothing else";
 }
 
-TEST_F(OutOfMovesPopupTest, TheOfferCannotBeTakenYet) {
-  bool bought = false;
-  OutOfMovesPopup::create(context(), *root, {.Level = 7, .PurchaseFunction = [&] { bought = true; }});
-  rt.advance(1500);
-  auto* buy = dynamic_cast<Button*>(rt.find("buy"));
-  ASSERT_NE(buy, nullptr);
-  EXPECT_EQ(buy->label->text(), "BUY +5 MOVES FOR      15");
-  tapOn("buy");
-  EXPECT_FALSE(bought);
-  EXPECT_FALSE(buy->isEnabled());
+TEST_F(OutOfMovesPopupTest, FiveMoreMovesCostFifteenGemsSpentAndSavedAtOnce) {
+  struct Case {
+    int gems;
+    bool bought;
+    std::string note;
+  };
+  const std::vector<Case> cases{{20, true, ""},
+                                {15, true, ""},
+                                {14, false, "You need 1 more gem"},
+                                {0, false, "You need 15 more gems"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gems);
+    player.setCurrency(c.gems);
+    sounds.clear();
+    events.clear();
+    std::vector<nlohmann::json> updates;
+    auto popupContext = context();
+    popupContext.updateUser = [&](const nlohmann::json& fields) { updates.push_back(fields); };
+    int bought = 0;
+    std::weak_ptr<OutOfMovesPopup> weak =
+        OutOfMovesPopup::create(popupContext, *root, {.Level = 7, .PurchaseFunction = [&] { ++bought; }});
+    auto* buy = dynamic_cast<Button*>(rt.find("buy"));
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->label->text(), "BUY +5 MOVES FOR      15");
+    rt.advance(900);
+    tapOn("buy");
+    EXPECT_EQ(bought, 0) << "the buy button waits until the window has grown";
+    rt.advance(200);
+    tapOn("buy");
+    EXPECT_EQ(bought, c.bought ? 1 : 0);
+    EXPECT_EQ(dynamic_cast<Text*>(rt.find("note"))->text(), c.note);
+    PlayerModule saved(files, clock);
+    saved.init();
+    if (c.bought) {
+      EXPECT_EQ(player.currency(), c.gems - 15);
+      EXPECT_EQ(saved.currency(), c.gems - 15);
+      EXPECT_EQ(sounds.back(), "gem");
+      EXPECT_EQ(events, std::vector<std::string>{R"(Boosters {"name":"Extra Moves"})"});
+      ASSERT_EQ(updates.size(), 1u);
+      EXPECT_EQ(updates[0], (nlohmann::json{{"currency", c.gems - 15}}));
+      EXPECT_FALSE(buy->isEnabled());
+      EXPECT_FALSE(dynamic_cast<Button*>(rt.find("close"))->isEnabled());
+      const int shown = weak.lock()->countdown();
+      rt.advance(1000);
+      EXPECT_TRUE(weak.expired()) << "the popup shrinks out";
+      EXPECT_GE(shown, 14);
+    } else {
+      // The popup waits, its countdown running, for the player to get gems or decline.
+      EXPECT_EQ(player.currency(), c.gems);
+      EXPECT_TRUE(updates.empty());
+      const int shown = weak.lock()->countdown();
+      rt.advance(1000);
+      ASSERT_FALSE(weak.expired());
+      EXPECT_EQ(weak.lock()->countdown(), shown - 1);
+      tapOn("buy");
+      EXPECT_EQ(bought, 0);
+      weak.lock()->removeSelf();
+    }
+  }
 }
 
 TEST_F(OutOfMovesPopupTest, DecliningLosesTheLevelAndRemovesThePopupAtOnce) {
