@@ -2,6 +2,7 @@
 // The application context: everything one run of the game owns (device, files, resources, font
 // metrics, audio, the runtime and its particle system), built at start-up and handed to scenes.
 // Tests build their own. There are no globals: what a scene needs, it gets from here.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ struct AppOptions {
   std::filesystem::path resourceDir;  // empty: the build's res/
   bool sound = true;                  // false: the silent audio backend
   bool demo = false;                  // show the runtime demo instead of the game
+
+  // Seeds the levels that name no seed, for repeatable runs; none: the clock.
+  std::optional<std::int64_t> levelSeed;
 };
 
 class AppContext {
