@@ -54,6 +54,13 @@ SDL_Rect outwardRect(Bounds b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The pixels whose centres lie inside `b`: the ones a quad over `b` covers.
+SDL_Rect inwardRect(Bounds b) {
+  const int x0 = int(std::ceil(b.xMin - 0.5f)), y0 = int(std::ceil(b.yMin - 0.5f));
+  const int x1 = int(std::ceil(b.xMax - 0.5f)), y1 = int(std::ceil(b.yMax - 0.5f));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 bool axisAligned(const Affine& t) {
   return std::fabs(t.b) < 1e-5f && std::fabs(t.c) < 1e-5f;
 }
@@ -83,9 +90,9 @@ struct SdlRenderer::Impl {
   std::vector<Layer> layers;
   std::vector<Scratch> scratch;
   long long frameCount = 0;
-  bool masks = false, screenBlend = false;
+  bool masks = false, screenBlend = false, generalMasks = false;
   bool loggedClip = false, loggedMask = false;
-  SDL_BlendMode maskWrite, maskApply, premultiplied, premultipliedAdd, screen;
+  SDL_BlendMode maskWrite, maskApply, maskMultiply, premultiplied, premultipliedAdd, screen;
   // What the geometry waiting in `mesh` is drawn with.
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
@@ -98,6 +105,8 @@ struct SdlRenderer::Impl {
                                            F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ZERO, op);
     maskApply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op,
                                            F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op);
+    maskMultiply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_SRC_ALPHA, op,
+                                              F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_SRC_ALPHA, op);
     premultiplied =
         SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op,
                                    F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op);
@@ -109,7 +118,8 @@ struct SdlRenderer::Impl {
     if (SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
       masks = SDL_SetTextureBlendMode(probe, maskWrite) == 0 &&
               SDL_SetTextureBlendMode(probe, maskApply) == 0 &&
-              SDL_SetTextureBlendMode(probe, premultiplied) == 0;
+              SDL_SetTextureBlendMode(probe, premultiplied) == 0 &&
+              SDL_SetTextureBlendMode(probe, maskMultiply) == 0;
       screenBlend = SDL_SetTextureBlendMode(probe, screen) == 0;
       SDL_DestroyTexture(probe);
     }
@@ -269,17 +279,7 @@ struct SdlRenderer::Impl {
     bool clipped = false;
     if (g.clipChildren) {
       if (axisAligned(t)) {
-        Layer& layer = layers.back();
-        SDL_Rect rect = outwardRect(transformedBounds(t, g.clipBox));
-        if (!layer.clips.empty()) {
-          SDL_Rect both;
-          if (!SDL_IntersectRect(&rect, &layer.clips.back(), &both)) both = {0, 0, 0, 0};
-          rect = both;
-        }
-        if (rect.w <= 0 || rect.h <= 0) return;
-        flush();
-        layer.clips.push_back(rect);
-        applyClip();
+        if (!pushClip(outwardRect(transformedBounds(t, g.clipBox)))) return;
         clipped = true;
       } else if (!loggedClip) {
         log::line("Renderer: a rotated group cannot clip its children; drawn unclipped");
@@ -287,11 +287,7 @@ struct SdlRenderer::Impl {
       }
     }
     for (const auto& child : g.children()) drawObject(*child, t, alpha, false);
-    if (clipped) {
-      flush();
-      layers.back().clips.pop_back();
-      applyClip();
-    }
+    if (clipped) popClip();
   }
 
   void drawPicture(const ImageSource& source, DisplayObject& o, const Affine& t, float alpha,
@@ -374,19 +370,94 @@ struct SdlRenderer::Impl {
     }
   }
 
-  // The object drawn alone into a scratch target, cut by the mask's luminance there, then laid
-  // onto the current target with premultiplied blending.
+  // Clip rectangles are in the current target's pixels; an empty one draws nothing.
+  bool pushClip(SDL_Rect rect) {
+    Layer& layer = layers.back();
+    if (!layer.clips.empty()) {
+      SDL_Rect both;
+      if (!SDL_IntersectRect(&rect, &layer.clips.back(), &both)) both = {0, 0, 0, 0};
+      rect = both;
+    }
+    if (rect.w <= 0 || rect.h <= 0) return false;
+    flush();
+    layer.clips.push_back(rect);
+    applyClip();
+    return true;
+  }
+
+  void popClip() {
+    flush();
+    layers.back().clips.pop_back();
+    applyClip();
+  }
+
+  // A masked object, by the cheapest way that gives the same pixels: a mask that is a plain
+  // rectangle upright on screen is a clip; any other upright mask multiplies the object drawn
+  // alone into one scratch target; a turned one goes through the general two-target cut.
   void drawMasked(DisplayObject& o, const Affine& parentT, float parentAlpha) {
     const std::optional<TextureRegion> maskTex = textures.mask(o.mask->source());
     if (!maskTex) {
       drawObject(o, parentT, parentAlpha, true);
       return;
     }
-    const Layer& current = layers.back();
     const Affine t = parentT * o.localTransform();
     const Affine maskT = t * Affine::translate(o.maskX, o.maskY) * Affine::scale(o.maskScaleX, o.maskScaleY);
     const float mw = o.mask->width(), mh = o.mask->height();
     const Bounds maskBox{-mw / 2, -mh / 2, mw / 2, mh / 2};
+    if (!generalMasks && axisAligned(maskT)) {
+      if (maskTex->plainRectangle) {
+        const Bounds& v = maskTex->visible;
+        const Bounds shown{maskBox.xMin + v.xMin * mw, maskBox.yMin + v.yMin * mh, maskBox.xMin + v.xMax * mw,
+                           maskBox.yMin + v.yMax * mh};
+        if (!pushClip(inwardRect(transformedBounds(maskT, shown)))) return;
+        drawObject(o, parentT, parentAlpha, true);
+        popClip();
+        return;
+      }
+      drawMultiplied(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
+      return;
+    }
+    drawCut(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
+  }
+
+  // The object drawn alone into a scratch target (premultiplied, since it starts transparent), its
+  // pixels multiplied there by the mask's alpha, then laid onto the current target. Only the pixels
+  // the upright mask quad covers are touched, so none outside it shows.
+  void drawMultiplied(DisplayObject& o, const Affine& parentT, float parentAlpha,
+                      const TextureRegion& maskTex, const Affine& maskT, const Bounds& maskBox) {
+    const Layer& current = layers.back();
+    Bounds objectBounds = o.contentBounds();
+    objectBounds = {objectBounds.xMin - current.ox, objectBounds.yMin - current.oy,
+                    objectBounds.xMax - current.ox, objectBounds.yMax - current.oy};
+    SDL_Rect covered = inwardRect(transformedBounds(maskT, maskBox));
+    const SDL_Rect limit = outwardRect(intersect(objectBounds, {0, 0, float(current.w), float(current.h)}));
+    SDL_Rect rect;
+    if (!SDL_IntersectRect(&covered, &limit, &rect) || rect.w <= 0 || rect.h <= 0) return;
+    SDL_Texture* pictureTex = acquireScratch(rect.w, rect.h);
+    if (!pictureTex) {
+      drawObject(o, parentT, parentAlpha, true);
+      return;
+    }
+    const Affine shift = Affine::translate(-float(rect.x), -float(rect.y));
+    pushLayer(pictureTex, current.ox + float(rect.x), current.oy + float(rect.y), rect.w, rect.h);
+    clearTransparent();
+    drawObject(o, shift * parentT, parentAlpha, true);
+    flush();
+    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex.u0, maskTex.v0, maskTex.u1, maskTex.v1);
+    SDL_SetTextureBlendMode(maskTex.texture, maskMultiply);
+    mesh.draw(r, maskTex.texture);
+    popLayer();
+    const SDL_Rect local{0, 0, rect.w, rect.h};
+    SDL_SetTextureBlendMode(pictureTex, o.blendMode == BlendMode::Add ? premultipliedAdd : premultiplied);
+    SDL_RenderCopy(r, pictureTex, &local, &rect);
+    releaseScratch(pictureTex);
+  }
+
+  // The object drawn alone into a scratch target, cut by the mask's luminance in a second one, then
+  // laid onto the current target with premultiplied blending.
+  void drawCut(DisplayObject& o, const Affine& parentT, float parentAlpha, const TextureRegion& maskTex,
+               const Affine& maskT, const Bounds& maskBox) {
+    const Layer& current = layers.back();
     Bounds objectBounds = o.contentBounds();
     objectBounds = {objectBounds.xMin - current.ox, objectBounds.yMin - current.oy,
                     objectBounds.xMax - current.ox, objectBounds.yMax - current.oy};
@@ -413,10 +484,9 @@ struct SdlRenderer::Impl {
 
     pushLayer(cutTex, ox, oy, rect.w, rect.h);
     clearTransparent();
-    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex->u0, maskTex->v0, maskTex->u1,
-              maskTex->v1);
-    SDL_SetTextureBlendMode(maskTex->texture, maskWrite);
-    mesh.draw(r, maskTex->texture);
+    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex.u0, maskTex.v0, maskTex.u1, maskTex.v1);
+    SDL_SetTextureBlendMode(maskTex.texture, maskWrite);
+    mesh.draw(r, maskTex.texture);
     const SDL_Rect local{0, 0, rect.w, rect.h};
     SDL_SetTextureBlendMode(pictureTex, maskApply);
     SDL_RenderCopy(r, pictureTex, &local, &local);
@@ -473,6 +543,10 @@ std::string SdlRenderer::driverName() const {
 
 bool SdlRenderer::supportsMasks() const {
   return impl_->masks;
+}
+
+void SdlRenderer::useGeneralMasks(bool on) {
+  impl_->generalMasks = on;
 }
 
 int SdlRenderer::cachedTextureCount() const {

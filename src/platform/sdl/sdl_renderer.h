@@ -32,6 +32,9 @@ class SdlRenderer final : public Renderer {
   std::string driverName() const;
   // False on renderers without custom blend modes: masked objects are then drawn unmasked.
   bool supportsMasks() const;
+  // Draws every mask through the general two-target cut, the reference the cheaper ways of
+  // masking are compared with.
+  void useGeneralMasks(bool on);
   int cachedTextureCount() const;
   // True while the sprite sheets are still being decoded in the background (they start at
   // construction): a launch picture can stay until then, so the first screen shows at once.

@@ -34,6 +34,32 @@ std::string regionKey(const ImageSource& s) {
 SDL_Surface* newRgba(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
 }
+
+// The box (as fractions of the picture) when the mask's alpha is 255 inside one rectangle and 0
+// everywhere else; none for any other mask.
+std::optional<Bounds> plainRectangleOf(const SDL_Surface* mask) {
+  const auto* p = static_cast<const std::uint8_t*>(mask->pixels);
+  int x0 = mask->w, y0 = mask->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < mask->h; ++y) {
+    for (int x = 0; x < mask->w; ++x) {
+      const std::uint8_t a = p[y * mask->pitch + x * 4 + 3];
+      if (a == 0) continue;
+      if (a != 255) return std::nullopt;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return std::nullopt;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if (p[y * mask->pitch + x * 4 + 3] != 255) return std::nullopt;
+    }
+  }
+  const float w = float(mask->w), h = float(mask->h);
+  return Bounds{float(x0) / w, float(y0) / h, float(x1 + 1) / w, float(y1 + 1) / h};
+}
 }  // namespace
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -213,20 +239,30 @@ std::optional<TextureRegion> SdlTextureCache::mask(const ImageSource& s) {
   const std::string key = "mask:" + (s.kind == ImageSource::Kind::Pixels
                                          ? fmt::format("{}", static_cast<const void*>(s.pixels.get()))
                                          : regionKey(s));
-  if (Entry* e = find(key)) return regionOf(*e, s, true);
+  auto regionOfMask = [&](Entry& e) {
+    TextureRegion r = regionOf(e, s, true);
+    if (e.plainRectangle) {
+      r.visible = *e.plainRectangle;
+      r.plainRectangle = true;
+    }
+    return r;
+  };
+  if (Entry* e = find(key)) return regionOfMask(*e);
   SDL_Surface* copy = copyRegion(s);
   if (!copy) return std::nullopt;
   pixels::luminanceToAlpha(static_cast<std::uint8_t*>(copy->pixels),
                            std::size_t(copy->w) * std::size_t(copy->h));
+  const std::optional<Bounds> rectangle = plainRectangleOf(copy);
   SDL_Texture* texture = fromSurface(copy);
   SDL_FreeSurface(copy);
   if (!texture) return std::nullopt;
   Entry& e = add(key, texture);
+  e.plainRectangle = rectangle;
   if (s.kind == ImageSource::Kind::Pixels) {
     e.pixels = s.pixels;
     e.watchesPixels = true;
   }
-  return regionOf(e, s, true);
+  return regionOfMask(e);
 }
 
 TextureRegion SdlTextureCache::placeholder() {

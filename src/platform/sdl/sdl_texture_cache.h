@@ -25,6 +25,9 @@ struct TextureRegion {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   // The part of the region that has any visible pixel, as fractions of it; empty when none has.
   Bounds visible{0, 0, 1, 1};
+  // Masks only: every pixel inside `visible` is fully white and every other one black, so the mask
+  // cuts exactly what a clip to `visible` would.
+  bool plainRectangle = false;
 };
 
 class SdlTextureCache {
@@ -65,6 +68,7 @@ class SdlTextureCache {
     bool watchesPixels = false;
     std::shared_ptr<const OpaqueBlocks> blocks;              // pictures of files: where pixels show
     std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
+    std::optional<Bounds> plainRectangle;                    // masks: see TextureRegion
   };
   struct Decoded {
     SDL_Surface* surface = nullptr;  // RGBA32
