@@ -118,5 +118,41 @@ TEST_F(SdlRendererMasksTest, CheapMasksDrawWhatTheGeneralCutDraws) {
   }
 }
 
+// A frame goes straight into the window; what readPixels() draws again into a target of content
+// size (screenshots, tests) shows the same pixels.
+TEST_F(SdlRendererMasksTest, TheWindowShowsWhatReadPixelsReads) {
+  display().rect(stage(), kWidth / 2, kHeight / 2, kWidth, kHeight)->fill = {0.2f, 0.4f, 0.8f, 1};
+  auto red = addPicture("red.png", solid(70, 60, {255, 40, 40, 255}));
+  auto faded = make<Image>(stage(), red);
+  faded->x = 60;
+  faded->y = 50;
+  faded->alpha = 0.6f;
+  faded->rotation = 20;
+  auto clipped = display().group(stage());
+  clipped->clipChildren = true;
+  clipped->clipBox = {110, 90, 170, 140};
+  display().rect(clipped.get(), 140, 115, 100, 100)->fill = {1, 1, 0, 0.8f};
+  if (renderer_->supportsMasks()) {
+    auto masked = make<Image>(stage(), red);
+    masked->x = 150;
+    masked->y = 40;
+    masked->mask = std::make_shared<ImageMask>(addPicture("mask.png", gradient(60, 50)));
+  }
+  runtime_->advanceFrames(1);
+  renderer_->draw(runtime_->stage());
+  PixelBuffer window;
+  window.width = int(kWidth);
+  window.height = int(kHeight);
+  window.rgba.resize(std::size_t(window.width) * std::size_t(window.height) * 4);
+  ASSERT_EQ(SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, window.rgba.data(),
+                                 window.width * 4),
+            0)
+      << SDL_GetError();
+  const auto read = renderer_->readPixels();
+  ASSERT_TRUE(read.has_value());
+  const Difference d = compare(window, *read, 3);
+  EXPECT_EQ(d.pixels, 0) << "worst channel difference " << d.worst;
+}
+
 }  // namespace
 }  // namespace hv

@@ -85,8 +85,10 @@ struct SdlRenderer::Impl {
   SdlTextureCache textures;
   SdlTextCache texts;
   SdlMesh mesh;
-  SDL_Texture* frame = nullptr;
+  Stage* lastStage = nullptr;  // what draw() drew last, for readPixels()
   int frameW = 0, frameH = 0;
+  SDL_Texture* frame = nullptr;  // of readPixels()
+  int frameTextureW = 0, frameTextureH = 0;
   std::vector<Layer> layers;
   std::vector<Scratch> scratch;
   long long frameCount = 0;
@@ -555,20 +557,14 @@ int SdlRenderer::cachedTextureCount() const {
 
 void SdlRenderer::draw(Stage& stage) {
   Impl& m = *impl_;
-  const int w = int(std::lround(stage.contentSize().width)), h = int(std::lround(stage.contentSize().height));
-  if (!m.frame || w != m.frameW || h != m.frameH) {
-    if (m.frame) SDL_DestroyTexture(m.frame);
-    m.frameW = w;
-    m.frameH = h;
-    m.frame = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!m.frame) {
-      log::line("Renderer: cannot make the frame texture: {}", SDL_GetError());
-      return;
-    }
-  }
+  m.lastStage = &stage;
+  m.frameW = int(std::lround(stage.contentSize().width));
+  m.frameH = int(std::lround(stage.contentSize().height));
   ++m.frameCount;
   m.textures.adoptPrefetched();
-  m.pushLayer(m.frame, 0, 0, w, h);
+  // Straight into the window: the renderer's logical size scales content units to the window's
+  // pixels and letterboxes, and the clear covers the bars beside the frame.
+  m.pushLayer(nullptr, 0, 0, m.frameW, m.frameH);
   SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
   SDL_RenderClear(m.r);
   m.drawObject(stage, Affine{}, 1, false);
@@ -580,32 +576,34 @@ void SdlRenderer::draw(Stage& stage) {
 
 void SdlRenderer::present() {
   Impl& m = *impl_;
+  m.flush();
   SDL_SetRenderTarget(m.r, nullptr);
-  // The bars beside a letterboxed frame need clearing; a frame that fills the output covers all.
-  int outW = 0, outH = 0, logicalW = 0, logicalH = 0;
-  SDL_GetRendererOutputSize(m.r, &outW, &outH);
-  SDL_RenderGetLogicalSize(m.r, &logicalW, &logicalH);
-  const bool fills =
-      m.frame && outW > 0 && outH > 0 &&
-      (logicalW <= 0 || logicalH <= 0
-           ? outW == m.frameW && outH == m.frameH
-           : std::fabs(float(outW) / float(outH) - float(logicalW) / float(logicalH)) < 0.0001f);
-  if (!fills) {
-    SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
-    SDL_RenderClear(m.r);
-  }
-  if (m.frame) {
-    SDL_SetTextureBlendMode(m.frame, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m.r, m.frame, nullptr, nullptr);
-  }
   SDL_RenderPresent(m.r);
 }
 
 std::optional<PixelBuffer> SdlRenderer::readPixels() {
   Impl& m = *impl_;
-  if (!m.frame) return std::nullopt;
+  if (!m.lastStage) return std::nullopt;
+  // The window's pixels are gone once presented (and may be scaled): the last stage is drawn
+  // again, as it stands, into a target of content size.
+  if (m.frame && (m.frameTextureW != m.frameW || m.frameTextureH != m.frameH)) {
+    SDL_DestroyTexture(m.frame);
+    m.frame = nullptr;
+  }
+  if (!m.frame) {
+    m.frame = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m.frameW, m.frameH);
+    if (!m.frame) {
+      log::line("Renderer: cannot make the frame texture: {}", SDL_GetError());
+      return std::nullopt;
+    }
+    m.frameTextureW = m.frameW;
+    m.frameTextureH = m.frameH;
+  }
   PixelBuffer out;
   m.pushLayer(m.frame, 0, 0, m.frameW, m.frameH);
+  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  SDL_RenderClear(m.r);
+  m.drawObject(*m.lastStage, Affine{}, 1, false);
   const bool ok = m.readTarget(m.frame, m.frameW, m.frameH, out);
   m.popLayer();
   if (!ok) return std::nullopt;

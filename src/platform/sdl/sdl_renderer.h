@@ -1,7 +1,7 @@
 #pragma once
-// Draws the display tree with SDL2's renderer. A frame is drawn into a content-sized target
-// texture, so read-backs and captures are in content pixels whatever the window's size; present()
-// shows that texture scaled into the renderer's logical viewport (letterboxed by the window).
+// Draws the display tree with SDL2's renderer, straight into the window: the renderer's logical
+// size scales content units to the window and letterboxes. Read-backs and captures draw into a
+// target of content size, so they are in content pixels whatever the window's size.
 //
 //   SdlRenderer renderer(window.renderer(), {640, 1136}, resources);
 //   runtime.setRenderer(&renderer);
@@ -25,6 +25,7 @@ class SdlRenderer final : public Renderer {
 
   void draw(Stage& stage) override;
   void present() override;
+  // The last drawn stage as it stands now, drawn again into a target of content size.
   std::optional<PixelBuffer> readPixels() override;
   std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) override;
 
