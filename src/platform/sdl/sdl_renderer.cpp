@@ -292,9 +292,22 @@ struct SdlRenderer::Impl {
     if (clipped) popClip();
   }
 
-  void drawPicture(const ImageSource& source, DisplayObject& o, const Affine& t, float alpha,
-                   const Color& tint) {
-    const TextureRegion tex = textures.image(source, o.fillEffect);
+  void drawPicture(const ImageSource& source, DisplayObject& o, const Affine& t, float alpha, Color tint) {
+    // Exposure is colour times 2^stops: darker is the tint scaled down, brighter adds the picture
+    // again on top, so no texture is made per value of a tweened exposure.
+    FillEffect effect = o.fillEffect;
+    float brighter = 0;
+    if (effect.kind == FillEffect::Kind::Exposure &&
+        (o.blendMode == BlendMode::Normal || o.blendMode == BlendMode::Add)) {
+      const float gain = std::exp2(std::clamp(effect.exposure, -16.f, 2.f));
+      if (gain < 1) {
+        tint = {tint.r * gain, tint.g * gain, tint.b * gain, tint.a};
+      } else {
+        brighter = gain - 1;
+      }
+      effect = {};
+    }
+    const TextureRegion tex = textures.image(source, effect);
     if (!tex.texture) return;
     Bounds box = o.localBox();
     float u0 = tex.u0, v0 = tex.v0, u1 = tex.u1, v1 = tex.v1;
@@ -314,6 +327,13 @@ struct SdlRenderer::Impl {
     }
     batch(tex.texture, o.blendMode);
     mesh.quad(t, box, toSdl(tint, alpha), u0, v0, u1, v1);
+    while (brighter > 0) {
+      const float share = std::min(brighter, 1.f);
+      batch(tex.texture, BlendMode::Add);
+      mesh.quad(t, box, toSdl({tint.r * share, tint.g * share, tint.b * share, tint.a}, alpha), u0, v0, u1,
+                v1);
+      brighter -= share;
+    }
   }
 
   void drawText(Text& text, const Affine& t, float alpha) {

@@ -1,7 +1,7 @@
 #pragma once
 // Textures of pictures, kept per file (and per filter or mask use) and freed when no frame has
-// drawn them for a while. Decoded pictures stay a few frames too, so filtering several frames of
-// one sheet decodes it once.
+// drawn them for a while. A file's pixels are not kept once they are a texture: a filtered or mask
+// copy of a region reads that region back from the texture, so a sheet is decoded once.
 #include <SDL.h>
 
 #include <map>
@@ -70,16 +70,14 @@ class SdlTextureCache {
     std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
     std::optional<Bounds> plainRectangle;                    // masks: see TextureRegion
   };
-  struct Decoded {
-    SDL_Surface* surface = nullptr;  // RGBA32
-    std::shared_ptr<const OpaqueBlocks> blocks;
-    long long lastUsed = 0;
-  };
   TextureRegion regionOf(Entry& e, const ImageSource& source, bool wholeTexture);
   Bounds visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH);
   Entry* find(std::string_view key);
   Entry& add(const std::string& key, SDL_Texture* texture);
-  Decoded* decoded(const std::string& path);
+  // The texture of a whole file, decoded and uploaded when first asked for; null when unreadable.
+  Entry* fileEntry(const std::string& path);
+  // The pixels of `src` of `texture`, drawn into a target and read back; null when that fails.
+  SDL_Surface* readBack(SDL_Texture* texture, SDL_Rect src);
   // A copy of the source's region as RGBA32 pixels; null when unreadable.
   SDL_Surface* copyRegion(const ImageSource& source);
   SDL_Texture* fromSurface(SDL_Surface* surface);
@@ -88,7 +86,6 @@ class SdlTextureCache {
   SDL_Renderer* renderer_;
   SdlPictureLoader loader_;
   std::map<std::string, Entry, std::less<>> entries_;
-  std::map<std::string, Decoded> decoded_;
   std::map<std::string, bool> failed_;
   long long frame_ = 0;
 };
