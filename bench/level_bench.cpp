@@ -62,6 +62,7 @@ void reportSpread(benchmark::State& state, const std::string& name, const std::v
   state.counters[name + "_median_pct"] = percentile(ms, 0.5) / kFrameMs * 100;
   state.counters[name + "_p95_pct"] = percentile(ms, 0.95) / kFrameMs * 100;
   state.counters[name + "_max_pct"] = percentile(ms, 1.0) / kFrameMs * 100;
+  state.counters[name + "_max_at_frame"] = double(std::max_element(ms.begin(), ms.end()) - ms.begin());
   state.counters[name + "_over_budget"] =
       double(std::count_if(ms.begin(), ms.end(), [](double v) { return v > kFrameMs; }));
 }
