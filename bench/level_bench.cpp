@@ -108,6 +108,8 @@ void BM_PlayLevel(benchmark::State& state) {
     const auto started = std::chrono::steady_clock::now();
     ScratchFolder data;
     log::Capture quiet(true);
+    // As the game starts: the sheets decode while the application sets itself up.
+    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(AppContext::defaultResourceDir()));
     AppContext app(
         {.headless = true, .dataDir = data.path(), .level = level, .sound = false, .levelSeed = 1});
     auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
@@ -115,7 +117,7 @@ void BM_PlayLevel(benchmark::State& state) {
       state.SkipWithError("the offscreen video driver did not start");
       return;
     }
-    SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
+    SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
     Runtime& runtime = app.runtime();
     runtime.setRenderer(&renderer);
     runtime.setDrawing(false);

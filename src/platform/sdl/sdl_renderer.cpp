@@ -15,6 +15,7 @@
 #include "platform/particles/particle_emitter.h"
 #include "platform/sdl/pixel_filters.h"
 #include "platform/sdl/sdl_mesh.h"
+#include "platform/sdl/sdl_picture_loader.h"
 #include "platform/sdl/sdl_text_cache.h"
 #include "platform/sdl/sdl_texture_cache.h"
 
@@ -99,8 +100,8 @@ struct SdlRenderer::Impl {
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
 
-  Impl(SDL_Renderer* renderer, const Resources& resources)
-      : r(renderer), textures(renderer), texts(renderer, resources) {
+  Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
+      : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources) {
     using F = SDL_BlendFactor;
     const auto op = SDL_BLENDOPERATION_ADD;
     maskWrite = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ZERO, op,
@@ -541,16 +542,29 @@ struct SdlRenderer::Impl {
   }
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources)
-    : impl_(std::make_unique<Impl>(renderer, resources)) {
-  impl_->frameW = int(std::lround(content.width));
-  impl_->frameH = int(std::lround(content.height));
-  // The sheets are big and nearly every screen shows them: their decoding starts now.
+namespace {
+// The sheets nearly every screen shows, big enough that decoding them is worth doing ahead.
+std::vector<std::string> sheetFiles(const Resources& resources) {
   std::vector<std::string> sheets;
   for (const std::string_view name : {Resources::kGameSprites, std::string_view("tile_sheet.png")}) {
     if (const Sheet* sheet = resources.sheet(name)) sheets.push_back(sheet->image.string());
   }
-  impl_->textures.prefetch(sheets);
+  return sheets;
+}
+}  // namespace
+
+std::shared_ptr<SdlPictureLoader> SdlRenderer::decodeSheetsAhead(const Resources& resources) {
+  auto loader = std::make_shared<SdlPictureLoader>();
+  loader->prefetch(sheetFiles(resources));
+  return loader;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+                         std::shared_ptr<SdlPictureLoader> sheets)
+    : impl_(std::make_unique<Impl>(renderer, resources, sheets)) {
+  impl_->frameW = int(std::lround(content.width));
+  impl_->frameH = int(std::lround(content.height));
+  if (!sheets) impl_->textures.prefetch(sheetFiles(resources));
 }
 
 bool SdlRenderer::preparingSheets() const {

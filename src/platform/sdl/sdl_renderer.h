@@ -16,11 +16,18 @@
 namespace hv {
 
 class Resources;
+class SdlPictureLoader;
 
 class SdlRenderer final : public Renderer {
  public:
-  // `renderer` and `resources` must outlive this object.
-  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources);
+  // `renderer` and `resources` must outlive this object. `sheets` is what decodeSheetsAhead()
+  // started; without it the sheets start decoding now.
+  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+              std::shared_ptr<SdlPictureLoader> sheets = nullptr);
+
+  // Starts decoding the sprite sheets on a worker thread, before there is a window or a renderer,
+  // so that the decoding overlaps the rest of the start-up. Hand the result to the renderer.
+  static std::shared_ptr<SdlPictureLoader> decodeSheetsAhead(const Resources& resources);
   ~SdlRenderer() override;
 
   void draw(Stage& stage) override;

@@ -60,7 +60,8 @@ std::optional<Bounds> plainRectangleOf(const SDL_Surface* mask) {
 }
 }  // namespace
 
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader)
+    : renderer_(renderer), loader_(loader ? std::move(loader) : std::make_shared<SdlPictureLoader>()) {}
 
 SdlTextureCache::~SdlTextureCache() {
   for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
@@ -133,7 +134,7 @@ TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool who
 SdlTextureCache::Entry* SdlTextureCache::fileEntry(const std::string& path) {
   if (Entry* e = find(path)) return e;
   if (failed_.count(path)) return nullptr;
-  SdlPictureLoader::Picture picture = loader_.load(path);
+  SdlPictureLoader::Picture picture = loader_->load(path);
   if (!picture.surface) {
     logOnce(path, picture.error.c_str());
     return nullptr;
@@ -180,11 +181,11 @@ SDL_Surface* SdlTextureCache::readBack(SDL_Texture* texture, SDL_Rect src) {
 }
 
 void SdlTextureCache::prefetch(const std::vector<std::string>& paths) {
-  loader_.prefetch(paths);
+  loader_->prefetch(paths);
 }
 
 void SdlTextureCache::adoptPrefetched() {
-  for (auto& [path, picture] : loader_.takeFinished()) {
+  for (auto& [path, picture] : loader_->takeFinished()) {
     if (!picture.surface) {
       logOnce(path, picture.error.c_str());
       continue;

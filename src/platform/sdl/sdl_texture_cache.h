@@ -35,7 +35,8 @@ class SdlTextureCache {
   // Textures not drawn for this many frames are freed.
   static constexpr long long kKeepFrames = 600;
 
-  explicit SdlTextureCache(SDL_Renderer* renderer);
+  // `loader` may already be decoding pictures ahead (made before the window); none: a new one.
+  explicit SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader = nullptr);
   ~SdlTextureCache();
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
@@ -53,7 +54,7 @@ class SdlTextureCache {
   void prefetch(const std::vector<std::string>& paths);
   // Makes textures of what the worker has decoded so far (on the render thread).
   void adoptPrefetched();
-  bool prefetching() const { return loader_.busy(); }
+  bool prefetching() const { return loader_->busy(); }
 
   // Counts a frame and frees what has gone unused.
   void endFrame();
@@ -84,7 +85,7 @@ class SdlTextureCache {
   void logOnce(const std::string& path, const char* error);
 
   SDL_Renderer* renderer_;
-  SdlPictureLoader loader_;
+  std::shared_ptr<SdlPictureLoader> loader_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::string, bool> failed_;
   long long frame_ = 0;
