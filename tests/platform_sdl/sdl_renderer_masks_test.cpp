@@ -118,8 +118,9 @@ TEST_F(SdlRendererMasksTest, CheapMasksDrawWhatTheGeneralCutDraws) {
   }
 }
 
-// A frame goes straight into the window; what readPixels() draws again into a target of content
-// size (screenshots, tests) shows the same pixels.
+// A frame goes straight into the window, cleared with the colour of the opaque rectangle under
+// everything instead of drawing it; what readPixels() draws again into a target of content size
+// (screenshots, tests), that rectangle included, shows the same pixels.
 TEST_F(SdlRendererMasksTest, TheWindowShowsWhatReadPixelsReads) {
   display().rect(stage(), kWidth / 2, kHeight / 2, kWidth, kHeight)->fill = {0.2f, 0.4f, 0.8f, 1};
   auto red = addPicture("red.png", solid(70, 60, {255, 40, 40, 255}));

@@ -86,7 +86,8 @@ struct SdlRenderer::Impl {
   SdlTextureCache textures;
   SdlTextCache texts;
   SdlMesh mesh;
-  Stage* lastStage = nullptr;  // what draw() drew last, for readPixels()
+  Stage* lastStage = nullptr;    // what draw() drew last, for readPixels()
+  const Shape* cover = nullptr;  // drawn by the frame's clear; see findCover
   int frameW = 0, frameH = 0;
   SDL_Texture* frame = nullptr;  // of readPixels()
   int frameTextureW = 0, frameTextureH = 0;
@@ -230,7 +231,51 @@ struct SdlRenderer::Impl {
     mesh.draw(r, batchTexture);
   }
 
+  // True when the frame covers the whole window: no bars beside it that must stay black.
+  bool fillsWindow() const {
+    int outW = 0, outH = 0, logicalW = 0, logicalH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    SDL_RenderGetLogicalSize(r, &logicalW, &logicalH);
+    if (outW <= 0 || outH <= 0) return false;
+    if (logicalW <= 0 || logicalH <= 0) return outW == frameW && outH == frameH;
+    return std::fabs(float(outW) / float(outH) - float(logicalW) / float(logicalH)) < 0.0001f;
+  }
+
   // --- the tree ------------------------------------------------------------------------------
+
+  enum class Cover { Nothing, Found, Blocked };
+  // Walks the tree in drawing order to the first thing that would be drawn. When that is an
+  // opaque upright rectangle over the whole target, it is `cover`: the frame clears with its
+  // colour and skips it, which spares a full-screen pass of blending.
+  Cover findCover(DisplayObject& o, const Affine& parentT, float parentAlpha, int w, int h) {
+    if (!o.isVisible) return Cover::Nothing;
+    const float alpha = parentAlpha * o.alpha;
+    if (alpha <= 0) return Cover::Nothing;
+    if (o.mask) return Cover::Blocked;
+    const Affine t = parentT * o.localTransform();
+    Group* group = o.type() == DisplayObject::Type::Group || o.type() == DisplayObject::Type::Custom
+                       ? dynamic_cast<Group*>(&o)
+                       : nullptr;
+    if (group) {
+      if (group->clipChildren) return Cover::Blocked;
+      for (const auto& child : group->children()) {
+        const Cover c = findCover(*child, t, alpha, w, h);
+        if (c != Cover::Nothing) return c;
+      }
+      return Cover::Nothing;
+    }
+    if (o.type() != DisplayObject::Type::Rect) return Cover::Blocked;
+    auto& rect = static_cast<Shape&>(o);
+    const bool stroked = rect.strokeWidth > 0 && rect.stroke.a > 0;
+    if (rect.fill.a <= 0 && !stroked) return Cover::Nothing;
+    if (stroked || rect.blendMode != BlendMode::Normal || alpha < 1 || rect.fill.a < 1 || !axisAligned(t)) {
+      return Cover::Blocked;
+    }
+    const Bounds b = transformedBounds(t, rect.localBox());
+    if (b.xMin > 0 || b.yMin > 0 || b.xMax < float(w) || b.yMax < float(h)) return Cover::Blocked;
+    cover = &rect;
+    return Cover::Found;
+  }
 
   void drawObject(DisplayObject& o, const Affine& parentT, float parentAlpha, bool skipMask) {
     if (!o.isVisible) return;
@@ -357,6 +402,7 @@ struct SdlRenderer::Impl {
   }
 
   void drawShape(Shape& s, const Affine& t, float alpha) {
+    if (&s == cover) return;
     const Bounds box = s.localBox();
     const float px = SdlMesh::pixelSize(t);
     if (px <= 0) return;
@@ -599,9 +645,13 @@ void SdlRenderer::draw(Stage& stage) {
   // Straight into the window: the renderer's logical size scales content units to the window's
   // pixels and letterboxes, and the clear covers the bars beside the frame.
   m.pushLayer(nullptr, 0, 0, m.frameW, m.frameH);
-  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  m.cover = nullptr;
+  if (m.fillsWindow()) m.findCover(stage, Affine{}, 1, m.frameW, m.frameH);
+  const SDL_Color ground = m.cover ? toSdl(m.cover->fill, 1) : SDL_Color{0, 0, 0, 255};
+  SDL_SetRenderDrawColor(m.r, ground.r, ground.g, ground.b, 255);
   SDL_RenderClear(m.r);
   m.drawObject(stage, Affine{}, 1, false);
+  m.cover = nullptr;
   m.popLayer();
   m.textures.endFrame();
   m.texts.endFrame();
