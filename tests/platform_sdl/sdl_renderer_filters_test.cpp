@@ -7,7 +7,9 @@
 
 #include "offscreen_fixture.h"
 #include "platform/display/image.h"
+#include "platform/display/resources.h"
 #include "platform/sdl/pixel_filters.h"
+#include "platform/sdl/sdl_picture_loader.h"
 
 namespace hv {
 namespace {
@@ -90,6 +92,24 @@ TEST_F(SdlRendererFiltersTest, AFilteredRegionIsCutFromTheTexture) {
   EXPECT_THAT(at(frame, 110, 50), IsRgb(104, 104, 104));
   EXPECT_THAT(at(frame, 130, 50), IsRgb(140, 140, 140));
   EXPECT_THAT(at(frame, 138, 50), IsRgb(0, 0, 0));  // past the region's right edge
+}
+
+// The game's sheet decoded ahead, before there is a renderer, is the one the renderer draws from.
+TEST_F(SdlRendererFiltersTest, ASheetDecodedAheadIsDrawn) {
+  const auto file = dir_ / "sheet.png";
+  ASSERT_TRUE(writePng(solid(64, 32, {40, 200, 90, 255}, Rgba{220, 60, 30, 255}), file));
+  resources_.addSheet(
+      {.name = std::string(Resources::kGameSprites), .image = file, .frames = {{"right", {32, 0, 32, 32}}}});
+  auto sheets = SdlRenderer::decodeSheetsAhead(resources_);
+  runtime_->setRenderer(nullptr);
+  renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), Size{kWidth, kHeight}, resources_, sheets);
+  runtime_->setRenderer(renderer_.get());
+  auto right = display().image(stage(), "right");
+  right->x = 50;
+  right->y = 50;
+  const PixelBuffer frame = drawFrame();
+  EXPECT_FALSE(renderer_->preparingSheets());
+  EXPECT_THAT(at(frame, 50, 50), IsRgb(40, 200, 90));
 }
 
 }  // namespace
