@@ -155,5 +155,28 @@ TEST_F(SdlRendererMasksTest, TheWindowShowsWhatReadPixelsReads) {
   EXPECT_EQ(d.pixels, 0) << "worst channel difference " << d.worst;
 }
 
+// In a window of half the content's size, the renderer's logical size scales the frame down: each
+// window pixel shows the content around it.
+TEST_F(SdlRendererMasksTest, AHalfSizeWindowShowsTheFrameScaledDown) {
+  SDL_SetWindowSize(window_->window(), int(kWidth) / 2, int(kHeight) / 2);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(window_->renderer(), &outW, &outH);
+  if (outW != int(kWidth) / 2) GTEST_SKIP() << "the offscreen driver keeps its surface at " << outW;
+  display().rect(stage(), kWidth / 2, kHeight / 2, kWidth, kHeight)->fill = {0.2f, 0.4f, 0.8f, 1};
+  display().rect(stage(), 50, 40, 60, 40)->fill = {1, 1, 0, 1};  // 20..80 x 20..60
+  runtime_->advanceFrames(1);
+  renderer_->draw(runtime_->stage());
+  PixelBuffer window;
+  window.width = outW;
+  window.height = outH;
+  window.rgba.resize(std::size_t(outW) * std::size_t(outH) * 4);
+  ASSERT_EQ(SDL_RenderReadPixels(window_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, window.rgba.data(),
+                                 outW * 4),
+            0);
+  EXPECT_THAT(testing::at(window, 25, 20), testing::IsRgb(255, 255, 0));
+  EXPECT_THAT(testing::at(window, 5, 20), testing::IsRgb(51, 102, 204));
+  EXPECT_THAT(testing::at(window, 60, 60), testing::IsRgb(51, 102, 204));
+}
+
 }  // namespace
 }  // namespace hv
