@@ -58,20 +58,34 @@ struct BusyScreen {
   }
 };
 
-// Counters: milliseconds per frame, and that as a percentage of the 16.7 ms frame budget.
-void reportShare(benchmark::State& state) {
-  const auto perFrame = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
-  state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0, perFrame);
-  state.counters["budget_%"] =
-      benchmark::Counter(double(state.iterations()) * kBudgetMs / 100000.0, perFrame);
+// Times the benchmark's loop itself, so the frame counters hold plain values.
+class LoopTimer {
+ public:
+  LoopTimer() : start_(std::chrono::steady_clock::now()) {}
+  double seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Counters: milliseconds per frame, and that as a percentage of the 16.7 ms frame budget. Plain
+// numbers (not rates), so the console prints the values themselves.
+void reportShare(benchmark::State& state, const LoopTimer& loop) {
+  if (state.iterations() == 0) return;
+  const double ms = loop.seconds() * 1000.0 / double(state.iterations());
+  state.counters["frame_ms"] = ms;
+  state.counters["frame_pct"] = ms / kBudgetMs * 100.0;
 }
 
 void BM_FrameUpdateOnly(benchmark::State& state) {
   BusyScreen screen;
+  const LoopTimer loop;
   for (auto _ : state) screen.runtime.advanceFrames(1);
   state.counters["particles"] = double(screen.emitter->particleCount());
   state.counters["tweens"] = screen.runtime.tweens().activeCount();
-  reportShare(state);
+  reportShare(state, loop);
 }
 BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -99,12 +113,13 @@ void BM_FrameUpdateAndDraw(benchmark::State& state) {
   SdlRenderer renderer(window->renderer(), kContent, screen.resources);
   screen.runtime.setRenderer(&renderer);
   screen.runtime.advanceFrames(2);  // textures loaded outside the timing
+  const LoopTimer loop;
   for (auto _ : state) {
     screen.runtime.advanceFrames(1);
     finishDrawing(window->renderer());
   }
   state.SetLabel(renderer.driverName());
-  reportShare(state);
+  reportShare(state, loop);
   screen.runtime.setRenderer(nullptr);
 }
 BENCHMARK(BM_FrameUpdateAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -119,11 +134,12 @@ void BM_FrameEmpty(benchmark::State& state) {
   SdlRenderer renderer(window->renderer(), kContent, resources);
   runtime.setRenderer(&renderer);
   runtime.advanceFrames(2);
+  const LoopTimer loop;
   for (auto _ : state) {
     runtime.advanceFrames(1);
     finishDrawing(window->renderer());
   }
-  reportShare(state);
+  reportShare(state, loop);
   runtime.setRenderer(nullptr);
 }
 BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -150,11 +166,12 @@ void BM_FrameManyTextures(benchmark::State& state) {
   SdlRenderer renderer(window->renderer(), kContent, resources);
   runtime.setRenderer(&renderer);
   runtime.advanceFrames(2);
+  const LoopTimer loop;
   for (auto _ : state) {
     runtime.advanceFrames(1);
     finishDrawing(window->renderer());
   }
-  reportShare(state);
+  reportShare(state, loop);
   runtime.setRenderer(nullptr);
 }
 BENCHMARK(BM_FrameManyTextures)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();

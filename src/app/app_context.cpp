@@ -113,7 +113,8 @@ AppContext::AppContext(AppOptions options)
       .playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
       .hintsOn = [this] { return settings_->hints; },
       .nowSeconds =
-          [] {
+          [this] {
+            if (options_.levelSeed) return *options_.levelSeed;
             return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count());

@@ -2,6 +2,7 @@
 // The application context: everything one run of the game owns (device, files, resources, font
 // metrics, audio, the runtime and its particle system), built at start-up and handed to scenes.
 // Tests build their own. There are no globals: what a scene needs, it gets from here.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
 // What the command line asks of a run of the game.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct AppOptions {
   std::filesystem::path resourceDir;  // empty: the build's res/
   bool sound = true;                  // false: the silent audio backend
   bool demo = false;                  // show the runtime demo instead of the game
+
+  // Seeds the levels that name no seed, for repeatable runs; none: the clock.
+  std::optional<std::int64_t> levelSeed;
 };
 
 }  // namespace hv

@@ -10,12 +10,19 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/frame_limiter.h"
+#include "platform/sdl/sdl_picture_loader.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
 
 int run(const hv::AppOptions& options) {
+  // The sheets decode on a worker while the application sets itself up and opens the window.
+  std::shared_ptr<hv::SdlPictureLoader> sheets;
+  if (!options.headless || !options.screenshot.empty()) {
+    sheets = hv::SdlRenderer::decodeSheetsAhead(hv::Resources(
+        options.resourceDir.empty() ? hv::AppContext::defaultResourceDir() : options.resourceDir));
+  }
   hv::AppContext app(options);
   hv::Runtime& runtime = app.runtime();
 
@@ -26,7 +33,8 @@ int run(const hv::AppOptions& options) {
   if (draws) {
     window = hv::SdlWindow::open({.content = app.contentSize(), .offscreen = options.headless});
     if (!window) return 1;
-    renderer = std::make_unique<hv::SdlRenderer>(window->renderer(), app.contentSize(), app.resources());
+    renderer =
+        std::make_unique<hv::SdlRenderer>(window->renderer(), app.contentSize(), app.resources(), sheets);
     runtime.setRenderer(renderer.get());
   }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/data_folder_lock.h"
 #include "platform/display/resources.h"
 
@@ -36,8 +38,10 @@ Run harvora(const std::string& arguments, const fs::path& dir, const std::string
 class HarvoraBinaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps two checkouts testing at once out of each other's folder.
     dir_ = fs::temp_directory_path() /
-           ("harvora_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("harvora_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/display/renderer.h"
 #include "platform/headless_runtime.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -50,8 +52,9 @@ class OffscreenTest : public ::testing::Test {
   static constexpr float kWidth = 200, kHeight = 160;
 
   void SetUp() override {
+    // The process id keeps two checkouts testing at once out of each other's folder.
     dir_ = std::filesystem::temp_directory_path() /
-           ("harvora_sdl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("harvora_sdl_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     metrics_ = std::make_unique<TtfFontMetrics>(resources_);

@@ -4,11 +4,14 @@
 // line naming it.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/display/geometry.h"
 #include "platform/display/image_source.h"
@@ -53,6 +56,14 @@ class Resources {
   void addSheet(Sheet sheet);
   void addFile(std::string logical, std::filesystem::path file);
 
+  // Parsed JSON files (particle descriptions) by path and modification time, so an effect that
+  // bursts again is not read and parsed again.
+  struct ParsedFile {
+    std::filesystem::file_time_type modified;
+    std::shared_ptr<const nlohmann::json> json;
+  };
+  std::map<std::string, ParsedFile, std::less<>>& parsedFiles() const { return parsedFiles_; }
+
   // Every name that was asked for and not found, for the resolve test.
   const std::set<std::string>& missing() const { return missing_; }
 
@@ -68,6 +79,7 @@ class Resources {
   std::map<std::string, std::filesystem::path, std::less<>> fonts_;
   mutable std::map<std::string, Size, std::less<>> imageSizes_;
   mutable std::set<std::string> missing_;
+  mutable std::map<std::string, ParsedFile, std::less<>> parsedFiles_;
 };
 
 // Reads the pixel size from a PNG file's header without decoding it.

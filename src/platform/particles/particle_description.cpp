@@ -1,6 +1,8 @@
 #include "platform/particles/particle_description.h"
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/display/resources.h"
 #include "platform/log.h"
@@ -14,6 +16,13 @@ ParticleDescription ParticleDescription::load(const Resources& resources, std::s
     log::line("Particles: no description \"{}\" in the resources", name);
     return {nlohmann::json(), name};
   }
+  std::error_code error;
+  const auto modified = std::filesystem::last_write_time(*file, error);
+  auto& parsed = resources.parsedFiles();
+  if (auto it = parsed.find(file->string());
+      !error && it != parsed.end() && it->second.modified == modified) {
+    return {*it->second.json, name};
+  }
   std::ifstream in(*file);
   if (!in) {
     log::line("Particles: cannot open {} (\"{}\")", file->string(), name);
@@ -24,6 +33,7 @@ ParticleDescription ParticleDescription::load(const Resources& resources, std::s
     log::line("Particles: {} (\"{}\") is not valid JSON", file->string(), name);
     return {nlohmann::json(), name};
   }
+  if (!error) parsed[file->string()] = {modified, std::make_shared<const nlohmann::json>(json)};
   return {std::move(json), name};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A particle-designer description (the JSON an effect artist exports), read whole from the
-// resources and decoded afresh for every emitter, so single keys can be changed before building:
+// A particle-designer description (the JSON an effect artist exports), read from the resources
+// (parsed once per file and kept there) and copied for every emitter, so single keys can be
+// changed before building:
 //
 //   auto splash = ParticleDescription::load(resources, "splash_particle.json");
 //   splash.override("textureFileName", "graphics/mud_particle.png").override("startParticleSize", 15);

@@ -15,6 +15,7 @@
 #include "platform/particles/particle_emitter.h"
 #include "platform/sdl/pixel_filters.h"
 #include "platform/sdl/sdl_mesh.h"
+#include "platform/sdl/sdl_picture_loader.h"
 #include "platform/sdl/sdl_text_cache.h"
 #include "platform/sdl/sdl_texture_cache.h"
 
@@ -54,6 +55,13 @@ SDL_Rect outwardRect(Bounds b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The pixels whose centres lie inside `b`: the ones a quad over `b` covers.
+SDL_Rect inwardRect(Bounds b) {
+  const int x0 = int(std::ceil(b.xMin - 0.5f)), y0 = int(std::ceil(b.yMin - 0.5f));
+  const int x1 = int(std::ceil(b.xMax - 0.5f)), y1 = int(std::ceil(b.yMax - 0.5f));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 bool axisAligned(const Affine& t) {
   return std::fabs(t.b) < 1e-5f && std::fabs(t.c) < 1e-5f;
 }
@@ -78,26 +86,31 @@ struct SdlRenderer::Impl {
   SdlTextureCache textures;
   SdlTextCache texts;
   SdlMesh mesh;
-  SDL_Texture* frame = nullptr;
+  Stage* lastStage = nullptr;    // what draw() drew last, for readPixels()
+  const Shape* cover = nullptr;  // drawn by the frame's clear; see findCover
   int frameW = 0, frameH = 0;
+  SDL_Texture* frame = nullptr;  // of readPixels()
+  int frameTextureW = 0, frameTextureH = 0;
   std::vector<Layer> layers;
   std::vector<Scratch> scratch;
   long long frameCount = 0;
-  bool masks = false, screenBlend = false;
+  bool masks = false, screenBlend = false, generalMasks = false;
   bool loggedClip = false, loggedMask = false;
-  SDL_BlendMode maskWrite, maskApply, premultiplied, premultipliedAdd, screen;
+  SDL_BlendMode maskWrite, maskApply, maskMultiply, premultiplied, premultipliedAdd, screen;
   // What the geometry waiting in `mesh` is drawn with.
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
 
-  Impl(SDL_Renderer* renderer, const Resources& resources)
-      : r(renderer), textures(renderer), texts(renderer, resources) {
+  Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
+      : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources) {
     using F = SDL_BlendFactor;
     const auto op = SDL_BLENDOPERATION_ADD;
     maskWrite = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ZERO, op,
                                            F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ZERO, op);
     maskApply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op,
                                            F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op);
+    maskMultiply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_SRC_ALPHA, op,
+                                              F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_SRC_ALPHA, op);
     premultiplied =
         SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op,
                                    F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op);
@@ -109,7 +122,8 @@ struct SdlRenderer::Impl {
     if (SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
       masks = SDL_SetTextureBlendMode(probe, maskWrite) == 0 &&
               SDL_SetTextureBlendMode(probe, maskApply) == 0 &&
-              SDL_SetTextureBlendMode(probe, premultiplied) == 0;
+              SDL_SetTextureBlendMode(probe, premultiplied) == 0 &&
+              SDL_SetTextureBlendMode(probe, maskMultiply) == 0;
       screenBlend = SDL_SetTextureBlendMode(probe, screen) == 0;
       SDL_DestroyTexture(probe);
     }
@@ -217,7 +231,51 @@ struct SdlRenderer::Impl {
     mesh.draw(r, batchTexture);
   }
 
+  // True when the frame covers the whole window: no bars beside it that must stay black.
+  bool fillsWindow() const {
+    int outW = 0, outH = 0, logicalW = 0, logicalH = 0;
+    SDL_GetRendererOutputSize(r, &outW, &outH);
+    SDL_RenderGetLogicalSize(r, &logicalW, &logicalH);
+    if (outW <= 0 || outH <= 0) return false;
+    if (logicalW <= 0 || logicalH <= 0) return outW == frameW && outH == frameH;
+    return std::fabs(float(outW) / float(outH) - float(logicalW) / float(logicalH)) < 0.0001f;
+  }
+
   // --- the tree ------------------------------------------------------------------------------
+
+  enum class Cover { Nothing, Found, Blocked };
+  // Walks the tree in drawing order to the first thing that would be drawn. When that is an
+  // opaque upright rectangle over the whole target, it is `cover`: the frame clears with its
+  // colour and skips it, which spares a full-screen pass of blending.
+  Cover findCover(DisplayObject& o, const Affine& parentT, float parentAlpha, int w, int h) {
+    if (!o.isVisible) return Cover::Nothing;
+    const float alpha = parentAlpha * o.alpha;
+    if (alpha <= 0) return Cover::Nothing;
+    if (o.mask) return Cover::Blocked;
+    const Affine t = parentT * o.localTransform();
+    Group* group = o.type() == DisplayObject::Type::Group || o.type() == DisplayObject::Type::Custom
+                       ? dynamic_cast<Group*>(&o)
+                       : nullptr;
+    if (group) {
+      if (group->clipChildren) return Cover::Blocked;
+      for (const auto& child : group->children()) {
+        const Cover c = findCover(*child, t, alpha, w, h);
+        if (c != Cover::Nothing) return c;
+      }
+      return Cover::Nothing;
+    }
+    if (o.type() != DisplayObject::Type::Rect) return Cover::Blocked;
+    auto& rect = static_cast<Shape&>(o);
+    const bool stroked = rect.strokeWidth > 0 && rect.stroke.a > 0;
+    if (rect.fill.a <= 0 && !stroked) return Cover::Nothing;
+    if (stroked || rect.blendMode != BlendMode::Normal || alpha < 1 || rect.fill.a < 1 || !axisAligned(t)) {
+      return Cover::Blocked;
+    }
+    const Bounds b = transformedBounds(t, rect.localBox());
+    if (b.xMin > 0 || b.yMin > 0 || b.xMax < float(w) || b.yMax < float(h)) return Cover::Blocked;
+    cover = &rect;
+    return Cover::Found;
+  }
 
   void drawObject(DisplayObject& o, const Affine& parentT, float parentAlpha, bool skipMask) {
     if (!o.isVisible) return;
@@ -269,17 +327,7 @@ struct SdlRenderer::Impl {
     bool clipped = false;
     if (g.clipChildren) {
       if (axisAligned(t)) {
-        Layer& layer = layers.back();
-        SDL_Rect rect = outwardRect(transformedBounds(t, g.clipBox));
-        if (!layer.clips.empty()) {
-          SDL_Rect both;
-          if (!SDL_IntersectRect(&rect, &layer.clips.back(), &both)) both = {0, 0, 0, 0};
-          rect = both;
-        }
-        if (rect.w <= 0 || rect.h <= 0) return;
-        flush();
-        layer.clips.push_back(rect);
-        applyClip();
+        if (!pushClip(outwardRect(transformedBounds(t, g.clipBox)))) return;
         clipped = true;
       } else if (!loggedClip) {
         log::line("Renderer: a rotated group cannot clip its children; drawn unclipped");
@@ -287,16 +335,25 @@ struct SdlRenderer::Impl {
       }
     }
     for (const auto& child : g.children()) drawObject(*child, t, alpha, false);
-    if (clipped) {
-      flush();
-      layers.back().clips.pop_back();
-      applyClip();
-    }
+    if (clipped) popClip();
   }
 
-  void drawPicture(const ImageSource& source, DisplayObject& o, const Affine& t, float alpha,
-                   const Color& tint) {
-    const TextureRegion tex = textures.image(source, o.fillEffect);
+  void drawPicture(const ImageSource& source, DisplayObject& o, const Affine& t, float alpha, Color tint) {
+    // Exposure is colour times 2^stops: darker is the tint scaled down, brighter adds the picture
+    // again on top, so no texture is made per value of a tweened exposure.
+    FillEffect effect = o.fillEffect;
+    float brighter = 0;
+    if (effect.kind == FillEffect::Kind::Exposure &&
+        (o.blendMode == BlendMode::Normal || o.blendMode == BlendMode::Add)) {
+      const float gain = std::exp2(std::clamp(effect.exposure, -16.f, 2.f));
+      if (gain < 1) {
+        tint = {tint.r * gain, tint.g * gain, tint.b * gain, tint.a};
+      } else {
+        brighter = gain - 1;
+      }
+      effect = {};
+    }
+    const TextureRegion tex = textures.image(source, effect);
     if (!tex.texture) return;
     Bounds box = o.localBox();
     float u0 = tex.u0, v0 = tex.v0, u1 = tex.u1, v1 = tex.v1;
@@ -316,6 +373,13 @@ struct SdlRenderer::Impl {
     }
     batch(tex.texture, o.blendMode);
     mesh.quad(t, box, toSdl(tint, alpha), u0, v0, u1, v1);
+    while (brighter > 0) {
+      const float share = std::min(brighter, 1.f);
+      batch(tex.texture, BlendMode::Add);
+      mesh.quad(t, box, toSdl({tint.r * share, tint.g * share, tint.b * share, tint.a}, alpha), u0, v0, u1,
+                v1);
+      brighter -= share;
+    }
   }
 
   void drawText(Text& text, const Affine& t, float alpha) {
@@ -338,6 +402,7 @@ struct SdlRenderer::Impl {
   }
 
   void drawShape(Shape& s, const Affine& t, float alpha) {
+    if (&s == cover) return;
     const Bounds box = s.localBox();
     const float px = SdlMesh::pixelSize(t);
     if (px <= 0) return;
@@ -374,19 +439,94 @@ struct SdlRenderer::Impl {
     }
   }
 
-  // The object drawn alone into a scratch target, cut by the mask's luminance there, then laid
-  // onto the current target with premultiplied blending.
+  // Clip rectangles are in the current target's pixels; an empty one draws nothing.
+  bool pushClip(SDL_Rect rect) {
+    Layer& layer = layers.back();
+    if (!layer.clips.empty()) {
+      SDL_Rect both;
+      if (!SDL_IntersectRect(&rect, &layer.clips.back(), &both)) both = {0, 0, 0, 0};
+      rect = both;
+    }
+    if (rect.w <= 0 || rect.h <= 0) return false;
+    flush();
+    layer.clips.push_back(rect);
+    applyClip();
+    return true;
+  }
+
+  void popClip() {
+    flush();
+    layers.back().clips.pop_back();
+    applyClip();
+  }
+
+  // A masked object, by the cheapest way that gives the same pixels: a mask that is a plain
+  // rectangle upright on screen is a clip; any other upright mask multiplies the object drawn
+  // alone into one scratch target; a turned one goes through the general two-target cut.
   void drawMasked(DisplayObject& o, const Affine& parentT, float parentAlpha) {
     const std::optional<TextureRegion> maskTex = textures.mask(o.mask->source());
     if (!maskTex) {
       drawObject(o, parentT, parentAlpha, true);
       return;
     }
-    const Layer& current = layers.back();
     const Affine t = parentT * o.localTransform();
     const Affine maskT = t * Affine::translate(o.maskX, o.maskY) * Affine::scale(o.maskScaleX, o.maskScaleY);
     const float mw = o.mask->width(), mh = o.mask->height();
     const Bounds maskBox{-mw / 2, -mh / 2, mw / 2, mh / 2};
+    if (!generalMasks && axisAligned(maskT)) {
+      if (maskTex->plainRectangle) {
+        const Bounds& v = maskTex->visible;
+        const Bounds shown{maskBox.xMin + v.xMin * mw, maskBox.yMin + v.yMin * mh, maskBox.xMin + v.xMax * mw,
+                           maskBox.yMin + v.yMax * mh};
+        if (!pushClip(inwardRect(transformedBounds(maskT, shown)))) return;
+        drawObject(o, parentT, parentAlpha, true);
+        popClip();
+        return;
+      }
+      drawMultiplied(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
+      return;
+    }
+    drawCut(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
+  }
+
+  // The object drawn alone into a scratch target (premultiplied, since it starts transparent), its
+  // pixels multiplied there by the mask's alpha, then laid onto the current target. Only the pixels
+  // the upright mask quad covers are touched, so none outside it shows.
+  void drawMultiplied(DisplayObject& o, const Affine& parentT, float parentAlpha,
+                      const TextureRegion& maskTex, const Affine& maskT, const Bounds& maskBox) {
+    const Layer& current = layers.back();
+    Bounds objectBounds = o.contentBounds();
+    objectBounds = {objectBounds.xMin - current.ox, objectBounds.yMin - current.oy,
+                    objectBounds.xMax - current.ox, objectBounds.yMax - current.oy};
+    SDL_Rect covered = inwardRect(transformedBounds(maskT, maskBox));
+    const SDL_Rect limit = outwardRect(intersect(objectBounds, {0, 0, float(current.w), float(current.h)}));
+    SDL_Rect rect;
+    if (!SDL_IntersectRect(&covered, &limit, &rect) || rect.w <= 0 || rect.h <= 0) return;
+    SDL_Texture* pictureTex = acquireScratch(rect.w, rect.h);
+    if (!pictureTex) {
+      drawObject(o, parentT, parentAlpha, true);
+      return;
+    }
+    const Affine shift = Affine::translate(-float(rect.x), -float(rect.y));
+    pushLayer(pictureTex, current.ox + float(rect.x), current.oy + float(rect.y), rect.w, rect.h);
+    clearTransparent();
+    drawObject(o, shift * parentT, parentAlpha, true);
+    flush();
+    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex.u0, maskTex.v0, maskTex.u1, maskTex.v1);
+    SDL_SetTextureBlendMode(maskTex.texture, maskMultiply);
+    mesh.draw(r, maskTex.texture);
+    popLayer();
+    const SDL_Rect local{0, 0, rect.w, rect.h};
+    SDL_SetTextureBlendMode(pictureTex, o.blendMode == BlendMode::Add ? premultipliedAdd : premultiplied);
+    SDL_RenderCopy(r, pictureTex, &local, &rect);
+    releaseScratch(pictureTex);
+  }
+
+  // The object drawn alone into a scratch target, cut by the mask's luminance in a second one, then
+  // laid onto the current target with premultiplied blending.
+  void drawCut(DisplayObject& o, const Affine& parentT, float parentAlpha, const TextureRegion& maskTex,
+               const Affine& maskT, const Bounds& maskBox) {
+    const Layer& current = layers.back();
     Bounds objectBounds = o.contentBounds();
     objectBounds = {objectBounds.xMin - current.ox, objectBounds.yMin - current.oy,
                     objectBounds.xMax - current.ox, objectBounds.yMax - current.oy};
@@ -413,10 +553,9 @@ struct SdlRenderer::Impl {
 
     pushLayer(cutTex, ox, oy, rect.w, rect.h);
     clearTransparent();
-    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex->u0, maskTex->v0, maskTex->u1,
-              maskTex->v1);
-    SDL_SetTextureBlendMode(maskTex->texture, maskWrite);
-    mesh.draw(r, maskTex->texture);
+    mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex.u0, maskTex.v0, maskTex.u1, maskTex.v1);
+    SDL_SetTextureBlendMode(maskTex.texture, maskWrite);
+    mesh.draw(r, maskTex.texture);
     const SDL_Rect local{0, 0, rect.w, rect.h};
     SDL_SetTextureBlendMode(pictureTex, maskApply);
     SDL_RenderCopy(r, pictureTex, &local, &local);
@@ -449,16 +588,29 @@ struct SdlRenderer::Impl {
   }
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources)
-    : impl_(std::make_unique<Impl>(renderer, resources)) {
-  impl_->frameW = int(std::lround(content.width));
-  impl_->frameH = int(std::lround(content.height));
-  // The sheets are big and nearly every screen shows them: their decoding starts now.
+namespace {
+// The sheets nearly every screen shows, big enough that decoding them is worth doing ahead.
+std::vector<std::string> sheetFiles(const Resources& resources) {
   std::vector<std::string> sheets;
   for (const std::string_view name : {Resources::kGameSprites, std::string_view("tile_sheet.png")}) {
     if (const Sheet* sheet = resources.sheet(name)) sheets.push_back(sheet->image.string());
   }
-  impl_->textures.prefetch(sheets);
+  return sheets;
+}
+}  // namespace
+
+std::shared_ptr<SdlPictureLoader> SdlRenderer::decodeSheetsAhead(const Resources& resources) {
+  auto loader = std::make_shared<SdlPictureLoader>();
+  loader->prefetch(sheetFiles(resources));
+  return loader;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+                         std::shared_ptr<SdlPictureLoader> sheets)
+    : impl_(std::make_unique<Impl>(renderer, resources, sheets)) {
+  impl_->frameW = int(std::lround(content.width));
+  impl_->frameH = int(std::lround(content.height));
+  if (!sheets) impl_->textures.prefetch(sheetFiles(resources));
 }
 
 bool SdlRenderer::preparingSheets() const {
@@ -475,29 +627,31 @@ bool SdlRenderer::supportsMasks() const {
   return impl_->masks;
 }
 
+void SdlRenderer::useGeneralMasks(bool on) {
+  impl_->generalMasks = on;
+}
+
 int SdlRenderer::cachedTextureCount() const {
   return impl_->textures.textureCount() + impl_->texts.textureCount();
 }
 
 void SdlRenderer::draw(Stage& stage) {
   Impl& m = *impl_;
-  const int w = int(std::lround(stage.contentSize().width)), h = int(std::lround(stage.contentSize().height));
-  if (!m.frame || w != m.frameW || h != m.frameH) {
-    if (m.frame) SDL_DestroyTexture(m.frame);
-    m.frameW = w;
-    m.frameH = h;
-    m.frame = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!m.frame) {
-      log::line("Renderer: cannot make the frame texture: {}", SDL_GetError());
-      return;
-    }
-  }
+  m.lastStage = &stage;
+  m.frameW = int(std::lround(stage.contentSize().width));
+  m.frameH = int(std::lround(stage.contentSize().height));
   ++m.frameCount;
   m.textures.adoptPrefetched();
-  m.pushLayer(m.frame, 0, 0, w, h);
-  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  // Straight into the window: the renderer's logical size scales content units to the window's
+  // pixels and letterboxes, and the clear covers the bars beside the frame.
+  m.pushLayer(nullptr, 0, 0, m.frameW, m.frameH);
+  m.cover = nullptr;
+  if (m.fillsWindow()) m.findCover(stage, Affine{}, 1, m.frameW, m.frameH);
+  const SDL_Color ground = m.cover ? toSdl(m.cover->fill, 1) : SDL_Color{0, 0, 0, 255};
+  SDL_SetRenderDrawColor(m.r, ground.r, ground.g, ground.b, 255);
   SDL_RenderClear(m.r);
   m.drawObject(stage, Affine{}, 1, false);
+  m.cover = nullptr;
   m.popLayer();
   m.textures.endFrame();
   m.texts.endFrame();
@@ -506,32 +660,34 @@ void SdlRenderer::draw(Stage& stage) {
 
 void SdlRenderer::present() {
   Impl& m = *impl_;
+  m.flush();
   SDL_SetRenderTarget(m.r, nullptr);
-  // The bars beside a letterboxed frame need clearing; a frame that fills the output covers all.
-  int outW = 0, outH = 0, logicalW = 0, logicalH = 0;
-  SDL_GetRendererOutputSize(m.r, &outW, &outH);
-  SDL_RenderGetLogicalSize(m.r, &logicalW, &logicalH);
-  const bool fills =
-      m.frame && outW > 0 && outH > 0 &&
-      (logicalW <= 0 || logicalH <= 0
-           ? outW == m.frameW && outH == m.frameH
-           : std::fabs(float(outW) / float(outH) - float(logicalW) / float(logicalH)) < 0.0001f);
-  if (!fills) {
-    SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
-    SDL_RenderClear(m.r);
-  }
-  if (m.frame) {
-    SDL_SetTextureBlendMode(m.frame, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m.r, m.frame, nullptr, nullptr);
-  }
   SDL_RenderPresent(m.r);
 }
 
 std::optional<PixelBuffer> SdlRenderer::readPixels() {
   Impl& m = *impl_;
-  if (!m.frame) return std::nullopt;
+  if (!m.lastStage) return std::nullopt;
+  // The window's pixels are gone once presented (and may be scaled): the last stage is drawn
+  // again, as it stands, into a target of content size.
+  if (m.frame && (m.frameTextureW != m.frameW || m.frameTextureH != m.frameH)) {
+    SDL_DestroyTexture(m.frame);
+    m.frame = nullptr;
+  }
+  if (!m.frame) {
+    m.frame = SDL_CreateTexture(m.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m.frameW, m.frameH);
+    if (!m.frame) {
+      log::line("Renderer: cannot make the frame texture: {}", SDL_GetError());
+      return std::nullopt;
+    }
+    m.frameTextureW = m.frameW;
+    m.frameTextureH = m.frameH;
+  }
   PixelBuffer out;
   m.pushLayer(m.frame, 0, 0, m.frameW, m.frameH);
+  SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
+  SDL_RenderClear(m.r);
+  m.drawObject(*m.lastStage, Affine{}, 1, false);
   const bool ok = m.readTarget(m.frame, m.frameW, m.frameH, out);
   m.popLayer();
   if (!ok) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
-// Draws the display tree with SDL2's renderer. A frame is drawn into a content-sized target
-// texture, so read-backs and captures are in content pixels whatever the window's size; present()
-// shows that texture scaled into the renderer's logical viewport (letterboxed by the window).
+// Draws the display tree with SDL2's renderer, straight into the window: the renderer's logical
+// size scales content units to the window and letterboxes. Read-backs and captures draw into a
+// target of content size, so they are in content pixels whatever the window's size.
 //
 //   SdlRenderer renderer(window.renderer(), {640, 1136}, resources);
 //   runtime.setRenderer(&renderer);
@@ -16,15 +16,23 @@
 namespace hv {
 
 class Resources;
+class SdlPictureLoader;
 
 class SdlRenderer final : public Renderer {
  public:
-  // `renderer` and `resources` must outlive this object.
-  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources);
+  // `renderer` and `resources` must outlive this object. `sheets` is what decodeSheetsAhead()
+  // started; without it the sheets start decoding now.
+  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+              std::shared_ptr<SdlPictureLoader> sheets = nullptr);
+
+  // Starts decoding the sprite sheets on a worker thread, before there is a window or a renderer,
+  // so that the decoding overlaps the rest of the start-up. Hand the result to the renderer.
+  static std::shared_ptr<SdlPictureLoader> decodeSheetsAhead(const Resources& resources);
   ~SdlRenderer() override;
 
   void draw(Stage& stage) override;
   void present() override;
+  // The last drawn stage as it stands now, drawn again into a target of content size.
   std::optional<PixelBuffer> readPixels() override;
   std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) override;
 
@@ -32,6 +40,9 @@ class SdlRenderer final : public Renderer {
   std::string driverName() const;
   // False on renderers without custom blend modes: masked objects are then drawn unmasked.
   bool supportsMasks() const;
+  // Draws every mask through the general two-target cut, the reference the cheaper ways of
+  // masking are compared with.
+  void useGeneralMasks(bool on);
   int cachedTextureCount() const;
   // True while the sprite sheets are still being decoded in the background (they start at
   // construction): a launch picture can stay until then, so the first screen shows at once.

@@ -11,8 +11,6 @@
 
 namespace hv {
 namespace {
-constexpr long long kKeepDecodedFrames = 30;
-
 std::string effectKey(const FillEffect& e) {
   switch (e.kind) {
     case FillEffect::Kind::None:
@@ -34,13 +32,39 @@ std::string regionKey(const ImageSource& s) {
 SDL_Surface* newRgba(int w, int h) {
   return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
 }
+
+// The box (as fractions of the picture) when the mask's alpha is 255 inside one rectangle and 0
+// everywhere else; none for any other mask.
+std::optional<Bounds> plainRectangleOf(const SDL_Surface* mask) {
+  const auto* p = static_cast<const std::uint8_t*>(mask->pixels);
+  int x0 = mask->w, y0 = mask->h, x1 = -1, y1 = -1;
+  for (int y = 0; y < mask->h; ++y) {
+    for (int x = 0; x < mask->w; ++x) {
+      const std::uint8_t a = p[y * mask->pitch + x * 4 + 3];
+      if (a == 0) continue;
+      if (a != 255) return std::nullopt;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return std::nullopt;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if (p[y * mask->pitch + x * 4 + 3] != 255) return std::nullopt;
+    }
+  }
+  const float w = float(mask->w), h = float(mask->h);
+  return Bounds{float(x0) / w, float(y0) / h, float(x1 + 1) / w, float(y1 + 1) / h};
+}
 }  // namespace
 
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader)
+    : renderer_(renderer), loader_(loader ? std::move(loader) : std::make_shared<SdlPictureLoader>()) {}
 
 SdlTextureCache::~SdlTextureCache() {
   for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
-  for (auto& [key, d] : decoded_) SDL_FreeSurface(d.surface);
 }
 
 void SdlTextureCache::logOnce(const std::string& path, const char* error) {
@@ -107,37 +131,70 @@ TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool who
   return r;
 }
 
-SdlTextureCache::Decoded* SdlTextureCache::decoded(const std::string& path) {
-  if (auto it = decoded_.find(path); it != decoded_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
-  }
+SdlTextureCache::Entry* SdlTextureCache::fileEntry(const std::string& path) {
+  if (Entry* e = find(path)) return e;
   if (failed_.count(path)) return nullptr;
-  SdlPictureLoader::Picture picture = loader_.load(path);
+  SdlPictureLoader::Picture picture = loader_->load(path);
   if (!picture.surface) {
     logOnce(path, picture.error.c_str());
     return nullptr;
   }
-  return &(decoded_[path] = {picture.surface, std::move(picture.blocks), frame_});
+  SDL_Texture* texture = fromSurface(picture.surface);
+  SDL_FreeSurface(picture.surface);
+  if (!texture) return nullptr;
+  Entry& e = add(path, texture);
+  e.blocks = std::move(picture.blocks);
+  return &e;
+}
+
+SDL_Surface* SdlTextureCache::readBack(SDL_Texture* texture, SDL_Rect src) {
+  SDL_Surface* out = newRgba(src.w, src.h);
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+  if (!out || !target) {
+    log::line("Cannot read a picture back: {}", SDL_GetError());
+    SDL_FreeSurface(out);
+    if (target) SDL_DestroyTexture(target);
+    return nullptr;
+  }
+  // The renderer may be in the middle of a frame: its target and clip are put back as they were.
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  const SDL_Rect all{0, 0, src.w, src.h};
+  const bool ok =
+      SDL_RenderCopy(renderer_, texture, &src, &all) == 0 &&
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) == 0;
+  if (!ok) log::line("Cannot read a picture back: {}", SDL_GetError());
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  SDL_DestroyTexture(target);
+  if (!ok) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
 }
 
 void SdlTextureCache::prefetch(const std::vector<std::string>& paths) {
-  loader_.prefetch(paths);
+  loader_->prefetch(paths);
 }
 
 void SdlTextureCache::adoptPrefetched() {
-  for (auto& [path, picture] : loader_.takeFinished()) {
+  for (auto& [path, picture] : loader_->takeFinished()) {
     if (!picture.surface) {
       logOnce(path, picture.error.c_str());
       continue;
     }
-    if (decoded_.count(path)) {
-      SDL_FreeSurface(picture.surface);
-      continue;
+    // The pixels are not kept once they are a texture: filtered copies read the texture back.
+    if (!entries_.count(path)) {
+      if (SDL_Texture* texture = fromSurface(picture.surface)) add(path, texture).blocks = picture.blocks;
     }
-    Decoded& d = decoded_[path] = {picture.surface, std::move(picture.blocks), frame_};
-    if (entries_.count(path)) continue;
-    if (SDL_Texture* texture = fromSurface(d.surface)) add(path, texture).blocks = d.blocks;
+    SDL_FreeSurface(picture.surface);
   }
 }
 
@@ -152,15 +209,15 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
     }
     return out;
   }
-  const Decoded* d = decoded(s.path);
-  if (!d) return nullptr;
-  SDL_Surface* whole = d->surface;
-  SDL_Rect src{s.srcX, s.srcY, s.srcW > 0 ? s.srcW : whole->w, s.srcH > 0 ? s.srcH : whole->h};
-  SDL_Surface* out = newRgba(src.w, src.h);
-  if (!out) return nullptr;
-  SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(whole, &src, out, nullptr);
-  return out;
+  Entry* whole = fileEntry(s.path);
+  if (!whole) return nullptr;
+  const SDL_Rect src{s.srcX, s.srcY, s.srcW > 0 ? s.srcW : whole->width, s.srcH > 0 ? s.srcH : whole->height};
+  if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > whole->width ||
+      src.y + src.h > whole->height) {
+    logOnce(s.path, "the region lies outside the picture");
+    return nullptr;
+  }
+  return readBack(whole->texture, src);
 }
 
 TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect) {
@@ -183,16 +240,13 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
   }
   if (failed_.count(s.path) && s.kind != ImageSource::Kind::Pixels) return placeholder();
 
-  SDL_Texture* texture = nullptr;
-  std::shared_ptr<const OpaqueBlocks> blocks;
   if (!wholeTexture) {
     // Unfiltered files and sheets: one texture for the whole picture, shared by every frame.
-    // The decoded picture stays a few frames, for filtered copies of its frames.
-    if (const Decoded* d = decoded(s.path)) {
-      texture = fromSurface(d->surface);
-      blocks = d->blocks;
-    }
-  } else if (SDL_Surface* copy = copyRegion(s)) {
+    if (Entry* e = fileEntry(s.path)) return regionOf(*e, s, false);
+    return placeholder();
+  }
+  SDL_Texture* texture = nullptr;
+  if (SDL_Surface* copy = copyRegion(s)) {
     pixels::applyFillEffect(static_cast<std::uint8_t*>(copy->pixels),
                             std::size_t(copy->w) * std::size_t(copy->h), effect);
     texture = fromSurface(copy);
@@ -200,7 +254,6 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
   }
   if (!texture) return placeholder();
   Entry& e = add(key, texture);
-  e.blocks = std::move(blocks);
   if (s.kind == ImageSource::Kind::Pixels) {
     e.pixels = s.pixels;
     e.watchesPixels = true;
@@ -213,20 +266,30 @@ std::optional<TextureRegion> SdlTextureCache::mask(const ImageSource& s) {
   const std::string key = "mask:" + (s.kind == ImageSource::Kind::Pixels
                                          ? fmt::format("{}", static_cast<const void*>(s.pixels.get()))
                                          : regionKey(s));
-  if (Entry* e = find(key)) return regionOf(*e, s, true);
+  auto regionOfMask = [&](Entry& e) {
+    TextureRegion r = regionOf(e, s, true);
+    if (e.plainRectangle) {
+      r.visible = *e.plainRectangle;
+      r.plainRectangle = true;
+    }
+    return r;
+  };
+  if (Entry* e = find(key)) return regionOfMask(*e);
   SDL_Surface* copy = copyRegion(s);
   if (!copy) return std::nullopt;
   pixels::luminanceToAlpha(static_cast<std::uint8_t*>(copy->pixels),
                            std::size_t(copy->w) * std::size_t(copy->h));
+  const std::optional<Bounds> rectangle = plainRectangleOf(copy);
   SDL_Texture* texture = fromSurface(copy);
   SDL_FreeSurface(copy);
   if (!texture) return std::nullopt;
   Entry& e = add(key, texture);
+  e.plainRectangle = rectangle;
   if (s.kind == ImageSource::Kind::Pixels) {
     e.pixels = s.pixels;
     e.watchesPixels = true;
   }
-  return regionOf(e, s, true);
+  return regionOfMask(e);
 }
 
 TextureRegion SdlTextureCache::placeholder() {
@@ -285,14 +348,6 @@ void SdlTextureCache::endFrame() {
     if (orphan || frame_ - e.lastUsed > kKeepFrames) {
       SDL_DestroyTexture(e.texture);
       it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = decoded_.begin(); it != decoded_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepDecodedFrames) {
-      SDL_FreeSurface(it->second.surface);
-      it = decoded_.erase(it);
     } else {
       ++it;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Textures of pictures, kept per file (and per filter or mask use) and freed when no frame has
-// drawn them for a while. Decoded pictures stay a few frames too, so filtering several frames of
-// one sheet decodes it once.
+// drawn them for a while. A file's pixels are not kept once they are a texture: a filtered or mask
+// copy of a region reads that region back from the texture, so a sheet is decoded once.
 #include <SDL.h>
 
 #include <map>
@@ -25,6 +25,9 @@ struct TextureRegion {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   // The part of the region that has any visible pixel, as fractions of it; empty when none has.
   Bounds visible{0, 0, 1, 1};
+  // Masks only: every pixel inside `visible` is fully white and every other one black, so the mask
+  // cuts exactly what a clip to `visible` would.
+  bool plainRectangle = false;
 };
 
 class SdlTextureCache {
@@ -32,7 +35,8 @@ class SdlTextureCache {
   // Textures not drawn for this many frames are freed.
   static constexpr long long kKeepFrames = 600;
 
-  explicit SdlTextureCache(SDL_Renderer* renderer);
+  // `loader` may already be decoding pictures ahead (made before the window); none: a new one.
+  explicit SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader = nullptr);
   ~SdlTextureCache();
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
@@ -50,7 +54,7 @@ class SdlTextureCache {
   void prefetch(const std::vector<std::string>& paths);
   // Makes textures of what the worker has decoded so far (on the render thread).
   void adoptPrefetched();
-  bool prefetching() const { return loader_.busy(); }
+  bool prefetching() const { return loader_->busy(); }
 
   // Counts a frame and frees what has gone unused.
   void endFrame();
@@ -65,26 +69,24 @@ class SdlTextureCache {
     bool watchesPixels = false;
     std::shared_ptr<const OpaqueBlocks> blocks;              // pictures of files: where pixels show
     std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
-  };
-  struct Decoded {
-    SDL_Surface* surface = nullptr;  // RGBA32
-    std::shared_ptr<const OpaqueBlocks> blocks;
-    long long lastUsed = 0;
+    std::optional<Bounds> plainRectangle;                    // masks: see TextureRegion
   };
   TextureRegion regionOf(Entry& e, const ImageSource& source, bool wholeTexture);
   Bounds visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH);
   Entry* find(std::string_view key);
   Entry& add(const std::string& key, SDL_Texture* texture);
-  Decoded* decoded(const std::string& path);
+  // The texture of a whole file, decoded and uploaded when first asked for; null when unreadable.
+  Entry* fileEntry(const std::string& path);
+  // The pixels of `src` of `texture`, drawn into a target and read back; null when that fails.
+  SDL_Surface* readBack(SDL_Texture* texture, SDL_Rect src);
   // A copy of the source's region as RGBA32 pixels; null when unreadable.
   SDL_Surface* copyRegion(const ImageSource& source);
   SDL_Texture* fromSurface(SDL_Surface* surface);
   void logOnce(const std::string& path, const char* error);
 
   SDL_Renderer* renderer_;
-  SdlPictureLoader loader_;
+  std::shared_ptr<SdlPictureLoader> loader_;
   std::map<std::string, Entry, std::less<>> entries_;
-  std::map<std::string, Decoded> decoded_;
   std::map<std::string, bool> failed_;
   long long frame_ = 0;
 };

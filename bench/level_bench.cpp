@@ -1,0 +1,178 @@
+// A level played through as the player sees it: the whole application (particles, sounds off,
+// popups) on the offscreen video driver with the window's renderer (GL on llvmpipe here), the
+// greedy autoplayer's chains dragged through the touch path, and some frames after the level end
+// so its popup and capture are in. Each frame's update and drawing are timed apart and reported in
+// percent of the 16.7 ms frame: median, 95th percentile and worst, plus how many frames went over.
+//
+//   harvora_bench --benchmark_filter=PlayLevel             (taskset -c 0,1 for a two-core player)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/app_context.h"
+#include "autoplay/autoplay_strategy.h"
+#include "game/game_scene.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace hv {
+namespace {
+constexpr double kFrameMs = 1000.0 / 60.0;
+// Frames played on after the level ends: the finale's last points, the popup growing in, the capture.
+constexpr int kFramesAfterEnd = 300;
+constexpr long long kFrameLimit = 20'000;
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device device;
+    path_ = std::filesystem::temp_directory_path() / fmt::format("harvora-bench-{:08x}", device());
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = std::size_t(std::clamp(p, 0.0, 1.0) * double(values.size() - 1) + 0.5);
+  return values[at];
+}
+
+void reportSpread(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
+  state.counters[name + "_median_pct"] = percentile(ms, 0.5) / kFrameMs * 100;
+  state.counters[name + "_p95_pct"] = percentile(ms, 0.95) / kFrameMs * 100;
+  state.counters[name + "_max_pct"] = percentile(ms, 1.0) / kFrameMs * 100;
+  state.counters[name + "_max_at_frame"] = double(std::max_element(ms.begin(), ms.end()) - ms.begin());
+  state.counters[name + "_over_budget"] =
+      double(std::count_if(ms.begin(), ms.end(), [](double v) { return v > kFrameMs; }));
+}
+
+double peakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Waits until the GPU (llvmpipe's threads) has drawn the frame, as showing it would.
+void finishFrame(SDL_Renderer* renderer) {
+  SDL_Rect pixel{0, 0, 1, 1};
+  Uint32 value = 0;
+  SDL_RenderReadPixels(renderer, &pixel, SDL_PIXELFORMAT_RGBA32, &value, 4);
+  benchmark::DoNotOptimize(value);
+}
+
+// Down on the first piece, through each next one, up at the last: one touch a frame.
+std::deque<TouchEvent> chainTouches(GameScene& scene, const std::vector<CellPosition>& cells) {
+  std::deque<TouchEvent> touches;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const BoardPiece* piece = scene.pieceAt(cells[i].row, cells[i].column);
+    const Point p = piece ? piece->localToContent({0, 0}) : scene.cellCentre(cells[i].row, cells[i].column);
+    TouchEvent e;
+    e.phase = i == 0 ? TouchPhase::Began : TouchPhase::Moved;
+    e.x = p.x;
+    e.y = p.y;
+    touches.push_back(e);
+    if (i + 1 == cells.size()) {
+      e.phase = TouchPhase::Ended;
+      touches.push_back(e);
+    }
+  }
+  return touches;
+}
+
+void BM_PlayLevel(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const int level = int(state.range(0));
+  for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
+    ScratchFolder data;
+    log::Capture quiet(true);
+    // As the game starts: the sheets decode while the application sets itself up.
+    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(AppContext::defaultResourceDir()));
+    AppContext app(
+        {.headless = true, .dataDir = data.path(), .level = level, .sound = false, .levelSeed = 1});
+    auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
+    if (!window) {
+      state.SkipWithError("the offscreen video driver did not start");
+      return;
+    }
+    SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
+    Runtime& runtime = app.runtime();
+    runtime.setRenderer(&renderer);
+    runtime.setDrawing(false);
+    app.start();
+    runtime.sendSystemEvent(SystemEvent::Start);
+
+    std::vector<double> update, draw;
+    AutoplayStrategy strategy;
+    std::deque<TouchEvent> touches;
+    long long endFrame = -1;
+    bool firstDrawn = false;
+    double firstFrameMs = 0;
+    while (runtime.frameCount() < kFrameLimit) {
+      auto* scene = dynamic_cast<GameScene*>(runtime.scenes().current());
+      if (scene && endFrame < 0) {
+        const GameState& s = scene->state;
+        if (s.levelEnd != LevelEnd::None) {
+          endFrame = runtime.frameCount();
+        } else if (touches.empty() && s.sceneState == SceneState::Playing && s.chain.empty()) {
+          touches = chainTouches(*scene, strategy.choose(scene->board, s.objective).cells);
+        }
+      }
+      if (endFrame >= 0 && runtime.frameCount() >= endFrame + kFramesAfterEnd) break;
+      if (!touches.empty()) {
+        runtime.queueTouch(touches.front());
+        touches.pop_front();
+      }
+      const auto t0 = std::chrono::steady_clock::now();
+      runtime.frame();
+      const auto t1 = std::chrono::steady_clock::now();
+      renderer.draw(runtime.stage());
+      renderer.present();
+      finishFrame(window->renderer());
+      const auto t2 = std::chrono::steady_clock::now();
+      if (!firstDrawn) {
+        firstDrawn = true;
+        firstFrameMs = std::chrono::duration<double, std::milli>(t2 - started).count();
+      }
+      update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    if (endFrame < 0) state.SkipWithError("the level did not end within the frame limit");
+    state.counters["frames"] = double(update.size());
+    state.counters["level_end_frame"] = double(endFrame);
+    state.counters["first_frame_ms"] = firstFrameMs;
+    reportSpread(state, "update", update);
+    reportSpread(state, "draw", draw);
+    runtime.sendSystemEvent(SystemEvent::Exit);
+    runtime.scenes().clear();
+    runtime.setRenderer(nullptr);
+    state.counters["peak_rss_mb"] = peakRssMb();
+  }
+}
+// Level 6: a plain board with particles; level 18: Rororos buried under the pieces.
+BENCHMARK(BM_PlayLevel)->Arg(6)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace hv
