@@ -94,7 +94,8 @@ void Runtime::sendSystemEvent(SystemEvent event) {
     suspended_ = false;
   }
   const auto listeners = systemListeners_;
-  for (const auto& [token, fn] : listeners) guarded([&] { fn(event); });
+  // Not a structured binding: clang 14 does not let a lambda capture one.
+  for (const auto& listener : listeners) guarded([&] { listener.second(event); });
 }
 
 void Runtime::runListeners(std::vector<Listener>& list) {
