@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs one fuzz target (or all of them) with libFuzzer in a clang build (build-fuzz/).
+#
+#   scripts/fuzz.sh level 10          # fuzz the level reader for ten minutes
+#   scripts/fuzz.sh all 3             # every target, three minutes each
+#   scripts/fuzz.sh all --seconds 5   # every target for a few seconds (the test command)
+#
+# New inputs go to build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET); a crash or hang is
+# written to build-fuzz/artifacts/TARGET/ and fails the run. Keep a crasher by copying it into
+# fuzz/crashers/TARGET/ with a name that says what it is, then mend the reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 2 ]; then
+  echo "usage: scripts/fuzz.sh TARGET|all MINUTES | scripts/fuzz.sh TARGET|all --seconds N" >&2
+  exit 2
+fi
+target=$1
+if [ "$2" = "--seconds" ]; then
+  seconds=${3:?--seconds needs a number}
+else
+  seconds=$(awk -v m="$2" 'BEGIN { printf "%d", m * 60 }')
+fi
+
+targets=$(for f in fuzz/targets/*.cpp; do basename "$f" .cpp; done | tr '\n' ' ')
+if [ "$target" != all ] && ! grep -qw "$target" <<<"$targets"; then
+  echo "fuzz.sh: unknown target $target (targets: $targets)" >&2
+  exit 2
+fi
+[ "$target" = all ] && list=$targets || list=$target
+
+build=build-fuzz
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARVORA_FUZZ=ON \
+    -DHARVORA_BENCH=OFF >/dev/null
+fi
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' $list) >/dev/null
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for t in $list; do
+  corpus="$build/corpus/$t"
+  artifacts="$build/artifacts/$t"
+  mkdir -p "$corpus" "$artifacts"
+  crashers=()
+  [ -d "fuzz/crashers/$t" ] && crashers=("fuzz/crashers/$t")
+  log="$build/artifacts/$t.log"
+  # The first folder takes the new inputs; the seeds and crashers are only read.
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$t" "${crashers[@]}" >"$log" 2>&1; then
+    result=ok
+  else
+    result=FAILED
+    status=1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
+  echo "fuzz $t: $result, ${runs:-0} executions in ${seconds}s, $cov, corpus $(ls "$corpus" | wc -l) new inputs"
+  if [ $result = FAILED ]; then
+    grep -m 5 -E 'ERROR|runtime error|Test unit written|timeout' "$log" | sed 's/^/    /'
+    echo "    (full log: $log)"
+  fi
+done
+exit $status
