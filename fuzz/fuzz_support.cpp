@@ -29,8 +29,11 @@ Scratch& scratchFolders() {
 const std::filesystem::path& scratch(std::string_view name) {
   auto& folders = scratchFolders().folders;
   if (auto it = folders.find(name); it != folders.end()) return it->second;
-  auto path = std::filesystem::temp_directory_path() /
-              ("harvora-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
+  // Memory-backed when the system has it: targets write a file for every input.
+  std::error_code ec;
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+  auto path = base / ("harvora-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   return folders.emplace(std::string(name), path).first->second;

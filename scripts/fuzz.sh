@@ -35,7 +35,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DHARVORA_BENCH=OFF >/dev/null
 fi
 # shellcheck disable=SC2086
-cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' $list) >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' $list) >"$build/build.log" 2>&1; then
+  tail -n 40 "$build/build.log"
+  exit 1
+fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

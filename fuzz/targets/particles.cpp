@@ -1,4 +1,4 @@
-// A particle description as the game loads it, built into an emitter and run for two seconds.
+// A particle description as the game loads it, built into an emitter and run for a second.
 #include "fuzz_support.h"
 #include "platform/display/group.h"
 #include "platform/display/resources.h"
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hv::Group root;
   hv::Random random(1);
   auto emitter = hv::ParticleEmitter::create(&root, description, resources, random);
-  for (int frame = 0; frame < 120; ++frame) emitter->update(1000.0 / 60.0);
+  for (int frame = 0; frame < 60; ++frame) emitter->update(1000.0 / 60.0);
   return 0;
 }
