@@ -22,6 +22,8 @@ std::uint64_t le64(const unsigned char* p) {
 }
 
 int toMs(std::uint64_t frames, std::uint64_t rate) {
+  // Checked first, so that frames * 1000 below cannot wrap for a header with a wild position.
+  if (frames / rate >= INT32_MAX / 1000 + 1) return INT32_MAX;
   return static_cast<int>(std::min<std::uint64_t>((frames * 1000 + rate / 2) / rate, INT32_MAX));
 }
 
