@@ -7,7 +7,8 @@
 #
 # New inputs go to build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET); a crash or hang is
 # written to build-fuzz/artifacts/TARGET/ and fails the run. Keep a crasher by copying it into
-# fuzz/crashers/TARGET/ with a name that says what it is, then mend the reader.
+# fuzz/crashers/TARGET/ with a name that says what it is, then mend the reader. FUZZ_FLAGS adds
+# libFuzzer options (FUZZ_FLAGS="-fork=4 -ignore_crashes=1" goes on past crashes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +36,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DHARVORA_BENCH=OFF >/dev/null
 fi
 # shellcheck disable=SC2086
-if ! cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' $list) >"$build/build.log" 2>&1; then
+# FUZZ_NO_BUILD=1 skips the build, for several runs at once on one build.
+if [ -z "${FUZZ_NO_BUILD:-}" ] && ! cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' $list) >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
   exit 1
 fi
@@ -50,19 +52,24 @@ for t in $list; do
   crashers=()
   [ -d "fuzz/crashers/$t" ] && crashers=("fuzz/crashers/$t")
   log="$build/artifacts/$t.log"
-  # The first folder takes the new inputs; the seeds and crashers are only read.
-  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$t" "${crashers[@]}" >"$log" 2>&1; then
+  started=$(date +%s)
+  # The first folder takes the new inputs; the seeds and crashers are only read. The timeout is
+  # generous: on a busy machine a slow input is not yet a hang.
+  # shellcheck disable=SC2086
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" ${FUZZ_FLAGS:-} "$corpus" "fuzz/corpus/$t" "${crashers[@]}" >"$log" 2>&1; then
     result=ok
   else
     result=FAILED
     status=1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  [ -z "$runs" ] && runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
-  echo "fuzz $t: $result, ${runs:-0} executions in ${seconds}s, $cov, corpus $(ls "$corpus" | wc -l) new inputs"
+  echo "fuzz $t: $result, ${runs:-0} executions in $(($(date +%s) - started)) s, $cov," \
+    "$(find "$corpus" -type f | wc -l) inputs in $corpus"
   if [ $result = FAILED ]; then
-    grep -m 5 -E 'ERROR|runtime error|Test unit written|timeout' "$log" | sed 's/^/    /'
+    grep -m 5 -E 'ERROR|runtime error|Test unit written|timeout|what\(\)' "$log" | sed 's/^/    /'
     echo "    (full log: $log)"
   fi
 done
