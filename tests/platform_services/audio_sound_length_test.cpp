@@ -120,10 +120,14 @@ TEST(SoundLength, SaysWhyAFileHasNoLength) {
   Bytes truncated = vorbis(44100, 100);
   truncated.resize(20);
   write(dir.path() / "truncated.ogg", truncated);
+  // A chunk size of 2^32 - 9: 8 + size + 1 wraps to 0 in 32 bits.
+  Bytes wrapping = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'};
+  put32(wrapping, 0xfffffff7u);
+  wrapping.resize(40, 0);
+  write(dir.path() / "wrapping.wav", wrapping);
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"text.ogg", "not a WAVE, Ogg or FLAC file"},
-      {"nodata.wav", "no WAVE data chunk"},
-      {"truncated.ogg", "truncated Ogg page"},
+      {"text.ogg", "not a WAVE, Ogg or FLAC file"}, {"wrapping.wav", "no WAVE data chunk"},
+      {"nodata.wav", "no WAVE data chunk"},         {"truncated.ogg", "truncated Ogg page"},
       {"missing.wav", "cannot open the file"},
   };
   for (const auto& [name, why] : cases) {
