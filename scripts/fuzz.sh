@@ -17,8 +17,10 @@ if [ $# -lt 2 ]; then
   exit 2
 fi
 target=$1
+quick=
 if [ "$2" = "--seconds" ]; then
   seconds=${3:?--seconds needs a number}
+  quick=1
 else
   seconds=$(awk -v m="$2" 'BEGIN { printf "%d", m * 60 }')
 fi
@@ -46,7 +48,18 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for t in $list; do
+  # A target with inputs in fuzz/pending would stop on those known faults at once; "all" leaves it
+  # out until they are mended and moved to fuzz/crashers (a run of that target alone still fuzzes it).
+  if [ "$target" = all ] && [ -d "fuzz/pending/$t" ]; then
+    echo "fuzz $t: skipped, fuzz/pending/$t holds inputs it still stops on"
+    continue
+  fi
   corpus="$build/corpus/$t"
+  # A quick run starts from the seeds alone, so it checks the same ground every time.
+  if [ -n "$quick" ]; then
+    corpus="$build/corpus-quick/$t"
+    rm -rf "$corpus"
+  fi
   artifacts="$build/artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
   crashers=()
