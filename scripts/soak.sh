@@ -100,4 +100,6 @@ echo "soak: $plays plays in $(($(date +%s) - started)) s; sanitizer findings $fi
   "abnormal exits $abnormal"
 echo "soak: peak RSS after 1 play per level $((${start_rss:-0} / 1024)) MiB," \
   "after $((per - 1)) plays per level $((${end_rss:-0} / 1024)) MiB"
+echo "soak: (ASan keeps freed memory in a quarantine of up to 256 MiB, which long runs fill; growth beyond" \
+  "that, or in a release build's /usr/bin/time -f %M build/harvora --autoplay ..., is a leak)"
 [ "$findings" = 0 ] && [ "$stuck" = 0 ] && [ "$abnormal" = 0 ]
