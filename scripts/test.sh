@@ -37,3 +37,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --outpu
 # The system GL driver leaks on its own and is unloaded before the leak report: these tests are
 # checked for overflows and use-after-free only.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L gl-driver
+
+echo "== fuzz targets, a few seconds each on their corpus (clang build in build-fuzz/)"
+if command -v clang++ >/dev/null; then
+  bash scripts/fuzz.sh all --seconds 5
+else
+  echo "clang++ not found: the corpus replays above ran instead"
+fi

@@ -42,6 +42,9 @@ AppContext::AppContext(AppOptions options)
           .resourceDir = options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir,
           .documentsDir = options_.dataDir})),
       resources_(files_->resourceDir()) {
+  // Broken entries are logged and left out as the resources are read; only a directory that leaves
+  // nothing to draw with stops the game.
+  if (auto why = resources_.unusable()) throw std::runtime_error(*why);
   device_.deviceId = loadDeviceId(files_->documentsDir());
   metrics_ = std::make_unique<TtfFontMetrics>(resources_);
   auto resolver = [this](std::string_view logical) { return resources_.path(logical); };

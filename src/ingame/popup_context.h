@@ -11,7 +11,7 @@
 namespace hv {
 
 class Files;
-class LevelCatalogue;
+struct LevelCatalogue;
 class PlayerModule;
 
 // Where a popup that leaves the level leads: the level-select map, opening the play popup of

@@ -10,6 +10,7 @@
 
 #include "levels/level_parser.h"
 #include "levels/level_validator.h"
+#include "platform/json_reader.h"
 
 namespace hv {
 namespace {
@@ -40,8 +41,19 @@ std::map<int, fs::path> findAreaFiles(const fs::path& dir, std::vector<LevelErro
   return areas;
 }
 
-std::optional<nlohmann::json> readJson(const fs::path& path, const std::string& file,
-                                       std::vector<LevelError>& errors) {
+// Far more than an area of twelve levels takes; a larger file is refused before it is read.
+constexpr std::uintmax_t kMaxAreaFileBytes = 8u << 20;
+
+std::optional<nlohmann::json> readAreaFile(const fs::path& path, const std::string& file,
+                                           std::vector<LevelError>& errors) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxAreaFileBytes) {
+    errors.push_back(
+        {file, 0, "",
+         fmt::format("is {} bytes; an area file may hold at most {} bytes", size, kMaxAreaFileBytes)});
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     errors.push_back({file, 0, "", "cannot be opened"});
@@ -49,14 +61,12 @@ std::optional<nlohmann::json> readJson(const fs::path& path, const std::string& 
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-    errors.push_back({file, 0, "", fmt::format("is not valid JSON: {}", what)});
+  JsonRead parsed = readJson(text.str());
+  if (!parsed.value) {
+    errors.push_back({file, 0, "", fmt::format("is not valid JSON: {}", parsed.error)});
     return std::nullopt;
   }
+  return std::move(parsed.value);
 }
 
 }  // namespace
@@ -92,7 +102,7 @@ LevelScan scanLevelCatalogue(const fs::path& dir) {
 
   for (const auto& [area, path] : areas) {
     const std::string file = areaFileName(area);
-    std::optional<nlohmann::json> records = readJson(path, file, scan.errors);
+    std::optional<nlohmann::json> records = readAreaFile(path, file, scan.errors);
     if (!records) continue;
     if (!records->is_array()) {
       scan.errors.push_back({file, 0, "", "must be an array [...] of level records"});

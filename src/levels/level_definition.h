@@ -4,6 +4,7 @@
 //
 // Board coordinates: 7 columns numbered 1 to 7 from the left, levelSize rows numbered 1 from the bottom.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,14 @@ namespace hv {
 inline constexpr int kBoardColumns = 7;
 inline constexpr int kDefaultLevelSize = 9;
 inline constexpr int kRororoKinds = 5;
+
+// Upper bounds of the level fields: what the board, the counters and the popups can hold.
+inline constexpr int kMaxLevelSize = 36;                              // rows; four screens of scrolling board
+inline constexpr int kMaxMoves = 999;                                 // the moves box shows three digits
+inline constexpr int kMaxScore = 999'999'999;                         // star thresholds and score objectives
+inline constexpr int kMaxAmount = kMaxLevelSize * kBoardColumns * 4;  // counted objectives
+inline constexpr std::size_t kMaxTextLength = 500;  // objective and tutorial texts, in bytes
+inline constexpr double kMaxPopupOffset = 2000;     // tutorial popup offset, content units
 
 struct CellRef {
   int row = 0;

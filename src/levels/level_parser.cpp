@@ -7,15 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/json_reader.h"
+
 namespace hv {
 namespace {
 
 using nlohmann::json;
 
 std::string shown(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
+  return jsonExcerpt(value, 37);
 }
 
 std::string joinPath(const std::string& prefix, std::string_view key) {
@@ -88,8 +88,24 @@ class RecordReader {
     return std::nullopt;
   }
 
+  // A popup offset from the screen centre; far beyond the screen is a typing slip.
+  std::optional<double> offset(const json& value, const std::string& path) {
+    auto n = number(value, path);
+    if (n && (*n < -kMaxPopupOffset || *n > kMaxPopupOffset)) {
+      error(path,
+            fmt::format("must be within {} content units of the screen centre, not {}", kMaxPopupOffset, *n));
+      return std::nullopt;
+    }
+    return n;
+  }
+
   std::optional<std::string> text(const json& value, const std::string& path) {
-    if (value.is_string()) return value.get<std::string>();
+    if (value.is_string()) {
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.size() <= kMaxTextLength) return text;
+      error(path, fmt::format("is {} bytes long; a text may hold at most {}", text.size(), kMaxTextLength));
+      return std::nullopt;
+    }
     error(path, fmt::format("must be a text \"...\", not {}", shown(value)));
     return std::nullopt;
   }
@@ -151,6 +167,11 @@ void readStars(RecordReader& reader, const json& value, LevelDefinition& level, 
   } else {
     for (std::size_t i = 0; i < 3; ++i) {
       if (auto n = reader.integer(value[i], indexPath("Stars", i))) level.Stars[i] = *n;
+      if (level.Stars[i] > kMaxScore) {
+        reader.error(
+            indexPath("Stars", i),
+            fmt::format("must be at most {} (the score counter's reach), not {}", kMaxScore, level.Stars[i]));
+      }
     }
     if (reader.errorCount() == before) {
       if (level.Stars[0] <= 0)
@@ -188,8 +209,16 @@ void readGameInfo(RecordReader& reader, const json& value, LevelDefinition& leve
   if (!typeRead) parsed.brokenFields.insert("GameInfo.type");
 
   if (auto amount = reader.integerAt(value, "amount", prefix, true)) {
+    // A score objective is a star threshold; the others count pieces of a board.
+    const bool score = !typeRead || info.type == ObjectiveType::Score;
+    const int most = score ? kMaxScore : kMaxAmount;
     if (*amount < 1) {
       reader.error("GameInfo.amount", fmt::format("must be at least 1, not {}", *amount));
+    } else if (*amount > most) {
+      reader.error(
+          "GameInfo.amount",
+          fmt::format("must be at most {} ({}), not {}", most,
+                      score ? "the score counter's reach" : "more than any board can hold", *amount));
     } else {
       info.amount = *amount;
     }
@@ -283,6 +312,10 @@ void readTutorial(RecordReader& reader, const json& value, LevelDefinition& leve
     if (auto count = reader.integerAt(entry, "monsterCount", path, false)) {
       if (*count < 0) {
         reader.error(path + ".monsterCount", fmt::format("must be 0 or more, not {}", *count));
+      } else if (*count > kMaxLevelSize * kBoardColumns) {
+        reader.error(path + ".monsterCount",
+                     fmt::format("must be at most {} (the cells of the largest board), not {}",
+                                 kMaxLevelSize * kBoardColumns, *count));
       } else {
         step.monsterCount = *count;
       }
@@ -292,10 +325,10 @@ void readTutorial(RecordReader& reader, const json& value, LevelDefinition& leve
       if (reader.isObject(*position, positionPath)) {
         reader.onlyKnownKeys(*position, {"x", "y"}, positionPath);
         if (const json* x = reader.member(*position, "x", positionPath, true)) {
-          step.positionX = reader.number(*x, positionPath + ".x").value_or(0);
+          step.positionX = reader.offset(*x, positionPath + ".x").value_or(0);
         }
         if (const json* y = reader.member(*position, "y", positionPath, true)) {
-          step.positionY = reader.number(*y, positionPath + ".y").value_or(0);
+          step.positionY = reader.offset(*y, positionPath + ".y").value_or(0);
         }
       }
     }
@@ -391,6 +424,9 @@ ParsedLevel parseLevelDefinition(const json& record, const std::string& file, in
     if (auto moves = reader.integerAt(record, "Moves", "", true)) {
       if (*moves < 1) {
         reader.error("Moves", fmt::format("must be at least 1, not {}", *moves));
+      } else if (*moves > kMaxMoves) {
+        reader.error("Moves", fmt::format("must be at most {} (the moves box shows three digits), not {}",
+                                          kMaxMoves, *moves));
       } else {
         level.Moves = *moves;
       }
@@ -416,6 +452,10 @@ ParsedLevel parseLevelDefinition(const json& record, const std::string& file, in
     if (auto size = reader.integerAt(record, "levelSize", "", false)) {
       if (*size < 1) {
         reader.error("levelSize", fmt::format("must be at least 1 row, not {}", *size));
+      } else if (*size > kMaxLevelSize) {
+        reader.error("levelSize",
+                     fmt::format("must be at most {} rows (the tallest board the game holds), not {}",
+                                 kMaxLevelSize, *size));
       } else {
         level.levelSize = *size;
       }

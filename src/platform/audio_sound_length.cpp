@@ -22,6 +22,8 @@ std::uint64_t le64(const unsigned char* p) {
 }
 
 int toMs(std::uint64_t frames, std::uint64_t rate) {
+  // Checked first, so that frames * 1000 below cannot wrap for a header with a wild position.
+  if (frames / rate >= INT32_MAX / 1000 + 1) return INT32_MAX;
   return static_cast<int>(std::min<std::uint64_t>((frames * 1000 + rate / 2) / rate, INT32_MAX));
 }
 
@@ -41,7 +43,8 @@ std::variant<int, std::string> wavLength(const Bytes& b) {
       const std::uint64_t bytes = std::min<std::uint64_t>(size, available);
       return toMs(bytes / blockAlign, rate);
     }
-    at += 8 + size + (size & 1);
+    // In 64 bits: a chunk size near 2^32 would wrap a 32-bit sum to 0 and loop for ever.
+    at += 8 + std::uint64_t(size) + (size & 1);
   }
   return std::string("no WAVE data chunk");
 }

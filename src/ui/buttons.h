@@ -21,7 +21,7 @@
 namespace hv {
 
 class Runtime;
-class LevelCatalogue;
+struct LevelCatalogue;
 class Files;
 
 // What buttons need from the application: the runtime (display, tweens, touch focus) and the

@@ -196,6 +196,28 @@ const BrokenCase kBrokenCases[] = {
      },
      "GameInfo.amount", "at least 1"},
     {"LevelSizeZero", [](json& l) { l["levelSize"] = 0; }, "levelSize", "at least 1 row"},
+    // upper bounds: what the board, the counters and the popups can hold
+    {"LevelSizeMillion", [](json& l) { l["levelSize"] = 1000000; }, "levelSize", "at most 36 rows"},
+    {"LevelSizeIntMax", [](json& l) { l["levelSize"] = 2147483647; }, "levelSize", "at most 36 rows"},
+    {"LevelSizeBeyondInt", [](json& l) { l["levelSize"] = 4294967296LL; }, "levelSize",
+     "must be a whole number"},
+    {"MovesHuge", [](json& l) { l["Moves"] = 2147483647; }, "Moves", "at most 999"},
+    {"StarHuge",
+     [](json& l) {
+       l["Stars"] = {5000, 9000, 2000000000};
+     },
+     "Stars[2]", "at most 999999999"},
+    {"AmountHuge",
+     [](json& l) {
+       l["GameInfo"] = {{"type", "mud"}, {"amount", 2000000000}};
+     },
+     "GameInfo.amount", "more than any board can hold"},
+    {"MonsterCountHuge", [](json& l) { l["tutorial"][1]["monsterCount"] = 1000000; },
+     "tutorial[1].monsterCount", "at most 252"},
+    {"PositionFarAway", [](json& l) { l["tutorial"][0]["position"]["y"] = 1e300; }, "tutorial[0].position.y",
+     "within 2000 content units"},
+    {"ObjectiveTooLong", [](json& l) { l["Objective"] = std::string(5000, 'x'); }, "Objective",
+     "at most 500"},
     {"TopRowAboveSize", [](json& l) { l["topRow"] = 10; }, "topRow", "from 1 to levelSize 9"},
     {"ScoreNotAThreshold", [](json& l) { l["GameInfo"]["amount"] = 6000; }, "GameInfo.amount",
      "must equal one of the Stars 5000, 9000, 13000"},
@@ -380,6 +402,16 @@ struct FolderCase {
 const FolderCase kFolderCases[] = {
     {"NotJson", [](const LevelFolder& f) { f.write("area01.json", "[{\"Objective\": }"); }, "area01.json",
      "is not valid JSON"},
+    {"NumberTooLarge",
+     [](const LevelFolder& f) { f.write("area01.json", R"([{"Objective": "x", "Moves": 5e308}])"); },
+     "area01.json", "a number is too large"},
+    {"NestedTooDeep",
+     [](const LevelFolder& f) {
+       f.write("area01.json", std::string(100000, '[') + std::string(100000, ']'));
+     },
+     "area01.json", "nested deeper than 64 levels"},
+    {"TooLarge", [](const LevelFolder& f) { f.write("area01.json", "[" + std::string(9u << 20, ' ') + "]"); },
+     "area01.json", "at most 8388608 bytes"},
     {"NotAnArray", [](const LevelFolder& f) { f.write("area01.json", "{}"); }, "area01.json",
      "must be an array"},
     {"Empty", [](const LevelFolder& f) { f.write("area01.json", "[]"); }, "area01.json", "holds 0 levels"},

@@ -106,6 +106,37 @@ TEST(LevelCheckTool, ExitsNonZeroOnABrokenCopyNamingFileLevelAndField) {
   EXPECT_NE(run.output.find("1 errors"), std::string::npos) << run.output;
 }
 
+// The tool reports the bounds and the unreadable files the game stops on, with the same words.
+TEST(LevelCheckTool, ReportsOversizedFieldsAndUnreadableNumbers) {
+  struct Case {
+    const char* name;
+    std::string area02;  // the text of area02.json in a copy of the shipped catalogue
+    const char* reported;
+  };
+  std::ifstream in(kShippedLevels / "area02.json");
+  const nlohmann::json shipped = nlohmann::json::parse(in);
+  nlohmann::json tall = shipped;
+  tall[4]["levelSize"] = 1000000;
+  nlohmann::json tallest = shipped;
+  tallest[4]["levelSize"] = 2147483647;
+  const Case cases[] = {
+      {"levelSize 1,000,000", tall.dump(), "area02.json, level 17, levelSize: must be at most 36 rows"},
+      {"levelSize 2^31-1", tallest.dump(), "area02.json, level 17, levelSize: must be at most 36 rows"},
+      {"5e308", R"([{"Moves": 5e308}])", "area02.json: is not valid JSON: a number is too large"},
+      {"deep", std::string(100000, '[') + std::string(100000, ']'),
+       "area02.json: is not valid JSON: nested deeper than 64 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_levels::LevelFolder folder;
+    writeBrokenCopy(folder);
+    folder.write("area02.json", c.area02);
+    const ToolRun run = runTool(folder.path());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.reported), std::string::npos) << run.output;
+  }
+}
+
 TEST(LevelCheckTool, ExitsNonZeroWhenTheFolderIsMissing) {
   const ToolRun run = runTool("/nonexistent/levels");
   EXPECT_NE(run.status, 0) << run.output;

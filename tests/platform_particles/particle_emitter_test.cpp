@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -485,6 +486,49 @@ TEST_F(ParticleEmitterTest, MalformedDescriptionLogsTheKeyAndEmitsNothing) {
     e->start();
     run(*e, 10);
     EXPECT_EQ(e->particleCount(), 0) << "start() does not wake a faulty emitter";
+  }
+}
+
+TEST_F(ParticleEmitterTest, OutOfRangeKeysAreLoggedAndClamped) {
+  struct Case {
+    const char* key;
+    nlohmann::json value;
+    const char* logged;  // a fragment of the log line
+    std::function<void(const EmitterSettings&)> check;
+  };
+  const Case cases[] = {
+      {"maxParticles", 5e7, "\"maxParticles\" is 50000000, out of 0 to 1000; 1000 is used",
+       [](const EmitterSettings& s) { EXPECT_EQ(s.maxParticles, 1000); }},
+      {"maxParticles", 1e12, "\"maxParticles\" is 1000000000000",
+       [](const EmitterSettings& s) { EXPECT_EQ(s.maxParticles, 1000); }},
+      {"particleLifespan", 1e-6, "\"particleLifespan\" is 1e-06, out of 0.01 to 3600",
+       [](const EmitterSettings& s) { EXPECT_FLOAT_EQ(s.lifespan, 0.01f); }},
+      {"speed", 1e300, "\"speed\" is 1e+300",
+       [](const EmitterSettings& s) { EXPECT_FLOAT_EQ(s.speed, 1e5f); }},
+      {"startColorRed", 3, "\"startColorRed\" is 3, out of 0 to 1",
+       [](const EmitterSettings& s) { EXPECT_FLOAT_EQ(s.startColor.r, 1); }},
+      {"blendFuncSource", 1e30, "\"blendFuncSource\" is 1e+30",
+       [](const EmitterSettings& s) { EXPECT_EQ(s.blend, BlendMode::Normal); }},
+      {"duration", -50, "\"duration\" is -50, out of -1 to 3600",
+       [](const EmitterSettings& s) { EXPECT_FLOAT_EQ(s.duration, -1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value.dump());
+    auto json = gravityJson();
+    json[c.key] = c.value;
+    log::Capture capture;
+    auto e = make(json, "wild_particle.json");
+    ASSERT_TRUE(e->isValid()) << "a clamped description still emits";
+    const auto particleLines =
+        std::count_if(capture.lines().begin(), capture.lines().end(),
+                      [](const std::string& l) { return l.starts_with("Particles:"); });
+    EXPECT_EQ(particleLines, 1) << testing::PrintToString(capture.lines());
+    EXPECT_TRUE(capture.contains("wild_particle.json")) << testing::PrintToString(capture.lines());
+    EXPECT_TRUE(capture.contains(c.logged)) << testing::PrintToString(capture.lines());
+    c.check(*e->settings());
+    // Two seconds of frames stay within the clamped count, however wild the description.
+    run(*e, framesFor(2000));
+    EXPECT_LE(e->particleCount(), 1000);
   }
 }
 

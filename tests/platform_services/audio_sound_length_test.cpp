@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,9 +96,14 @@ TEST(SoundLength, ReadsTheHeadersOfEachFormat) {
   write(dir.path() / "opus.ogg", opus(312, 48000 + 312));
   write(dir.path() / "long.flac", flac(48000, 1ULL << 33));
   write(dir.path() / "short.flac", flac(22050, 11025));
+  // Positions far beyond any sound must not wrap around to a short length.
+  write(dir.path() / "endless.ogg", vorbis(44100, 1ULL << 62));
+  write(dir.path() / "endless_opus.ogg", opus(0, 0xfffffffffffffff0ULL));
   const std::vector<std::pair<std::string, int>> cases = {
-      {"mono.wav", 250},  {"stereo.wav", 1000},     {"vorbis.ogg", 500},
-      {"opus.ogg", 1000}, {"long.flac", 178956971}, {"short.flac", 500},
+      {"mono.wav", 250},          {"stereo.wav", 1000},
+      {"vorbis.ogg", 500},        {"opus.ogg", 1000},
+      {"long.flac", 178956971},   {"short.flac", 500},
+      {"endless.ogg", INT32_MAX}, {"endless_opus.ogg", INT32_MAX},
   };
   for (const auto& [name, ms] : cases) {
     const auto length = soundLengthMs(dir.path() / name);
@@ -114,10 +120,14 @@ TEST(SoundLength, SaysWhyAFileHasNoLength) {
   Bytes truncated = vorbis(44100, 100);
   truncated.resize(20);
   write(dir.path() / "truncated.ogg", truncated);
+  // A chunk size of 2^32 - 9: 8 + size + 1 wraps to 0 in 32 bits.
+  Bytes wrapping = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'};
+  put32(wrapping, 0xfffffff7u);
+  wrapping.resize(40, 0);
+  write(dir.path() / "wrapping.wav", wrapping);
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"text.ogg", "not a WAVE, Ogg or FLAC file"},
-      {"nodata.wav", "no WAVE data chunk"},
-      {"truncated.ogg", "truncated Ogg page"},
+      {"text.ogg", "not a WAVE, Ogg or FLAC file"}, {"wrapping.wav", "no WAVE data chunk"},
+      {"nodata.wav", "no WAVE data chunk"},         {"truncated.ogg", "truncated Ogg page"},
       {"missing.wav", "cannot open the file"},
   };
   for (const auto& [name, why] : cases) {

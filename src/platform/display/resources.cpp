@@ -1,9 +1,14 @@
 #include "platform/display/resources.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace hv {
@@ -12,19 +17,84 @@ using nlohmann::json;
 
 namespace {
 constexpr float kPlaceholderSize = 64;
+// Index files and sheet tables list a few hundred entries; anything far larger is not one.
+constexpr std::uintmax_t kMaxTableBytes = 16u << 20;
 
-std::optional<json> readJson(const fs::path& file) {
-  std::ifstream in(file);
+std::optional<json> readTable(const fs::path& file) {
+  std::error_code ec;
+  if (const auto size = fs::file_size(file, ec); !ec && size > kMaxTableBytes) {
+    log::line("Resources: {} is {} bytes, more than a table may hold ({}); it is left out", file.string(),
+              size, kMaxTableBytes);
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     log::line("Resources: cannot open {}", file.string());
     return std::nullopt;
   }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    log::line("Resources: {} is not valid JSON", file.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  JsonRead parsed = readJson(text.str());
+  if (!parsed.value) {
+    log::line("Resources: {} is not valid JSON: {}; it is left out", file.string(), parsed.error);
     return std::nullopt;
   }
-  return j;
+  return std::move(parsed.value);
+}
+
+// One coordinate of a frame: a whole number from 0 to `most`, or nothing (with a log line).
+std::optional<int> coordinate(const json& frame, const char* key, int most, const fs::path& file,
+                              const std::string& entry) {
+  auto it = frame.find(key);
+  if (it == frame.end()) {
+    log::line("Resources: {}: frame \"{}\" has no \"{}\"; the frame is left out", file.string(), entry, key);
+    return std::nullopt;
+  }
+  const bool whole = it->is_number_integer() ||
+                     (it->is_number_float() && std::trunc(it->get<double>()) == it->get<double>());
+  const double value = it->is_number() ? it->get<double>() : 0;
+  if (!whole || value < 0 || value > most) {
+    log::line(
+        "Resources: {}: frame \"{}\" has \"{}\" {}, not a whole number from 0 to {}; the frame is "
+        "left out",
+        file.string(), entry, key, jsonExcerpt(*it, 40), most);
+    return std::nullopt;
+  }
+  return int(value);
+}
+
+// The frames of one sheet table that fit its image; the others are logged and left out.
+std::map<std::string, SheetFrame> readFrames(const json& frames, Size image, const fs::path& file) {
+  std::map<std::string, SheetFrame> out;
+  const int width = int(image.width), height = int(image.height);
+  for (const auto& [name, entry] : frames.items()) {
+    const json* frame = entry.is_object() ? &entry : nullptr;
+    if (frame) {
+      auto it = entry.find("frame");
+      frame = it != entry.end() && it->is_object() ? &*it : nullptr;
+    }
+    if (!frame) {
+      log::line(
+          "Resources: {}: frame \"{}\" is {}, not a record with a \"frame\" {{x, y, w, h}}; it is left "
+          "out",
+          file.string(), name, jsonExcerpt(entry, 40));
+      continue;
+    }
+    auto x = coordinate(*frame, "x", width, file, name);
+    auto y = coordinate(*frame, "y", height, file, name);
+    auto w = coordinate(*frame, "w", width, file, name);
+    auto h = coordinate(*frame, "h", height, file, name);
+    if (!x || !y || !w || !h) continue;
+    if (*x + *w > width || *y + *h > height) {
+      log::line(
+          "Resources: {}: frame \"{}\" ({}, {}, {} x {}) reaches outside the {} x {} sheet; it is left "
+          "out",
+          file.string(), name, *x, *y, *w, *h, width, height);
+      continue;
+    }
+    out[name] = {*x, *y, *w, *h};
+  }
+  return out;
 }
 }  // namespace
 
@@ -34,11 +104,18 @@ std::optional<Size> pngSize(const fs::path& file) {
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!std::equal(signature, signature + 8, header)) return std::nullopt;
+  if (!std::equal(header + 12, header + 16, reinterpret_cast<const unsigned char*>("IHDR")))
+    return std::nullopt;
   auto be32 = [&](int at) {
     return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
            (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
   };
-  return Size{float(be32(16)), float(be32(20))};
+  const std::uint32_t width = be32(16), height = be32(20);
+  if (width == 0 || height == 0 || width > std::uint32_t(kMaxImageSide) ||
+      height > std::uint32_t(kMaxImageSide)) {
+    return std::nullopt;
+  }
+  return Size{float(width), float(height)};
 }
 
 Resources::Resources(fs::path dir) : dir_(std::move(dir)) {
@@ -54,39 +131,82 @@ Resources::Resources(fs::path dir) : dir_(std::move(dir)) {
 }
 
 void Resources::readIndex(const fs::path& file) {
-  auto index = readJson(file);
-  if (!index || !index->is_object()) return;
-  if (auto it = index->find("files"); it != index->end() && it->is_object()) {
-    for (const auto& [logical, rel] : it->items()) {
-      if (rel.is_string()) files_[logical] = dir_ / rel.get<std::string>();
-    }
+  auto index = readTable(file);
+  if (!index) return;
+  if (!index->is_object()) {
+    log::line("Resources: {} is {}, not a record of \"files\", \"fonts\" and \"sheets\"; it is left out",
+              file.string(), jsonExcerpt(*index, 40));
+    return;
   }
-  if (auto it = index->find("fonts"); it != index->end() && it->is_object()) {
-    for (const auto& [family, path] : it->items()) {
-      if (path.is_string()) fonts_[family] = path.get<std::string>();
+  // Each part is a record of logical name to file; entries of another kind are named and skipped.
+  auto entries = [&](const char* part, auto&& take) {
+    auto it = index->find(part);
+    if (it == index->end()) return;
+    if (!it->is_object()) {
+      log::line("Resources: {}: \"{}\" is {}, not a record; it is left out", file.string(), part,
+                jsonExcerpt(*it, 40));
+      return;
     }
-  }
-  if (auto it = index->find("sheets"); it != index->end() && it->is_object()) {
     for (const auto& [logical, rel] : it->items()) {
-      if (!rel.is_string()) continue;
-      const fs::path tableFile = dir_ / rel.get<std::string>();
-      auto table = readJson(tableFile);
-      if (!table) continue;
-      Sheet sheet;
-      sheet.name = logical;
-      const auto image = table->value("/meta/image"_json_pointer, std::string(logical));
-      sheet.image = dir_ / image;
-      if (auto frames = table->find("frames"); frames != table->end() && frames->is_object()) {
-        for (const auto& [frameName, entry] : frames->items()) {
-          const auto& f = entry.value("frame", json::object());
-          sheet.frames[frameName] = {f.value("x", 0), f.value("y", 0), f.value("w", 0), f.value("h", 0)};
-        }
-      } else {
-        log::line("Resources: {} has no \"frames\" table", tableFile.string());
+      if (!rel.is_string()) {
+        log::line("Resources: {}: {} \"{}\" is {}, not a file name; it is left out", file.string(), part,
+                  logical, jsonExcerpt(rel, 40));
+        continue;
       }
-      addSheet(std::move(sheet));
+      take(logical, rel.template get<std::string>());
     }
+  };
+  entries("files", [&](const std::string& logical, const std::string& rel) { files_[logical] = dir_ / rel; });
+  entries("fonts", [&](const std::string& family, const std::string& path) { fonts_[family] = path; });
+  entries("sheets", [&](const std::string& logical, const std::string& rel) {
+    const fs::path tableFile = dir_ / rel;
+    auto table = readTable(tableFile);
+    if (!table) return;
+    if (!table->is_object()) {
+      log::line("Resources: {} is {}, not a sheet table {{\"frames\": ...}}; sheet \"{}\" is left out",
+                tableFile.string(), jsonExcerpt(*table, 40), logical);
+      return;
+    }
+    Sheet sheet;
+    sheet.name = logical;
+    std::string image = logical;
+    if (auto meta = table->find("meta"); meta != table->end() && meta->is_object()) {
+      if (auto it = meta->find("image"); it != meta->end()) {
+        if (it->is_string()) {
+          image = it->get<std::string>();
+        } else {
+          log::line("Resources: {}: \"meta.image\" is {}, not a file name; \"{}\" is used",
+                    tableFile.string(), jsonExcerpt(*it, 40), logical);
+        }
+      }
+    }
+    sheet.image = dir_ / image;
+    auto frames = table->find("frames");
+    if (frames == table->end() || !frames->is_object()) {
+      log::line("Resources: {} has no \"frames\" table; sheet \"{}\" is left out", tableFile.string(),
+                logical);
+      return;
+    }
+    // Frames are checked against the sheet's picture when it can be measured.
+    const Size bounds = pngSize(sheet.image).value_or(Size{float(kMaxImageSide), float(kMaxImageSide)});
+    sheet.frames = readFrames(*frames, bounds, tableFile);
+    if (sheet.frames.empty() && !frames->empty()) {
+      log::line("Resources: {}: no frame is usable; sheet \"{}\" is left out", tableFile.string(), logical);
+      return;
+    }
+    addSheet(std::move(sheet));
+  });
+  ++indexesRead_;
+}
+
+std::optional<std::string> Resources::unusable() const {
+  if (indexesRead_ == 0) {
+    return fmt::format("the resource directory {} holds no readable index (*.index.json)", dir_.string());
   }
+  if (sheets_.count(kGameSprites) == 0) {
+    return fmt::format("the resource directory {} has no usable \"{}\" sheet", dir_.string(), kGameSprites);
+  }
+  return std::nullopt;
 }
 
 void Resources::addSheet(Sheet sheet) {

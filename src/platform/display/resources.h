@@ -1,7 +1,8 @@
 #pragma once
 // The resource directory: logical names of files, sprite sheets and fonts mapped to what the build
 // produced (res/*.index.json). Lookups never crash: a missing name gives a placeholder and one log
-// line naming it.
+// line naming it. A malformed index or sheet table is logged with its file and entry and what could
+// be read is kept; unusable() says when too little is left to start the game.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,6 +34,10 @@ class Resources {
   Resources() = default;
   // Reads every res/*.index.json under `dir`. Problems are logged; what could be read is kept.
   explicit Resources(std::filesystem::path dir);
+
+  // Why the directory cannot serve the game (no readable index, or no usable game sprite sheet);
+  // none when it can.
+  std::optional<std::string> unusable() const;
 
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -80,9 +85,14 @@ class Resources {
   mutable std::map<std::string, Size, std::less<>> imageSizes_;
   mutable std::set<std::string> missing_;
   mutable std::map<std::string, ParsedFile, std::less<>> parsedFiles_;
+  int indexesRead_ = 0;
 };
 
-// Reads the pixel size from a PNG file's header without decoding it.
+// The largest picture side the game loads, in pixels.
+inline constexpr int kMaxImageSide = 16384;
+
+// Reads the pixel size from a PNG file's header without decoding it; none when the header is not a
+// PNG's or claims a side of 0 or above kMaxImageSide.
 std::optional<Size> pngSize(const std::filesystem::path& file);
 
 }  // namespace hv

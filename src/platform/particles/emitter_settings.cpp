@@ -1,5 +1,7 @@
 #include "platform/particles/emitter_settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/log.h"
@@ -14,20 +16,47 @@ struct BadKey : std::runtime_error {
   std::string key;
 };
 
+// Bounds of the keys: far beyond any effect the game shows, and small enough that an emitter's
+// work per frame stays bounded (at most kMaxParticles particles, born at most kMaxParticles a
+// kMinLifespan).
+constexpr double kMaxParticles = 1000;
+constexpr double kMinLifespan = 0.01;  // seconds
+constexpr double kMaxSeconds = 3600;   // lifespans and durations
+constexpr double kMaxAngle = 36000;    // degrees, and degrees a second
+constexpr double kMaxLength = 100000;  // content units, and units a second (squared)
+constexpr double kMaxSize = 2000;      // content units
+constexpr double kMaxBlendFactor = 65535;
+
 class Reader {
  public:
-  explicit Reader(const nlohmann::json& json) : json_(json) {}
+  Reader(const nlohmann::json& json, const std::string& name) : json_(json), name_(name) {}
 
-  // A number key; a missing one takes `fallback`, one of another type is a fault.
-  float number(const std::string& key, float fallback) const {
-    auto it = json_.find(key);
-    if (it == json_.end() || it->is_null()) return fallback;
-    if (!it->is_number()) throw BadKey(key, "is not a number");
-    return it->get<float>();
+  // A number key within [low, high]; a missing one takes `fallback`, one of another type is a
+  // fault, one out of range is logged and clamped.
+  float number(const std::string& key, float fallback, double low, double high) const {
+    const std::optional<double> read = exact(key);
+    if (!read) return fallback;
+    const double value = *read;
+    if (value < low || value > high) {
+      const double used = std::clamp(value, low, high);
+      log::line("Particles: description \"{}\": \"{}\" is {}, out of {} to {}; {} is used", name_, key, value,
+                low, high, used);
+      return float(used);
+    }
+    return float(value);
   }
-  float required(const std::string& key) const {
+  // A number key as written; none when missing.
+  std::optional<double> exact(const std::string& key) const {
+    auto it = json_.find(key);
+    if (it == json_.end() || it->is_null()) return std::nullopt;
+    if (!it->is_number()) throw BadKey(key, "is not a number");
+    const double value = it->get<double>();
+    if (std::isnan(value)) throw BadKey(key, "is not a number");
+    return value;
+  }
+  float required(const std::string& key, double low, double high) const {
     if (!json_.contains(key)) throw BadKey(key, "is missing");
-    return number(key, 0);
+    return number(key, 0, low, high);
   }
   std::string text(const std::string& key) const {
     auto it = json_.find(key);
@@ -36,22 +65,24 @@ class Reader {
     return it->get<std::string>();
   }
   Color color(const std::string& prefix, Color fallback) const {
-    return {number(prefix + "Red", fallback.r), number(prefix + "Green", fallback.g),
-            number(prefix + "Blue", fallback.b), number(prefix + "Alpha", fallback.a)};
+    return {number(prefix + "Red", fallback.r, 0, 1), number(prefix + "Green", fallback.g, 0, 1),
+            number(prefix + "Blue", fallback.b, 0, 1), number(prefix + "Alpha", fallback.a, 0, 1)};
   }
   ColorVariance variance(const std::string& prefix) const {
-    return {number(prefix + "Red", 0), number(prefix + "Green", 0), number(prefix + "Blue", 0),
-            number(prefix + "Alpha", 0)};
+    return {number(prefix + "Red", 0, -1, 1), number(prefix + "Green", 0, -1, 1),
+            number(prefix + "Blue", 0, -1, 1), number(prefix + "Alpha", 0, -1, 1)};
   }
 
  private:
   const nlohmann::json& json_;
+  const std::string& name_;
 };
 
-EmitterSettings read(const nlohmann::json& json) {
-  const Reader r(json);
+EmitterSettings read(const nlohmann::json& json, const std::string& name) {
+  const Reader r(json, name);
   EmitterSettings s;
-  const float type = r.number("emitterType", 0);
+  // The mode is read exactly: a clamped mode would be another effect altogether.
+  const double type = r.exact("emitterType").value_or(0);
   if (type == 0) {
     s.mode = EmitterSettings::Mode::Gravity;
   } else if (type == 1) {
@@ -59,48 +90,48 @@ EmitterSettings read(const nlohmann::json& json) {
   } else {
     throw BadKey("emitterType", "is neither 0 (gravity) nor 1 (radial)");
   }
-  const float maxParticles = r.required("maxParticles");
-  if (maxParticles < 0) throw BadKey("maxParticles", "is negative");
-  s.maxParticles = int(maxParticles);
-  s.lifespan = r.required("particleLifespan");
-  if (!(s.lifespan > 0)) throw BadKey("particleLifespan", "must be above 0");
-  s.lifespanVariance = r.number("particleLifespanVariance", 0);
-  s.duration = r.number("duration", -1);
-  s.angle = r.number("angle", 0);
-  s.angleVariance = r.number("angleVariance", 0);
+  if (r.exact("maxParticles").value_or(0) < 0) throw BadKey("maxParticles", "is negative");
+  s.maxParticles = int(r.required("maxParticles", 0, kMaxParticles));
+  if (!(r.exact("particleLifespan").value_or(1) > 0)) throw BadKey("particleLifespan", "must be above 0");
+  s.lifespan = r.required("particleLifespan", kMinLifespan, kMaxSeconds);
+  s.lifespanVariance = r.number("particleLifespanVariance", 0, -kMaxSeconds, kMaxSeconds);
+  s.duration = r.number("duration", -1, -1, kMaxSeconds);
+  s.angle = r.number("angle", 0, -kMaxAngle, kMaxAngle);
+  s.angleVariance = r.number("angleVariance", 0, -kMaxAngle, kMaxAngle);
 
-  s.speed = r.number("speed", 0);
-  s.speedVariance = r.number("speedVariance", 0);
-  s.sourceVarianceX = r.number("sourcePositionVariancex", 0);
-  s.sourceVarianceY = r.number("sourcePositionVariancey", 0);
-  s.gravityX = r.number("gravityx", 0);
-  s.gravityY = r.number("gravityy", 0);
-  s.radialAcceleration = r.number("radialAcceleration", 0);
-  s.radialAccelerationVariance = r.number("radialAccelVariance", 0);
-  s.tangentialAcceleration = r.number("tangentialAcceleration", 0);
-  s.tangentialAccelerationVariance = r.number("tangentialAccelVariance", 0);
+  s.speed = r.number("speed", 0, -kMaxLength, kMaxLength);
+  s.speedVariance = r.number("speedVariance", 0, -kMaxLength, kMaxLength);
+  s.sourceVarianceX = r.number("sourcePositionVariancex", 0, -kMaxLength, kMaxLength);
+  s.sourceVarianceY = r.number("sourcePositionVariancey", 0, -kMaxLength, kMaxLength);
+  s.gravityX = r.number("gravityx", 0, -kMaxLength, kMaxLength);
+  s.gravityY = r.number("gravityy", 0, -kMaxLength, kMaxLength);
+  s.radialAcceleration = r.number("radialAcceleration", 0, -kMaxLength, kMaxLength);
+  s.radialAccelerationVariance = r.number("radialAccelVariance", 0, -kMaxLength, kMaxLength);
+  s.tangentialAcceleration = r.number("tangentialAcceleration", 0, -kMaxLength, kMaxLength);
+  s.tangentialAccelerationVariance = r.number("tangentialAccelVariance", 0, -kMaxLength, kMaxLength);
 
-  s.maxRadius = r.number("maxRadius", 0);
-  s.maxRadiusVariance = r.number("maxRadiusVariance", 0);
-  s.minRadius = r.number("minRadius", 0);
-  s.minRadiusVariance = r.number("minRadiusVariance", 0);
-  s.rotatePerSecond = r.number("rotatePerSecond", 0);
-  s.rotatePerSecondVariance = r.number("rotatePerSecondVariance", 0);
+  s.maxRadius = r.number("maxRadius", 0, -kMaxLength, kMaxLength);
+  s.maxRadiusVariance = r.number("maxRadiusVariance", 0, -kMaxLength, kMaxLength);
+  s.minRadius = r.number("minRadius", 0, -kMaxLength, kMaxLength);
+  s.minRadiusVariance = r.number("minRadiusVariance", 0, -kMaxLength, kMaxLength);
+  s.rotatePerSecond = r.number("rotatePerSecond", 0, -kMaxAngle, kMaxAngle);
+  s.rotatePerSecondVariance = r.number("rotatePerSecondVariance", 0, -kMaxAngle, kMaxAngle);
 
   s.startColor = r.color("startColor", {1, 1, 1, 1});
   s.startColorVariance = r.variance("startColorVariance");
   s.finishColor = r.color("finishColor", s.startColor);
   s.finishColorVariance = r.variance("finishColorVariance");
-  s.startSize = r.number("startParticleSize", 0);
-  s.startSizeVariance = r.number("startParticleSizeVariance", 0);
-  s.finishSize = r.number("finishParticleSize", -1);
-  s.finishSizeVariance = r.number("finishParticleSizeVariance", 0);
-  s.rotationStart = r.number("rotationStart", 0);
-  s.rotationStartVariance = r.number("rotationStartVariance", 0);
-  s.rotationEnd = r.number("rotationEnd", s.rotationStart);
-  s.rotationEndVariance = r.number("rotationEndVariance", 0);
+  s.startSize = r.number("startParticleSize", 0, 0, kMaxSize);
+  s.startSizeVariance = r.number("startParticleSizeVariance", 0, -kMaxSize, kMaxSize);
+  s.finishSize = r.number("finishParticleSize", -1, -1, kMaxSize);
+  s.finishSizeVariance = r.number("finishParticleSizeVariance", 0, -kMaxSize, kMaxSize);
+  s.rotationStart = r.number("rotationStart", 0, -kMaxAngle, kMaxAngle);
+  s.rotationStartVariance = r.number("rotationStartVariance", 0, -kMaxAngle, kMaxAngle);
+  s.rotationEnd = r.number("rotationEnd", s.rotationStart, -kMaxAngle, kMaxAngle);
+  s.rotationEndVariance = r.number("rotationEndVariance", 0, -kMaxAngle, kMaxAngle);
 
-  s.blend = blendModeOf(int(r.number("blendFuncSource", 770)), int(r.number("blendFuncDestination", 771)));
+  s.blend = blendModeOf(int(r.number("blendFuncSource", 770, 0, kMaxBlendFactor)),
+                        int(r.number("blendFuncDestination", 771, 0, kMaxBlendFactor)));
   s.texture = r.text("textureFileName");
   return s;
 }
@@ -126,7 +157,7 @@ std::optional<EmitterSettings> readEmitterSettings(const ParticleDescription& de
     return std::nullopt;
   }
   try {
-    return read(json);
+    return read(json, name);
   } catch (const BadKey& bad) {
     log::line("Particles: description \"{}\": \"{}\" {}; its emitter emits nothing", name, bad.key,
               bad.what());

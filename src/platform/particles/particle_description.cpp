@@ -3,11 +3,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/display/resources.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace hv {
+
+namespace {
+
+// A description is a flat record of about sixty keys; anything far larger is not one.
+constexpr std::uintmax_t kMaxDescriptionBytes = 1u << 20;
+
+}  // namespace
 
 ParticleDescription ParticleDescription::load(const Resources& resources, std::string_view logical) {
   const std::string name(logical);
@@ -18,23 +27,30 @@ ParticleDescription ParticleDescription::load(const Resources& resources, std::s
   }
   std::error_code error;
   const auto modified = std::filesystem::last_write_time(*file, error);
-  auto& parsed = resources.parsedFiles();
-  if (auto it = parsed.find(file->string());
-      !error && it != parsed.end() && it->second.modified == modified) {
+  auto& cache = resources.parsedFiles();
+  if (auto it = cache.find(file->string()); !error && it != cache.end() && it->second.modified == modified) {
     return {*it->second.json, name};
   }
-  std::ifstream in(*file);
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(*file, ec); !ec && size > kMaxDescriptionBytes) {
+    log::line("Particles: {} (\"{}\") is {} bytes, more than a description's {}; its emitter emits nothing",
+              file->string(), name, size, kMaxDescriptionBytes);
+    return {nlohmann::json(), name};
+  }
+  std::ifstream in(*file, std::ios::binary);
   if (!in) {
     log::line("Particles: cannot open {} (\"{}\")", file->string(), name);
     return {nlohmann::json(), name};
   }
-  auto json = nlohmann::json::parse(in, nullptr, false);
-  if (json.is_discarded()) {
-    log::line("Particles: {} (\"{}\") is not valid JSON", file->string(), name);
+  std::stringstream text;
+  text << in.rdbuf();
+  JsonRead parsed = readJson(text.str());
+  if (!parsed.value) {
+    log::line("Particles: {} (\"{}\") is not valid JSON: {}", file->string(), name, parsed.error);
     return {nlohmann::json(), name};
   }
-  if (!error) parsed[file->string()] = {modified, std::make_shared<const nlohmann::json>(json)};
-  return {std::move(json), name};
+  if (!error) cache[file->string()] = {modified, std::make_shared<const nlohmann::json>(*parsed.value)};
+  return {std::move(*parsed.value), name};
 }
 
 ParticleDescription& ParticleDescription::override(const std::string& key, nlohmann::json value) {
