@@ -5,6 +5,7 @@
 #include "platform/runtime.h"
 #include "platform/services/url_services.h"
 #include "player/rate_module.h"
+#include "ui/text_wrap.h"
 
 namespace hv {
 
@@ -13,6 +14,7 @@ namespace {
 constexpr float kStarY = -10;
 constexpr float kStarRise = 22;  // every other star stands this much higher
 constexpr float kButtonY = 190;
+constexpr float kMessageSize = 40;
 
 }  // namespace
 
@@ -117,9 +119,20 @@ void RatePopup::rate() {
   const char* message = stars_ < 3    ? "Oh no!\nSend us feedback to make the game better!"
                         : stars_ == 3 ? "Thanks!\nSend us feedback to make the game better!"
                                       : "Awesome!\nWould you like to rate Harvora on the app store?";
-  addText(message, 0, -20, 40).name = "message";
+  // Each line of the message breaks again where it is wider than the paper.
+  auto& metrics = ui().runtime.display().fontMetrics();
+  const auto width = [&](std::string_view line) { return metrics.measure(kMessageFont, kMessageSize, line, 0).width; };
+  std::string shown;
+  std::string_view rest = message;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    if (!shown.empty()) shown += '\n';
+    shown += wrapKeepingNumbers(rest.substr(0, end), 0.85f * windowWidth(), width);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  addText(shown, 0, -20, kMessageSize).name = "message";
   auto next = addButton({.background = "green_button",
-                         .label = ButtonLabel{.text = happy ? "Rate Now!" : "Send Feedback", .size = 44},
+                         .label = ButtonLabel{.text = happy ? "Rate Now!" : "Send Feedback", .size = 36},
                          .onRelease = [this, happy](Button&) { happy ? rateNow() : sendFeedback(); }},
                         0, kButtonY);
   next->name = happy ? "rateNow" : "sendFeedback";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/device_clock.h"
 #include "platform/display/font_metrics.h"
 #include "platform/files.h"
@@ -156,7 +158,12 @@ TEST_F(RatePopupTest, RatingLeadsByStarsToFeedbackOrTheStore) {
     EXPECT_FALSE(rt.find("stars")->isVisible);
     auto* message = dynamic_cast<Text*>(rt.find("message"));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), c.message);
+    // The message may break into more lines to fit the window; its words stay as they are.
+    std::string words = message->text(), expected = c.message;
+    std::replace(words.begin(), words.end(), '\n', ' ');
+    std::replace(expected.begin(), expected.end(), '\n', ' ');
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(message->text().substr(0, message->text().find('\n')), c.message.substr(0, c.message.find('\n')));
     tapOn(c.button);
     rt.advance(1000);
     EXPECT_EQ(completed, 1);
