@@ -81,10 +81,13 @@ AppContext::AppContext(AppOptions options)
   rate_ = std::make_unique<RateModule>(*files_, deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));
   // Every pending notification goes, earlier runs' too; the reminders count from this start.
-  if (options_.headless)
+  if (options_.headless) {
     notificationService_ = std::make_unique<RecordingNotifications>();
-  else
+    urls_ = std::make_unique<RecordingUrlServices>();
+  } else {
     notificationService_ = std::make_unique<DesktopNotifications>();
+    urls_ = std::make_unique<DesktopUrlServices>();
+  }
   notifyRandom_ = std::make_unique<Random>(
       std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
   notify_ = std::make_unique<NotificationModule>(*notificationService_, *notifyRandom_);

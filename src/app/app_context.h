@@ -21,6 +21,7 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/services/local_notifications.h"
+#include "platform/services/url_services.h"
 #include "player/background_music.h"
 #include "player/notification_module.h"
 #include "player/player_module.h"
@@ -54,6 +55,8 @@ class AppContext {
   MusicManager& backgroundMusic() { return *backgroundMusic_; }
   NotificationModule& notify() { return *notify_; }
   RateModule& rate() { return *rate_; }
+  const ServiceConfig& services() const { return options_.services; }
+  UrlServices& urls() { return *urls_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's next level (until the start-up screens and the map exist), or the demo.
@@ -83,6 +86,7 @@ class AppContext {
   SystemDeviceClock deviceClock_;
   // Headless runs keep notifications in memory, so no test run schedules a desktop one.
   std::unique_ptr<LocalNotifications> notificationService_;
+  std::unique_ptr<UrlServices> urls_;  // headless: kept, never opened
   std::unique_ptr<Random> notifyRandom_;
   std::unique_ptr<NotificationModule> notify_;  // before the player, whose reminders it keeps
   std::unique_ptr<RateModule> rate_;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/config.h"
+
 namespace hv {
 
 struct AppOptions {
@@ -16,6 +18,7 @@ struct AppOptions {
   std::filesystem::path resourceDir;  // empty: the build's res/
   bool sound = true;                  // false: the silent audio backend
   bool demo = false;                  // show the runtime demo instead of the game
+  ServiceConfig services;             // outside services; empty: offline (main() reads the config)
 };
 
 }  // namespace hv
