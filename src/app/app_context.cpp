@@ -12,9 +12,9 @@
 #include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
-#include "platform/version_number.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
 
@@ -88,8 +88,8 @@ AppContext::AppContext(AppOptions options)
     notificationService_ = std::make_unique<DesktopNotifications>();
     urls_ = std::make_unique<DesktopUrlServices>();
   }
-  notifyRandom_ = std::make_unique<Random>(
-      std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+  notifyRandom_ =
+      std::make_unique<Random>(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
   notify_ = std::make_unique<NotificationModule>(*notificationService_, *notifyRandom_);
   notify_->start(settings_->notifications);
 

@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
     case hv::CommandLine::Action::Play:
       break;
   }
-  line.app.services = hv::loadServiceConfig(
-      hv::configPath(configFile, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), hv::environmentLookup());
+  line.app.services =
+      hv::loadServiceConfig(hv::configPath(configFile, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                            hv::environmentLookup());
   hv::log::line("Services: {}", hv::describeServiceConfig(line.app.services));
   try {
     return run(line.app);

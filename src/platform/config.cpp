@@ -125,7 +125,8 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& config, std::strin
   return true;
 }
 
-ServiceConfig loadServiceConfig(const std::optional<std::filesystem::path>& file, const EnvironmentLookup& lookup) {
+ServiceConfig loadServiceConfig(const std::optional<std::filesystem::path>& file,
+                                const EnvironmentLookup& lookup) {
   ServiceConfig config;
   if (file) {
     std::error_code ec;

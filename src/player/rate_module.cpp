@@ -88,6 +88,8 @@ nlohmann::json RateModule::toJson() const {
   return out;
 }
 
-bool RateModule::save() const { return files_.save(fileName, toJson()); }
+bool RateModule::save() const {
+  return files_.save(fileName, toJson());
+}
 
 }  // namespace hv

@@ -121,7 +121,9 @@ void RatePopup::rate() {
                                       : "Awesome!\nWould you like to rate Harvora on the app store?";
   // Each line of the message breaks again where it is wider than the paper.
   auto& metrics = ui().runtime.display().fontMetrics();
-  const auto width = [&](std::string_view line) { return metrics.measure(kMessageFont, kMessageSize, line, 0).width; };
+  const auto width = [&](std::string_view line) {
+    return metrics.measure(kMessageFont, kMessageSize, line, 0).width;
+  };
   std::string shown;
   std::string_view rest = message;
   while (!rest.empty()) {

@@ -44,8 +44,10 @@ TEST_F(AppServicesTest, NotificationsSwitchedOffScheduleNothing) {
 
 TEST_F(AppServicesTest, ALifeLeftAtStakeIsSpentAndRenewsTheLivesReminder) {
   const auto now =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  test::writeText(docs.path() / "player_data.json", nlohmann::json{{"lives", 5}, {"usedLifeAt", now - 10}}.dump());
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  test::writeText(docs.path() / "player_data.json",
+                  nlohmann::json{{"lives", 5}, {"usedLifeAt", now - 10}}.dump());
   auto app = start();
   EXPECT_EQ(app->player().lives(), 4);
   EXPECT_EQ(count(*app, "lives"), 1);

@@ -84,7 +84,8 @@ TEST_F(RatePopupScreenshot, StarsFillWhenPickedAndTheRateButtonTakesColour) {
   EXPECT_GT(gold(at(picked, int(star2.x), int(star2.y))), gold(at(empty, int(star2.x), int(star2.y))) + 40);
   EXPECT_GT(gold(at(picked, int(star4.x), int(star4.y))), gold(at(empty, int(star4.x), int(star4.y))) + 40);
   // The grey button turns green.
-  const Rgba before = at(empty, int(rate.x), int(rate.y) - 20), after = at(picked, int(rate.x), int(rate.y) - 20);
+  const Rgba before = at(empty, int(rate.x), int(rate.y) - 20),
+             after = at(picked, int(rate.x), int(rate.y) - 20);
   EXPECT_LT(std::abs(before.r - before.g), 12) << before.r << "," << before.g << "," << before.b;
   EXPECT_GT(after.g - after.r, 30) << after.r << "," << after.g << "," << after.b;
 

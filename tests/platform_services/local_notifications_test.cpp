@@ -29,17 +29,20 @@ TEST(NotifyArguments, ADueTimeInThePastFiresInOneSecond) {
 }
 
 TEST(CancelArguments, StopTheTimerByItsUnitName) {
-  EXPECT_EQ(cancelArguments("9-1-2"), (std::vector<std::string>{"systemctl", "--user", "stop", "harvora-9-1-2.timer"}));
-  EXPECT_EQ(cancelAllArguments(), (std::vector<std::string>{"systemctl", "--user", "stop", "harvora-*.timer"}));
+  EXPECT_EQ(cancelArguments("9-1-2"),
+            (std::vector<std::string>{"systemctl", "--user", "stop", "harvora-9-1-2.timer"}));
+  EXPECT_EQ(cancelAllArguments(),
+            (std::vector<std::string>{"systemctl", "--user", "stop", "harvora-*.timer"}));
 }
 
 TEST(DesktopNotifications, RunsScheduleAndCancelWithUnitNamesOfIdsOnly) {
   std::vector<std::vector<std::string>> runs;
   DesktopNotifications desktop({.available = true,
-                                .run = [&](const std::vector<std::string>& argv) {
-                                  runs.push_back(argv);
-                                  return 0;
-                                },
+                                .run =
+                                    [&](const std::vector<std::string>& argv) {
+                                      runs.push_back(argv);
+                                      return 0;
+                                    },
                                 .runToken = "100-7"});
   const auto first = desktop.schedule({.alert = "Come back!", .secondsAhead = 60});
   const auto second = desktop.schedule({.alert = "Again", .secondsAhead = 120});

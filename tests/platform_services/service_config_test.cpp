@@ -27,7 +27,8 @@ EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> values) {
 TEST(ConfigPath, OptionThenXdgConfigHomeThenHome) {
   EXPECT_EQ(configPath(std::filesystem::path("my.json"), "/x", "/h"), std::filesystem::path("my.json"));
   EXPECT_EQ(configPath(std::nullopt, "/x", "/h"), std::filesystem::path("/x/harvora/config.json"));
-  EXPECT_EQ(configPath(std::nullopt, "relative", "/h"), std::filesystem::path("/h/.config/harvora/config.json"));
+  EXPECT_EQ(configPath(std::nullopt, "relative", "/h"),
+            std::filesystem::path("/h/.config/harvora/config.json"));
   EXPECT_EQ(configPath(std::nullopt, nullptr, "/h"), std::filesystem::path("/h/.config/harvora/config.json"));
   EXPECT_EQ(configPath(std::nullopt, "", ""), std::nullopt);
 }
@@ -77,7 +78,8 @@ TEST_F(ConfigFileTest, ReadsEveryKeyAndTheEnvironmentWins) {
   for (const auto& key : serviceConfigKeys()) all[std::string(key.name)] = "file-" + std::string(key.name);
   writeText(file, all.dump());
   const ServiceConfig config = loadServiceConfig(
-      file, fakeEnvironment({{"HARVORA_SUPPORT_ADDRESS", "env@example.org"}, {"HARVORA_BACKEND_REST_KEY", "k"}}));
+      file,
+      fakeEnvironment({{"HARVORA_SUPPORT_ADDRESS", "env@example.org"}, {"HARVORA_BACKEND_REST_KEY", "k"}}));
   for (const auto& key : serviceConfigKeys()) {
     const std::string& value = config.*(key.field);
     if (key.name == "supportAddress")
@@ -92,9 +94,9 @@ TEST_F(ConfigFileTest, ReadsEveryKeyAndTheEnvironmentWins) {
 }
 
 TEST_F(ConfigFileTest, EnvironmentAloneIsEnough) {
-  const ServiceConfig config = loadServiceConfig(
-      std::nullopt, fakeEnvironment({{"HARVORA_BACKEND_URL", "http://127.0.0.1:1337/parse"},
-                                     {"HARVORA_BACKEND_APPLICATION_ID", "app"}}));
+  const ServiceConfig config =
+      loadServiceConfig(std::nullopt, fakeEnvironment({{"HARVORA_BACKEND_URL", "http://127.0.0.1:1337/parse"},
+                                                       {"HARVORA_BACKEND_APPLICATION_ID", "app"}}));
   EXPECT_TRUE(config.isOnline());
   EXPECT_EQ(config.backendUrl, "http://127.0.0.1:1337/parse");
 }
@@ -121,7 +123,8 @@ TEST_F(ConfigFileTest, ABrokenFileIsOneLineNamingFileAndKeyAndTheGameIsOffline) 
       {R"({"backendUrl": "http://x",)", "config.json"},
       {R"(["backendUrl"])", "one JSON object"},
       {R"({"backendUrl": [[[[[[["deep"]]]]]]]})", "config.json"},
-      {"{\"websiteUrl\": \"" + std::string(kMaxConfigValueLength + 1, 'w') + "\"}", "\"websiteUrl\" is longer"},
+      {"{\"websiteUrl\": \"" + std::string(kMaxConfigValueLength + 1, 'w') + "\"}",
+       "\"websiteUrl\" is longer"},
   };
   for (const auto& c : cases) {
     logs.clear();
@@ -148,7 +151,8 @@ TEST_F(ConfigFileTest, AHugeFileIsRefusedUnread) {
 
 TEST_F(ConfigFileTest, SecretsNeverReachTheLog) {
   // A secret as a key's wrong kind of value, and as the value of a misspelt key.
-  for (const std::string text : {R"({"backendRestKey": ["SECRET123"]})", R"({"backendRestKey": "SECRET123", "x": 1})"}) {
+  for (const std::string text :
+       {R"({"backendRestKey": ["SECRET123"]})", R"({"backendRestKey": "SECRET123", "x": 1})"}) {
     logs.clear();
     writeText(file, text);
     loadServiceConfig(file, fakeEnvironment({}));

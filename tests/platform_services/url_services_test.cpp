@@ -21,7 +21,8 @@ TEST(PercentEncode, KeepsOnlyUnreservedCharacters) {
 }
 
 TEST(MailUrl, EncodesSubjectAndBodySoNoFieldCanBeAdded) {
-  const std::string url = mailUrl({.to = "help@example.org", .subject = "Harvora Feedback", .body = "Hi&cc=x\nbye"});
+  const std::string url =
+      mailUrl({.to = "help@example.org", .subject = "Harvora Feedback", .body = "Hi&cc=x\nbye"});
   EXPECT_EQ(url, "mailto:help@example.org?subject=Harvora%20Feedback&body=Hi%26cc%3Dx%0Abye");
 }
 

@@ -65,7 +65,8 @@ TEST_F(NotificationTest, EveryNotificationCarriesAMessageOfItsKindBadgeOneAndThe
   ASSERT_EQ(service.pending.size(), 6u);
   for (std::size_t i = 0; i < service.pending.size(); ++i) {
     const auto& n = service.pending[i].notification;
-    const auto& list = NotificationModule::messages(i == 0 ? NotificationModule::livesType : NotificationModule::retentionType);
+    const auto& list = NotificationModule::messages(i == 0 ? NotificationModule::livesType
+                                                           : NotificationModule::retentionType);
     EXPECT_NE(std::find(list.begin(), list.end(), n.alert), list.end()) << n.alert;
     EXPECT_EQ(n.badge, 1);
     EXPECT_EQ(n.sound, "alert.caf");

@@ -33,7 +33,8 @@ TEST_F(RateTest, AFirstStartWritesTheDefaults) {
   EXPECT_EQ(rate->sessionCount, 1);
   EXPECT_EQ(rate->currentLevel, 1);
   EXPECT_EQ(rate->didUserRate, std::nullopt);
-  EXPECT_EQ(nlohmann::json::parse(readText(rateFile())), (nlohmann::json{{"currentLevel", 1}, {"sessionCount", 1}}));
+  EXPECT_EQ(nlohmann::json::parse(readText(rateFile())),
+            (nlohmann::json{{"currentLevel", 1}, {"sessionCount", 1}}));
 }
 
 TEST_F(RateTest, NeverBeforeTheSixthStart) {
@@ -134,7 +135,8 @@ TEST_F(RateTest, TheFileKeepsTheSavedFields) {
   rate->logPopup();
   rate->userDidRate();
   EXPECT_EQ(nlohmann::json::parse(readText(rateFile())),
-            (nlohmann::json{{"currentLevel", 16}, {"sessionCount", 1}, {"didUserRate", kVersion}, {"lastTime", T}}));
+            (nlohmann::json{
+                {"currentLevel", 16}, {"sessionCount", 1}, {"didUserRate", kVersion}, {"lastTime", T}}));
 }
 
 }  // namespace

@@ -163,14 +163,16 @@ TEST_F(RatePopupTest, RatingLeadsByStarsToFeedbackOrTheStore) {
     std::replace(words.begin(), words.end(), '\n', ' ');
     std::replace(expected.begin(), expected.end(), '\n', ' ');
     EXPECT_EQ(words, expected);
-    EXPECT_EQ(message->text().substr(0, message->text().find('\n')), c.message.substr(0, c.message.find('\n')));
+    EXPECT_EQ(message->text().substr(0, message->text().find('\n')),
+              c.message.substr(0, c.message.find('\n')));
     tapOn(c.button);
     rt.advance(1000);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(rt.find("RatePopup"), nullptr);
     const std::string stars = std::to_string(c.stars);
-    EXPECT_EQ(events, (std::vector<std::string>{"Rating {\"stars\":" + stars + ",\"type\":\"local\"}",
-                                                "Rating {\"stars\":" + stars + ",\"type\":\"" + c.type + "\"}"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Rating {\"stars\":" + stars + ",\"type\":\"local\"}",
+                                        "Rating {\"stars\":" + stars + ",\"type\":\"" + c.type + "\"}"}));
     if (c.type == "rate") {
       EXPECT_EQ(urls.urls, (std::vector<std::string>{"https://store.example/app/harvora"}));
       EXPECT_TRUE(urls.mails.empty());
@@ -195,16 +197,15 @@ TEST_F(RatePopupTest, ClosingWithoutRatingRecordsNothingAndRunsTheCompletion) {
 }
 
 TEST(FeedbackMail, HoldsTheSupportBlock) {
-  const MailMessage mail = feedbackMail("s@example.org", {.accountId = "abc123",
-                                                           .version = "1.1.0",
-                                                           .device = "iPhone",
-                                                           .osVersion = "7.1",
-                                                           .deviceId = "D-1"});
+  const MailMessage mail = feedbackMail(
+      "s@example.org",
+      {.accountId = "abc123", .version = "1.1.0", .device = "iPhone", .osVersion = "7.1", .deviceId = "D-1"});
   EXPECT_EQ(mail.to, "s@example.org");
   EXPECT_EQ(mail.subject, "Harvora Feedback");
-  EXPECT_EQ(mail.body,
-            "Feedback:\n\n\n\n\n\n\n\n\n\n\n-------INFO FOR SUPPORT-------\nAccount ID: abc123\nVersion: 1.1.0\n"
-            "Device: iPhone\nOS Version: 7.1\nDevice ID: D-1");
+  EXPECT_EQ(
+      mail.body,
+      "Feedback:\n\n\n\n\n\n\n\n\n\n\n-------INFO FOR SUPPORT-------\nAccount ID: abc123\nVersion: 1.1.0\n"
+      "Device: iPhone\nOS Version: 7.1\nDevice ID: D-1");
   EXPECT_NE(feedbackMail("", {}).body.find("Account ID: Not Logged In\n"), std::string::npos);
 }
 

@@ -47,19 +47,11 @@ int runProgram(const std::vector<std::string>& argv) {
 
 std::vector<std::string> notifyArguments(const std::string& id, const LocalNotification& notification) {
   const std::int64_t seconds = std::max<std::int64_t>(1, notification.secondsAhead);
-  return {"systemd-run",
-          "--user",
-          "--quiet",
-          "--collect",
-          "--on-active=" + std::to_string(seconds) + "s",
-          "--timer-property=AccuracySec=1s",
-          std::string("--unit=") + kUnitPrefix + id,
-          "notify-send",
+  return {"systemd-run", "--user", "--quiet", "--collect", "--on-active=" + std::to_string(seconds) + "s",
+          "--timer-property=AccuracySec=1s", std::string("--unit=") + kUnitPrefix + id, "notify-send",
           "--app-name=Harvora",
           // Ends the options, so a text that starts with "-" is still only text.
-          "--",
-          "Harvora",
-          notification.alert};
+          "--", "Harvora", notification.alert};
 }
 
 std::vector<std::string> cancelArguments(const std::string& id) {

@@ -1,8 +1,8 @@
 #pragma once
 // Local notifications and the application badge.
 //
-//   auto id = notifications.schedule({.alert = text, .badge = 1, .sound = "alert.caf", .secondsAhead = 3600});
-//   notifications.cancel(id);
+//   auto id = notifications.schedule({.alert = text, .badge = 1, .sound = "alert.caf", .secondsAhead =
+//   3600}); notifications.cancel(id);
 //
 // The desktop one is a transient user timer per notification:
 //   systemd-run --user --on-active=3600s --unit=harvora-<id> ... notify-send -- Harvora <text>

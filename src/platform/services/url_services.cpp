@@ -61,7 +61,9 @@ bool DesktopUrlServices::composeMail(const MailMessage& mail) {
   return openUrl(mailUrl(mail));
 }
 
-bool DesktopUrlServices::composeText(const TextMessage& message) { return openUrl(smsUrl(message)); }
+bool DesktopUrlServices::composeText(const TextMessage& message) {
+  return openUrl(smsUrl(message));
+}
 
 bool RecordingUrlServices::openUrl(std::string_view url) {
   urls.emplace_back(url);
