@@ -91,7 +91,10 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& config, std::strin
   }
   const JsonRead parsed = readJson(text, kMaxConfigDepth);
   if (!parsed.value) {
+    // The parser quotes what it last read, which may be part of a secret: that part is cut.
     error = parsed.error;
+    if (const auto quoted = error.find("; last read:"); quoted != std::string::npos)
+      error = error.substr(0, quoted) + (error.back() == ')' ? ")" : "");
     return false;
   }
   if (!parsed.value->is_object()) {

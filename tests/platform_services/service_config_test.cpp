@@ -150,9 +150,12 @@ TEST_F(ConfigFileTest, AHugeFileIsRefusedUnread) {
 }
 
 TEST_F(ConfigFileTest, SecretsNeverReachTheLog) {
-  // A secret as a key's wrong kind of value, and as the value of a misspelt key.
+  // A secret as a key's wrong kind of value, as the value of a misspelt key, and in a file the
+  // JSON parser stops in (it quotes what it read last).
   for (const std::string text :
-       {R"({"backendRestKey": ["SECRET123"]})", R"({"backendRestKey": "SECRET123", "x": 1})"}) {
+       {R"({"backendRestKey": ["SECRET123"]})", R"({"backendRestKey": "SECRET123", "x": 1})",
+        R"({"backendRestKey": SECRET123})", "{\"backendRestKey\": \"SECRET123\n\"}",
+        R"({"backendRestKey": "SECRET123)"}) {
     logs.clear();
     writeText(file, text);
     loadServiceConfig(file, fakeEnvironment({}));
