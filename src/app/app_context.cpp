@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
 
@@ -84,8 +85,24 @@ AppContext::AppContext(AppOptions options)
   }
   catalogue_ = std::move(levels.catalogue);
 
+  rate_ = std::make_unique<RateModule>(*files_, deviceClock_);
+  rate_->init(versionNumber(device_.appVersion).value_or(0));
+  // Every pending notification goes, earlier runs' too; the reminders count from this start.
+  if (options_.headless) {
+    notificationService_ = std::make_unique<RecordingNotifications>();
+    urls_ = std::make_unique<RecordingUrlServices>();
+  } else {
+    notificationService_ = std::make_unique<DesktopNotifications>();
+    urls_ = std::make_unique<DesktopUrlServices>();
+  }
+  notifyRandom_ =
+      std::make_unique<Random>(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+  notify_ = std::make_unique<NotificationModule>(*notificationService_, *notifyRandom_);
+  notify_->start(settings_->notifications);
+
   // The player record; a previous run that ended with a life at stake spends it now.
   player_ = std::make_unique<PlayerModule>(*files_, deviceClock_);
+  player_->notifications = notify_->livesNotifications();
   player_->init();
   if (player_->usedLifeAt()) {
     player_->useLife();

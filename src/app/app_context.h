@@ -22,8 +22,12 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/services/display_alerts.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/url_services.h"
 #include "player/background_music.h"
+#include "player/notification_module.h"
 #include "player/player_module.h"
+#include "player/rate_module.h"
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
 #include "ui/sound_effects.h"
@@ -53,6 +57,10 @@ class AppContext {
   SettingsModule& settings() { return *settings_; }
   MusicManager& backgroundMusic() { return *backgroundMusic_; }
   Alerts& alerts() { return *alerts_; }
+  NotificationModule& notify() { return *notify_; }
+  RateModule& rate() { return *rate_; }
+  const ServiceConfig& services() const { return options_.services; }
+  UrlServices& urls() { return *urls_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's next level (until the start-up screens and the map exist), or the demo.
@@ -82,6 +90,12 @@ class AppContext {
   std::unique_ptr<SettingsModule> settings_;
   std::unique_ptr<MusicManager> backgroundMusic_;  // on the runtime's timers: goes before it
   SystemDeviceClock deviceClock_;
+  // Headless runs keep notifications in memory, so no test run schedules a desktop one.
+  std::unique_ptr<LocalNotifications> notificationService_;
+  std::unique_ptr<UrlServices> urls_;  // headless: kept, never opened
+  std::unique_ptr<Random> notifyRandom_;
+  std::unique_ptr<NotificationModule> notify_;  // before the player, whose reminders it keeps
+  std::unique_ptr<RateModule> rate_;
   std::unique_ptr<PlayerModule> player_;
   ScopedListener playerFrameListener_;
   std::optional<LevelCatalogue> catalogue_;

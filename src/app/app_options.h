@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/config.h"
+
 namespace hv {
 
 struct AppOptions {
@@ -20,6 +22,7 @@ struct AppOptions {
 
   // Seeds the levels that name no seed, for repeatable runs; none: the clock.
   std::optional<std::int64_t> levelSeed;
+  ServiceConfig services;  // outside services; empty: offline (main() reads the config)
 };
 
 }  // namespace hv

@@ -1,11 +1,16 @@
 // harvora: opens the game window, or runs headless for tests and screenshots.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/command_line.h"
 #include "autoplay/autoplayer.h"
+#include "platform/config.h"
 #include "platform/data_folder_lock.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -84,7 +89,15 @@ int run(const hv::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const hv::CommandLine line = hv::parseCommandLine(argc, argv);
+  // The config file is the run's, whatever it does; the rest goes to the command line.
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  std::string configError;
+  const auto configFile = hv::takeConfigOption(arguments, configError);
+  if (!configError.empty()) {
+    std::cerr << "harvora: " << configError << '\n';
+    return 2;
+  }
+  hv::CommandLine line = hv::parseCommandLine(arguments);
   switch (line.action) {
     case hv::CommandLine::Action::Help:
       std::cout << line.message;
@@ -108,6 +121,10 @@ int main(int argc, char** argv) {
     return 4;
   }
   if (!lock.held()) hv::log::line("harvora: {}", lock.message());
+  line.app.services =
+      hv::loadServiceConfig(hv::configPath(configFile, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                            hv::environmentLookup());
+  hv::log::line("Services: {}", hv::describeServiceConfig(line.app.services));
   try {
     return run(line.app);
   } catch (const std::exception& e) {

@@ -273,6 +273,7 @@ LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
   LoadResult result;
   const SmallFile main = readSmallFile(path, maxSaveFileBytes);
   bool mainBroken = false;
+  std::string broken;
 
   if (main.state == SmallFile::State::unreadable) {
     // Not broken, only out of reach: it may hold everything, so it is left exactly as it is.
@@ -294,34 +295,35 @@ LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
     const fs::path aside = freeAsideName(path);
     std::error_code ec;
     fs::rename(path, aside, ec);
-    if (ec) {
-      log::line("Save file {} {}; it could not be kept aside ({}), and stays in place", path.string(),
-                problem, ec.message());
-    } else {
-      log::line("Save file {} {}; kept as {}", path.string(), problem, aside.string());
-    }
+    // Said in one line together with what became of the previous version, below.
+    broken = ec ? fmt::format("Save file {} {}; it could not be kept aside ({}), and stays in place",
+                              path.string(), problem, ec.message())
+                : fmt::format("Save file {} {}; kept as {}", path.string(), problem, aside.string());
   }
+  const auto say = [&](const std::string& outcome) {
+    log::line("{}", broken.empty() ? fmt::format("Save file {}: {}", path.string(), outcome)
+                                   : fmt::format("{}; {}", broken, outcome));
+  };
 
   const SmallFile previous = readSmallFile(backup, maxSaveFileBytes);
   if (previous.state == SmallFile::State::missing) {
-    if (mainBroken) log::line("Save file {}: there is no previous version to load", path.string());
+    if (mainBroken) say("there is no previous version to load");
     return result;
   }
   std::string problem = "cannot be read (" + previous.error + ")";
   std::optional<nlohmann::json> value;
   if (previous.state != SmallFile::State::unreadable) value = parseSaveFile(previous, check, problem);
   if (!value) {
-    log::line("Save file {}: its previous version {} {} and is not used", path.string(), backup.string(),
-              problem);
+    say(fmt::format("its previous version {} {} and is not used", backup.string(), problem));
     return result;
   }
   result.value = std::move(value);
   result.source = LoadSource::backup;
   if (result.unreadable) {
-    log::line("Save file {}: using its previous version {} for this run", path.string(), backup.string());
+    say(fmt::format("using its previous version {} for this run", backup.string()));
     return result;
   }
-  log::line("Save file {}: using its previous version {}", path.string(), backup.string());
+  say(fmt::format("using its previous version {}", backup.string()));
   // Written back at once, so every later reader finds the file where it belongs.
   save(name, *result.value);
   return result;
