@@ -29,6 +29,8 @@ struct PopupContext {
   std::function<void(const LevelSelectParams&)> gotoLevelSelect;  // the change of scene
   // Analytics events ("Levels" with level, score, completed); empty sends nothing.
   std::function<void(std::string_view event, const nlohmann::json& fields)> logEvent;
+  // Opens the settings popup in the given group; empty leaves the pause menu's settings greyed.
+  std::function<void(Group& parent)> openSettings;
 };
 
 // The score as analytics hears it: rounded to the nearest thousand.
