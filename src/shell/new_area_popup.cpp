@@ -52,6 +52,12 @@ void NewAreaPopup::buildBody() {
                      .onRelease = [this](Button&) { brag(); }},
                     0, 340);
   brag_->name = "brag";
+  // The label keeps inside the button's face.
+  if (brag_->label && brag_->background) {
+    const float room = brag_->background->width() * 0.8f;
+    if (brag_->label->width() > room)
+      brag_->label->setFontSize(brag_->label->fontSize() * room / brag_->label->width());
+  }
   if (!context_.postToWall) {
     // Bragging waits until the game can post for the player.
     brag_->setEnabled(false);

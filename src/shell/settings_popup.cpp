@@ -55,9 +55,9 @@ void SettingsPopup::buildBody() {
   auto connect = addButton({.background = "ask_fb_btn", .label = ButtonLabel{.text = "Connect", .size = 44}},
                            0, facebookY);
   connect->name = "connect";
-  if (connect->label) connect->label->x = 30;
+  if (connect->label) connect->label->x = 40;
   auto badge = display.image(connect.get(), "gem_facebook");
-  badge->x = -110;
+  badge->x = -112;
   connect->setEnabled(false);
   for (const auto& child : connect->children()) child->fillEffect = {.kind = FillEffect::Kind::Greyscale};
 
