@@ -19,7 +19,6 @@ std::shared_ptr<LifeBar> LifeBar::create(const UiContext& ui, PlayerModule& play
   bar->countdown_->y = kCountdownY;
   bar->build("life_bar");
   bar->insert(bar->countdown_);
-  bar->refresh();
   return bar;
 }
 
@@ -30,7 +29,6 @@ std::string LifeBar::countdownText(std::int64_t seconds) {
 
 void LifeBar::refresh() {
   setCount(player().lives());
-  if (!countdown_) return;  // still being built
   const bool full = player().lives() >= player().maxLives();
   Button& add = addButton();
   add.setEnabled(!full);

@@ -74,13 +74,13 @@ void SettingsPopup::buildBody() {
   closeButton().onRelease = [this](Button&) { shrinkOut(400, 400, ease::inOutQuad, {}); };
 }
 
-Button& SettingsPopup::switchOf(const std::string& setting) {
-  return *static_cast<Button*>(window().findByName(setting + "_switch"));
+Button* SettingsPopup::switchOf(const std::string& setting) {
+  return dynamic_cast<Button*>(window().findByName(setting + "_switch"));
 }
 
 bool SettingsPopup::switchShowsOn(const std::string& setting) {
-  Button& b = switchOf(setting);
-  return b.background && b.background->source().name == "toggle_on";
+  Button* b = switchOf(setting);
+  return b && b->background && b->background->source().name == "toggle_on";
 }
 
 void SettingsPopup::toggle(const std::string& setting, Button& button) {

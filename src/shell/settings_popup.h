@@ -26,8 +26,8 @@ class SettingsPopup : public PopupWindow {
   static std::shared_ptr<SettingsPopup> create(const MenuPopupContext& context, Group& parent);
   SettingsPopup(const MenuPopupContext& context);
 
-  // The switch of a setting ("sounds", ...), named "<setting>_switch" in the tree.
-  Button& switchOf(const std::string& setting);
+  // The switch of a setting ("sounds", ...), named "<setting>_switch" in the tree; none for another name.
+  Button* switchOf(const std::string& setting);
   bool switchShowsOn(const std::string& setting);
 
  private:
