@@ -58,20 +58,70 @@ fs::path FriendPictures::cacheFile(std::string_view friendId) const {
   return files_.temporaryPath("friend" + std::string(friendId) + ".png");
 }
 
-std::optional<Size> FriendPictures::pictureSize(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char header[24];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+namespace {
+
+std::uint32_t bigEndian(const unsigned char* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+std::optional<Size> pngHeaderSize(const std::string& head) {
   static const unsigned char signature[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  if (!std::equal(signature, signature + 16, header)) return std::nullopt;
-  auto be32 = [&](int at) {
-    return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
-           (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]);
-  };
-  const float w = float(be32(16)), h = float(be32(20));
-  if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide) return std::nullopt;
-  return Size{w, h};
+  if (head.size() < 24 ||
+      !std::equal(signature, signature + 16, reinterpret_cast<const unsigned char*>(head.data())))
+    return std::nullopt;
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  return Size{float(bigEndian(p + 16, 4)), float(bigEndian(p + 20, 4))};
+}
+
+// The size in a JPEG's frame header, walking the segments before it.
+std::optional<Size> jpegHeaderSize(const std::string& head) {
+  const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+  const std::size_t n = head.size();
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return std::nullopt;
+  std::size_t at = 2;
+  while (at + 4 <= n) {
+    if (p[at] != 0xFF) return std::nullopt;
+    const unsigned char marker = p[at + 1];
+    if (marker == 0xFF) {
+      ++at;  // fill byte
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    const std::size_t length = bigEndian(p + at + 2, 2);
+    if (length < 2) return std::nullopt;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7 || at + 9 > n) return std::nullopt;
+      return Size{float(bigEndian(p + at + 7, 2)), float(bigEndian(p + at + 5, 2))};
+    }
+    if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // image data before any frame header
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Size> FriendPictures::pictureSize(const fs::path& file) {
+  // A frame header lies within the first segments; a reply that hides it deeper is not taken.
+  constexpr std::size_t kHeadBytes = 64 * 1024;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(kHeadBytes, '\0');
+  in.read(head.data(), std::streamsize(head.size()));
+  head.resize(std::size_t(in.gcount()));
+  std::optional<Size> size = pngHeaderSize(head);
+  if (!size) size = jpegHeaderSize(head);
+  if (!size || size->width < 1 || size->height < 1 || size->width > kMaxPictureSide ||
+      size->height > kMaxPictureSide)
+    return std::nullopt;
+  return size;
 }
 
 ImageSource FriendPictures::fileSource(const fs::path& file, Size size) const {
@@ -169,7 +219,7 @@ void FriendPictures::arrived(const std::string& friendId, const HttpReply& reply
     log::line("Friend picture {}: {}; the placeholder stays", friendId,
               !reply.error.empty() ? reply.error
               : !reply.ok()        ? "HTTP " + std::to_string(reply.status)
-                                   : std::string("the reply is not a PNG picture"));
+                                   : std::string("the reply is not a PNG or JPEG picture"));
     return;
   }
   fs::rename(part, file, ec);

@@ -9,8 +9,9 @@
 // "graphics/temporary_dp.png" until the friend's own arrives. Pictures are cached as
 // "friend" + id + ".png" in the temporary directory and downloaded once per id. A friend id
 // becomes part of a file name, so only ids made of digits reach a path; any other keeps the
-// placeholder (one log line). A failed download, or one that is not a PNG picture, keeps the
-// placeholder and leaves no file behind.
+// placeholder (one log line). A failed download, or one that is not a PNG or JPEG picture (the
+// cache keeps the ".png" name whatever the format; pictures are decoded by their content), keeps
+// the placeholder and leaves no file behind.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -47,7 +48,7 @@ class FriendPictures {
   static bool isSafeId(std::string_view friendId);
   // The cache file of a safe id.
   std::filesystem::path cacheFile(std::string_view friendId) const;
-  // The size of a PNG picture file that looks whole enough to show; none otherwise.
+  // The size a PNG or JPEG file's header gives, within 1..kMaxPictureSide; none otherwise.
   static std::optional<Size> pictureSize(const std::filesystem::path& file);
   // The picture standing over `shape`, if it has one.
   Image* pictureOf(const Shape& shape) const;

@@ -152,7 +152,59 @@ TEST_F(DisplayPictureTest, AFailedOrBogusDownloadKeepsThePlaceholderAndLeavesNoF
   for (std::size_t i = 0; i < shapes.size(); ++i) EXPECT_TRUE(showsPlaceholder(*shapes[i])) << ids[i];
   EXPECT_TRUE(temporaryFiles().empty());
   EXPECT_TRUE(logs.contains("HTTP 404"));
-  EXPECT_TRUE(logs.contains("not a PNG picture"));
+  EXPECT_TRUE(logs.contains("not a PNG or JPEG picture"));
+}
+
+// The start of a JPEG: APP0, then `frameMarker` giving the size (or the scan, for 0xDA).
+std::string jpegHead(unsigned char frameMarker, int width, int height) {
+  std::string b = {'\xFF', '\xD8', '\xFF', '\xE0', 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  b += {'\xFF',
+        char(frameMarker),
+        0,
+        11,
+        8,
+        char(height >> 8),
+        char(height & 255),
+        char(width >> 8),
+        char(width & 255),
+        1,
+        1,
+        0x11,
+        0};
+  return b + std::string(64, '\0');
+}
+
+TEST_F(DisplayPictureTest, OnlyAPngOrJpegOfASensibleSizeCountsAsAPicture) {
+  std::string hugePng = png;
+  hugePng[16] = 0, hugePng[17] = 0, hugePng[18] = 0x20, hugePng[19] = 0;  // 8192 wide
+  std::string emptyPng = png;
+  emptyPng[16] = emptyPng[17] = emptyPng[18] = emptyPng[19] = 0;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<Size> size;
+  };
+  const Case cases[] = {
+      {"a PNG", png, Size{20, 20}},
+      {"a baseline JPEG", jpegHead(0xC0, 200, 150), Size{200, 150}},
+      {"a progressive JPEG", jpegHead(0xC2, 64, 48), Size{64, 48}},
+      {"a JPEG whose scan comes before any frame header", jpegHead(0xDA, 64, 48), std::nullopt},
+      {"a PNG 8192 wide", hugePng, std::nullopt},
+      {"a PNG 0 wide", emptyPng, std::nullopt},
+      {"a PNG cut in its header", png.substr(0, 20), std::nullopt},
+      {"a web page", "<html>hello</html>", std::nullopt},
+      {"nothing", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = dir.path() / "probe";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const auto size = FriendPictures::pictureSize(file);
+    ASSERT_EQ(size.has_value(), c.size.has_value()) << c.what;
+    if (size) {
+      EXPECT_FLOAT_EQ(size->width, c.size->width) << c.what;
+      EXPECT_FLOAT_EQ(size->height, c.size->height) << c.what;
+    }
+  }
 }
 
 TEST_F(DisplayPictureTest, ABogusFileInTheCacheIsNotShownAndIsFetchedAgain) {
