@@ -25,11 +25,19 @@ void PauseMenuPopup::buildBody() {
       "menu_btn";
   addButton({.background = "restart", .onRelease = [this](Button&) { leave(true); }}, 0, 20)->name =
       "restart";
-  // The settings popup is not part of the game yet: its button stands greyed and does nothing.
-  auto settings = addButton({.background = "settings"}, 210, 20);
+  // The settings popup opens over this one; without a way to open it the button stands greyed.
+  auto settings = addButton({.background = "settings",
+                             .onRelease =
+                                 [this](Button&) {
+                                   if (!isClosing() && parent() && context_.openSettings)
+                                     context_.openSettings(*parent());
+                                 }},
+                            210, 20);
   settings->name = "settings";
-  settings->setEnabled(false);
-  if (settings->background) settings->background->fillEffect = {.kind = FillEffect::Kind::Greyscale};
+  if (!context_.openSettings) {
+    settings->setEnabled(false);
+    if (settings->background) settings->background->fillEffect = {.kind = FillEffect::Kind::Greyscale};
+  }
 
   resume_ = addButton({.background = "green_button",
                        .label = ButtonLabel{.text = "Resume", .size = 50},

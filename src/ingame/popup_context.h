@@ -31,6 +31,8 @@ struct PopupContext {
   std::function<void(std::string_view event, const nlohmann::json& fields)> logEvent;
   // The online account's updateUser (the new gem balance after a purchase); empty sends nothing.
   std::function<void(const nlohmann::json& fields)> updateUser;
+  // Opens the settings popup in the given group; empty leaves the pause menu's settings greyed.
+  std::function<void(Group& parent)> openSettings;
 };
 
 // The score as analytics hears it: rounded to the nearest thousand.

@@ -125,6 +125,21 @@ TEST_F(PauseMenuPopupTest, TheSettingsButtonStandsGreyedUntilThereAreSettings) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(PauseMenuPopupTest, TheSettingsButtonOpensTheSettingsOverThePauseMenu) {
+  auto with = context();
+  Group* openedIn = nullptr;
+  with.openSettings = [&](Group& parent) { openedIn = &parent; };
+  auto popup = PauseMenuPopup::create(with, *root, {.Level = 2});
+  rt.advance(1100);
+  auto* settings = dynamic_cast<Button*>(rt.find("settings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isEnabled());
+  EXPECT_EQ(settings->background->fillEffect.kind, FillEffect::Kind::None);
+  tapOn("settings");
+  EXPECT_EQ(openedIn, root.get());
+  EXPECT_NE(rt.find("PauseMenuPopup"), nullptr) << "the pause menu stays under the settings";
+}
+
 class OutOfMovesPopupTest : public test::PopupTest {};
 
 TEST_F(OutOfMovesPopupTest, CountsDownFrom15AndTurnsRedAt3) {

@@ -7,6 +7,7 @@
 //   /missing   404 "no such page"
 //   /redirect  302 to /hello
 //   /slow      never answers; the server notes when the client hangs up
+// and any path given to serve(), before those.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +65,12 @@ class HttpTestServer {
 
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  // Answers GET `path` (the whole path with its query) with 200 and `body`.
+  void serve(const std::string& path, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    routes_[path] = body;
   }
 
   std::vector<Request> requests() const {
@@ -145,7 +153,14 @@ class HttpTestServer {
     std::string status = "200 OK";
     std::string extra;
     std::string body;
-    if (r.path == "/hello") {
+    std::optional<std::string> routed;
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = routes_.find(r.path); it != routes_.end()) routed = it->second;
+    }
+    if (routed) {
+      body = *routed;
+    } else if (r.path == "/hello") {
       extra = "X-Reply: yes\r\n";
       body = "hello";
     } else if (r.path == "/echo") {
@@ -183,6 +198,7 @@ class HttpTestServer {
   std::vector<std::thread> connections_;  // touched by the acceptor thread only, until joined
   mutable std::mutex mutex_;
   std::vector<Request> requests_;
+  std::map<std::string, std::string> routes_;
 };
 
 }  // namespace hv::test

@@ -1,0 +1,98 @@
+#include "shell/settings_popup.h"
+
+#include "platform/runtime.h"
+#include "player/background_music.h"
+#include "player/settings.h"
+#include "shell/about_popup.h"
+
+namespace hv {
+
+std::shared_ptr<SettingsPopup> SettingsPopup::create(const MenuPopupContext& context, Group& parent) {
+  auto popup = make<SettingsPopup>(&parent, context);
+  popup->name = "SettingsPopup";
+  popup->build();
+  popup->buildBody();
+  popup->open();
+  return popup;
+}
+
+SettingsPopup::SettingsPopup(const MenuPopupContext& context)
+    : PopupWindow(context.ui, {.window = "long_window", .ribbon = "short_title"}), context_(context) {}
+
+bool* SettingsPopup::value(const std::string& setting) {
+  auto& s = context_.settings;
+  if (setting == "sounds") return &s.sounds;
+  if (setting == "music") return &s.music;
+  if (setting == "notifications") return &s.notifications;
+  if (setting == "hints") return &s.hints;
+  return nullptr;
+}
+
+void SettingsPopup::buildBody() {
+  auto& display = ui().runtime.display();
+  setTitle("SETTINGS");
+  float y = kFirstRowY;
+  for (const Row& row : kRows) {
+    Text& label = addText(row.label, -270, y, 50);
+    label.anchorX = 0;
+    label.name = std::string(row.setting) + "_label";
+    const std::string setting = row.setting;
+    auto button = addButton({.background = *value(setting) ? "toggle_on" : "toggle_off",
+                             .onRelease = [this, setting](Button& b) { toggle(setting, b); }},
+                            190, y);
+    button->name = setting + "_switch";
+    auto divider = display.image(&window(), "settings_divider");
+    divider->y = y + kRowStep / 2;
+    y += kRowStep;
+  }
+
+  // The Facebook place: the indicator stands behind the button that takes its spot.
+  const float facebookY = y + 40;
+  if (context_.particles) {
+    indicator_ = CVActivityIndicator::create(*context_.particles, display.resources(), &window());
+    indicator_->y = facebookY;
+  }
+  auto connect = addButton({.background = "ask_fb_btn", .label = ButtonLabel{.text = "Connect", .size = 44}},
+                           0, facebookY);
+  connect->name = "connect";
+  if (connect->label) connect->label->x = 40;
+  auto badge = display.image(connect.get(), "gem_facebook");
+  badge->x = -112;
+  connect->setEnabled(false);
+  for (const auto& child : connect->children()) child->fillEffect = {.kind = FillEffect::Kind::Greyscale};
+
+  addButton({.background = "more_lives_btn",
+             .label = ButtonLabel{.text = "About Us", .size = 44},
+             .onRelease =
+                 [this](Button&) {
+                   if (isClosing()) return;
+                   auto context = context_;
+                   leadOn([context](Group& parent) { AboutPopup::create(context, parent); });
+                 }},
+            0, facebookY + 150)
+      ->name = "about";
+  closeButton().onRelease = [this](Button&) { shrinkOut(400, 400, ease::inOutQuad, {}); };
+}
+
+Button* SettingsPopup::switchOf(const std::string& setting) {
+  return dynamic_cast<Button*>(window().findByName(setting + "_switch"));
+}
+
+bool SettingsPopup::switchShowsOn(const std::string& setting) {
+  Button* b = switchOf(setting);
+  return b && b->background && b->background->source().name == "toggle_on";
+}
+
+void SettingsPopup::toggle(const std::string& setting, Button& button) {
+  bool* field = value(setting);
+  if (!field || isClosing()) return;
+  const bool on = !*field;
+  context_.settings.changeValue(setting, on);
+  if (button.background)
+    button.background->setSource(ui().runtime.resources().frame(on ? "toggle_on" : "toggle_off"));
+  if (ui().playSound) ui().playSound("btn_press", 1.0f);
+  if (setting == "music" && context_.backgroundMusic) context_.backgroundMusic->mute(!on);
+  if (setting == "notifications" && context_.notificationsSwitched) context_.notificationsSwitched(on);
+}
+
+}  // namespace hv
