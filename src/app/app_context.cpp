@@ -17,6 +17,7 @@
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
+#include "shell/settings_popup.h"
 
 namespace hv {
 namespace {
@@ -115,6 +116,20 @@ AppContext::AppContext(AppOptions options)
   soundEffects_ = std::make_unique<SoundEffects>(*audio_, [this] { return settings_->sounds; });
   // The list of effects played this frame is emptied as each frame starts, before its touches.
   soundFrameStart_ = runtime_->addFrameStartListener([this] { soundEffects_->newFrame(); });
+  // The menu popups' outside world: the player's switches, the music and the addresses of the
+  // configuration (an address left unset greys its button).
+  menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
+      .ui = {*runtime_,
+             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+      .settings = *settings_,
+      .backgroundMusic = backgroundMusic_.get(),
+      .particles = particles_.get(),
+      .device = device_,
+      .addresses = {.supportMail = options_.services.supportAddress,
+                    .website = options_.services.websiteUrl,
+                    .facebookPage = options_.services.facebookPageUrl},
+      .openAddress = [this](const std::string& address) { urls_->openUrl(address); },
+      .notificationsSwitched = [this](bool on) { notify_->notificationsSwitched(on); }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
              [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
@@ -123,9 +138,11 @@ AppContext::AppContext(AppOptions options)
       .player = player_.get(),
       // Until the map exists, the level its play popup would offer opens at once; a way out
       // without one opens the player's next level.
-      .gotoLevelSelect = [this](const LevelSelectParams& where) {
-        openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
-      }});
+      .gotoLevelSelect =
+          [this](const LevelSelectParams& where) {
+            openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
+          },
+      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
@@ -159,6 +176,7 @@ AppContext::~AppContext() {
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
   popups_.reset();
+  menus_.reset();
   playerFrameListener_.cancel();
   runtime_->scenes().clear();
   particles_.reset();

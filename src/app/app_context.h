@@ -30,6 +30,7 @@
 #include "player/rate_module.h"
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
+#include "shell/menu_popup_context.h"
 #include "ui/sound_effects.h"
 
 namespace hv {
@@ -102,6 +103,7 @@ class AppContext {
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
   ScopedListener soundFrameStart_;
+  std::unique_ptr<MenuPopupContext> menus_;
   std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;

@@ -181,7 +181,11 @@ std::string commandLineHelp() {
   }
   text += fmt::format(
       "\nNumbers are whole decimal numbers: --level 1 to {}, --frames 1 to {}, --runs 1 to {},\n"
-      "--seed 0 to {}.\n",
+      "--seed 0 to {}.\n"
+      "\n--config FILE names the file of outside-service settings (default:\n"
+      "$XDG_CONFIG_HOME/harvora/config.json, else ~/.config/harvora/config.json); without one the\n"
+      "game plays offline. Exit status: 2 a refused command line, 3 progress left unsaved, 4 another\n"
+      "Harvora plays on the same data folder.\n",
       kMaxLevel, kMaxFrames, kMaxRuns, kMaxSeed);
   return text;
 }
