@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "shell/app_context.h"
 #include "shell/autoplayer.h"
+#include "ui/sprite_sheets.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ int run(const hv::AppOptions& options) {
   if (draws) {
     window = hv::SdlWindow::open({.content = app.contentSize(), .offscreen = options.headless});
     if (!window) return 1;
-    renderer = std::make_unique<hv::SdlRenderer>(window->renderer(), app.contentSize(), app.resources());
+    renderer = std::make_unique<hv::SdlRenderer>(window->renderer(), app.contentSize(), app.resources(),
+                                                 hv::prefetchedSheets());
     runtime.setRenderer(renderer.get());
   }
 

@@ -13,6 +13,7 @@
 #include "game/powerups.h"
 #include "platform/log.h"
 #include "platform/particles/particle_description.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -208,7 +209,7 @@ void GameScene::makeCell(int row, int column) {
       switch (object.kind) {
         case MapObjectKind::Bounds:
           cell.borderTile = borderFrame(object.name);
-          cell.background = display.sheetImage(cell.view.get(), "tile_sheet.png", cell.borderTile);
+          cell.background = display.sheetImage(cell.view.get(), tileSheet, cell.borderTile);
           cell.background->xScale = cell.background->yScale = kTileScale;
           cell.isFillable = false;
           cell.isEnabled = false;

@@ -14,6 +14,7 @@
 #include "platform/sdl/ttf_font_metrics.h"
 #include "player/score_table.h"
 #include "shell/demo_scene.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -39,7 +40,7 @@ AppContext::AppContext(AppOptions options)
       files_(std::make_unique<Files>(Files::Options{
           .resourceDir = options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir,
           .documentsDir = options_.dataDir})),
-      resources_(files_->resourceDir()) {
+      resources_(files_->resourceDir(), std::string(gameSprites)) {
   device_.deviceId = loadDeviceId(files_->documentsDir());
   metrics_ = std::make_unique<TtfFontMetrics>(resources_);
   auto resolver = [this](std::string_view logical) { return resources_.path(logical); };

@@ -41,7 +41,8 @@ std::optional<Size> pngSize(const fs::path& file) {
   return Size{float(be32(16)), float(be32(20))};
 }
 
-Resources::Resources(fs::path dir) : dir_(std::move(dir)) {
+Resources::Resources(fs::path dir, std::string defaultSheet)
+    : dir_(std::move(dir)), defaultSheet_(std::move(defaultSheet)) {
   std::error_code ec;
   std::vector<fs::path> indexes;
   for (const auto& entry : fs::directory_iterator(dir_, ec)) {

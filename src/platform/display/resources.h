@@ -20,7 +20,7 @@ struct SheetFrame {
 };
 
 struct Sheet {
-  std::string name;             // logical: "game_sprites.png"
+  std::string name;             // logical name, as the index lists it
   std::filesystem::path image;  // the PNG on disk
   std::map<std::string, SheetFrame> frames;
 };
@@ -29,7 +29,8 @@ class Resources {
  public:
   Resources() = default;
   // Reads every res/*.index.json under `dir`. Problems are logged; what could be read is kept.
-  explicit Resources(std::filesystem::path dir);
+  // `defaultSheet` is the sheet that frame(name) and hasFrame(name) look in; the game names it.
+  explicit Resources(std::filesystem::path dir, std::string defaultSheet = {});
 
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -39,12 +40,13 @@ class Resources {
 
   // A loose image file by logical name ("graphics/sparkle2.png").
   ImageSource image(std::string_view logical) const;
-  // A frame of a sheet; the default sheet is the game's "game_sprites.png".
-  ImageSource frame(std::string_view frameName) const { return frame(kGameSprites, frameName); }
+  // A frame of a sheet; without a sheet name, of the default sheet.
+  ImageSource frame(std::string_view frameName) const { return frame(defaultSheet_, frameName); }
   ImageSource frame(std::string_view sheet, std::string_view frameName) const;
   bool hasFrame(std::string_view sheet, std::string_view frameName) const;
-  bool hasFrame(std::string_view frameName) const { return hasFrame(kGameSprites, frameName); }
+  bool hasFrame(std::string_view frameName) const { return hasFrame(defaultSheet_, frameName); }
   const Sheet* sheet(std::string_view name) const;
+  const std::string& defaultSheet() const { return defaultSheet_; }
 
   // The font file of a family name ("GrilledCheeseBTNToasted"); none when unknown.
   std::optional<std::filesystem::path> font(std::string_view family) const;
@@ -56,13 +58,12 @@ class Resources {
   // Every name that was asked for and not found, for the resolve test.
   const std::set<std::string>& missing() const { return missing_; }
 
-  static constexpr std::string_view kGameSprites = "game_sprites.png";
-
  private:
   void readIndex(const std::filesystem::path& file);
   ImageSource placeholder(std::string_view name) const;
 
   std::filesystem::path dir_;
+  std::string defaultSheet_;
   std::map<std::string, std::filesystem::path, std::less<>> files_;
   std::map<std::string, Sheet, std::less<>> sheets_;
   std::map<std::string, std::filesystem::path, std::less<>> fonts_;

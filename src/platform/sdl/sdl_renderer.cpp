@@ -449,13 +449,13 @@ struct SdlRenderer::Impl {
   }
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+                         const std::vector<std::string>& prefetch)
     : impl_(std::make_unique<Impl>(renderer, resources)) {
   impl_->frameW = int(std::lround(content.width));
   impl_->frameH = int(std::lround(content.height));
-  // The sheets are big and nearly every screen shows them: their decoding starts now.
   std::vector<std::string> sheets;
-  for (const std::string_view name : {Resources::kGameSprites, std::string_view("tile_sheet.png")}) {
+  for (const std::string& name : prefetch) {
     if (const Sheet* sheet = resources.sheet(name)) sheets.push_back(sheet->image.string());
   }
   impl_->textures.prefetch(sheets);

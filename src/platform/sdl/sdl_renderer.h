@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/geometry.h"
 #include "platform/display/renderer.h"
@@ -19,8 +20,10 @@ class Resources;
 
 class SdlRenderer final : public Renderer {
  public:
-  // `renderer` and `resources` must outlive this object.
-  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources);
+  // `renderer` and `resources` must outlive this object. The sheets named in `prefetch` (logical
+  // names) start decoding in the background at once.
+  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+              const std::vector<std::string>& prefetch = {});
   ~SdlRenderer() override;
 
   void draw(Stage& stage) override;
@@ -33,7 +36,7 @@ class SdlRenderer final : public Renderer {
   // False on renderers without custom blend modes: masked objects are then drawn unmasked.
   bool supportsMasks() const;
   int cachedTextureCount() const;
-  // True while the sprite sheets are still being decoded in the background (they start at
+  // True while the prefetched sheets are still being decoded in the background (they start at
   // construction): a launch picture can stay until then, so the first screen shows at once.
   bool preparingSheets() const;
 
