@@ -99,7 +99,7 @@ TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
 }
 
 TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
-  TempFolder folder;
+  TempDir folder{"autoplay"};
   const Played played = play({.level = 1, .runs = 3, .dataDir = folder.path()});
   ASSERT_EQ(played.status, 0);
   std::int64_t best = 0;

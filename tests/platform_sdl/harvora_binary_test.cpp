@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/display/resources.h"
+#include "support/temp_dir.h"
 
 namespace hv {
 namespace {
@@ -32,14 +33,8 @@ Run harvora(const std::string& arguments, const fs::path& dir, const std::string
 
 class HarvoraBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("harvora_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  test::TempDir root_{"binary"};
+  const fs::path dir_ = root_.path();
 };
 
 TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
