@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   cli.add_option("--device", options.device, "Device profile to run as")->capture_default_str();
   auto* levelOption =
       cli.add_option("--level", level, "Open this level directly")->check(CLI::PositiveNumber);
-  cli.add_option("--res", options.resourceDir, "Resource directory (default: the build's res/)");
+  cli.add_option("--res", options.resourceDir,
+                 "Resource directory (default: res/ beside the binary, else the installed data folder)");
   cli.add_flag("!--no-sound", options.sound, "Run without sound");
   cli.add_flag("--demo", options.demo, "Show the runtime demo scene instead of the game");
   bool autoplay = false;

@@ -10,11 +10,14 @@
 #include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
+#include "platform/sdl/base_path.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
 #include "player/score_table.h"
 #include "shell/demo_scene.h"
 #include "ui/sprite_sheets.h"
+
+#include "install_layout.h"
 
 namespace hv {
 namespace {
@@ -29,17 +32,51 @@ DeviceInfo deviceFor(const std::string& name) {
 }
 }  // namespace
 
-std::filesystem::path AppContext::defaultResourceDir() {
-  return std::filesystem::path(HARVORA_BUILD_DIR) / "res";
+std::vector<std::filesystem::path> AppContext::resourceDirCandidates(const std::filesystem::path& binaryDir) {
+  std::vector<std::filesystem::path> dirs;
+  if (!binaryDir.empty()) {
+    dirs.push_back(binaryDir / "res");
+    dirs.push_back((binaryDir / install::dataDirFromBinary).lexically_normal());
+  }
+  dirs.emplace_back(install::dataDir);
+  return dirs;
 }
+
+std::optional<std::filesystem::path> AppContext::firstResourceDir(
+    const std::vector<std::filesystem::path>& candidates) {
+  for (const auto& dir : candidates) {
+    if (Resources::isResourceDir(dir)) return dir;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> AppContext::defaultResourceDir() {
+  return firstResourceDir(resourceDirCandidates(executableDir()));
+}
+
+std::string AppContext::noResourcesText() {
+  std::string looked;
+  for (const auto& dir : resourceDirCandidates(executableDir())) {
+    looked += (looked.empty() ? "" : ", ") + dir.string();
+  }
+  return fmt::format("no game resources found (looked in {}); give their folder with --res", looked);
+}
+
+namespace {
+std::filesystem::path resourceDirOf(const AppOptions& options) {
+  if (!options.resourceDir.empty()) return options.resourceDir;
+  auto found = AppContext::defaultResourceDir();
+  if (!found) throw std::runtime_error(AppContext::noResourcesText());
+  return *found;
+}
+}  // namespace
 
 AppContext::AppContext(AppOptions options)
     : options_(std::move(options)),
       device_(deviceFor(options_.device)),
       area_(contentAreaFor(device_)),
-      files_(std::make_unique<Files>(Files::Options{
-          .resourceDir = options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir,
-          .documentsDir = options_.dataDir})),
+      files_(std::make_unique<Files>(
+          Files::Options{.resourceDir = resourceDirOf(options_), .documentsDir = options_.dataDir})),
       resources_(files_->resourceDir(), std::string(gameSprites)) {
   device_.deviceId = loadDeviceId(files_->documentsDir());
   metrics_ = std::make_unique<TtfFontMetrics>(resources_);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
@@ -34,7 +35,7 @@ struct AppOptions {
   std::filesystem::path dataDir;      // documents; empty: the XDG data home
   std::string device = "desktop";     // a device profile name
   std::optional<int> level;           // open this level directly
-  std::filesystem::path resourceDir;  // empty: the build's res/
+  std::filesystem::path resourceDir;  // empty: defaultResourceDir()
   bool sound = true;                  // false: the silent audio backend
   bool demo = false;                  // show the runtime demo instead of the game
 };
@@ -66,8 +67,17 @@ class AppContext {
   // the player's current level (until the start-up screens and the map exist), or the demo.
   void start();
 
-  // The build's resource directory.
-  static std::filesystem::path defaultResourceDir();
+  // The folders a run looks for its resources in, in order: res/ beside the binary (a build tree),
+  // the installed data folder seen from the binary (an install, wherever its prefix was moved), and
+  // the installed data folder of the prefix the build was configured with.
+  static std::vector<std::filesystem::path> resourceDirCandidates(const std::filesystem::path& binaryDir);
+  // The first of `candidates` that holds a resource index; none when none does.
+  static std::optional<std::filesystem::path> firstResourceDir(
+      const std::vector<std::filesystem::path>& candidates);
+  // The resource folder of this binary; none when no candidate holds one.
+  static std::optional<std::filesystem::path> defaultResourceDir();
+  // The error for a run that found no resources, naming every folder it looked in.
+  static std::string noResourcesText();
 
  private:
   AppOptions options_;

@@ -149,8 +149,15 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
     writeError(out, fmt::format("runs must be at least 1 (got {})", options.runs));
     return 2;
   }
-  const std::filesystem::path levelsDir =
-      options.levelsDir.value_or(AppContext::defaultResourceDir() / "levels");
+  std::filesystem::path levelsDir;
+  if (options.levelsDir) {
+    levelsDir = *options.levelsDir;
+  } else if (auto resources = AppContext::defaultResourceDir()) {
+    levelsDir = *resources / "levels";
+  } else {
+    writeError(out, AppContext::noResourcesText());
+    return 2;
+  }
   auto loaded = loadLevelCatalogue(levelsDir);
   if (!loaded.catalogue) {
     for (const auto& e : loaded.errors) log::line("{}", e.text());

@@ -10,6 +10,8 @@
 #include "platform/display/resources.h"
 #include "support/temp_dir.h"
 
+#include "install_layout.h"
+
 namespace hv {
 namespace {
 namespace fs = std::filesystem;
@@ -19,8 +21,10 @@ struct Run {
   std::string output;
 };
 
-Run harvora(const std::string& arguments, const fs::path& dir, const std::string& environment = "") {
-  const fs::path binary = fs::path(HARVORA_BUILD_DIR) / "harvora";
+const fs::path kBuiltBinary = fs::path(HARVORA_BUILD_DIR) / "harvora";
+
+Run harvora(const std::string& arguments, const fs::path& dir, const std::string& environment = "",
+            const fs::path& binary = kBuiltBinary) {
   const fs::path log = dir / "output.txt";
   const std::string command =
       environment + " '" + binary.string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
@@ -81,6 +85,40 @@ TEST_F(HarvoraBinaryTest, UnknownDeviceIsRefusedByName) {
       harvora("--headless --frames 1 --device toaster --data-dir '" + (dir_ / "data").string() + "'", dir_);
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("\"toaster\""), std::string::npos) << run.output;
+}
+
+// A copy of the binary in a folder of its own, as an unpacked or moved build would have it.
+fs::path copyOfTheBinary(const fs::path& folder) {
+  fs::create_directories(folder);
+  fs::copy_file(kBuiltBinary, folder / "harvora");
+  return folder / "harvora";
+}
+
+TEST_F(HarvoraBinaryTest, FindsItsResourcesBesideItselfWhereverItIsRun) {
+  const fs::path binary = copyOfTheBinary(dir_ / "game");
+  fs::create_directory_symlink(fs::path(HARVORA_BUILD_DIR) / "res", dir_ / "game" / "res");
+  fs::create_directories(dir_ / "elsewhere");
+  const auto run = harvora("--headless --frames 5 --data-dir '" + (dir_ / "data").string() + "'",
+                           dir_ / "elsewhere", "", binary);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("resources " + (dir_ / "game" / "res").string()), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
+}
+
+TEST_F(HarvoraBinaryTest, WithoutResourcesItNamesEveryFolderItLookedIn) {
+  if (Resources::isResourceDir(install::dataDir))
+    GTEST_SKIP() << "the game is installed in " << install::dataDir;
+  const fs::path binary = copyOfTheBinary(dir_ / "lonely" / "bin");
+  const auto run =
+      harvora("--headless --frames 5 --data-dir '" + (dir_ / "data").string() + "'", dir_, "", binary);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("no game resources found"), std::string::npos) << run.output;
+  for (const fs::path& looked : {dir_ / "lonely" / "bin" / "res",
+                                 (dir_ / "lonely" / "bin" / install::dataDirFromBinary).lexically_normal()}) {
+    EXPECT_NE(run.output.find(looked.string()), std::string::npos) << looked << "\n" << run.output;
+  }
+  EXPECT_NE(run.output.find("--res"), std::string::npos) << run.output;
 }
 
 TEST_F(HarvoraBinaryTest, HelpListsTheOptions) {

@@ -33,6 +33,8 @@ class Resources {
   explicit Resources(std::filesystem::path dir, std::string defaultSheet = {});
 
   const std::filesystem::path& dir() const { return dir_; }
+  // True when `dir` holds a resource index (a *.index.json), as a build's or an install's res/ does.
+  static bool isResourceDir(const std::filesystem::path& dir);
 
   // The file on disk for a logical name ("audio/select_3.mp3"), if the build produced one.
   std::optional<std::filesystem::path> path(std::string_view logical) const;
