@@ -7,7 +7,7 @@
 //
 // Documents hold the player's saves; a file there that cannot be read as JSON is reported and
 // kept aside as "NAME.corrupt" (or "NAME.corrupt.N" when older ones exist), never overwritten.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <optional>

@@ -7,6 +7,7 @@
 
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
+#include "platform/particles/particle_description.h"
 #include "support/temp_dir.h"
 
 namespace hv {

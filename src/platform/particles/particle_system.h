@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/particles/particle_description.h"
 #include "platform/particles/particle_emitter.h"
 #include "platform/random.h"
 
 namespace hv {
 
+class ParticleDescription;
 class Runtime;
 
 class ParticleSystem {
