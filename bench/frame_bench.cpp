@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -26,7 +27,7 @@ constexpr double kBudgetMs = 1000.0 / 60.0;
 
 // A board-like screen built from the build's resources.
 struct BusyScreen {
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   TtfFontMetrics metrics{resources};
   HeadlessRuntime runtime{kContent, resources, metrics};
   ParticleSystem particles{runtime};
@@ -38,7 +39,7 @@ struct BusyScreen {
     std::vector<std::string> frames;
     for (int i = 1; i <= 15; ++i) frames.push_back("object_1_" + std::to_string(i));
     for (int i = 0; i < 500; ++i) {
-      auto s = display.sprite(layer.get(), Resources::kGameSprites, frames, {});
+      auto s = display.sprite(layer.get(), gameSprites, frames, {});
       s->x = float(40 + (i % 20) * 29);
       s->y = float(60 + (i / 20) * 42);
       s->xScale = s->yScale = 0.6f;
@@ -149,7 +150,7 @@ BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FrameManyTextures(benchmark::State& state) {
   auto window = openWindow(state);
   if (!window) return;
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   TtfFontMetrics metrics{resources};
   HeadlessRuntime runtime{kContent, resources, metrics};
   const std::vector<std::string> files = {"graphics/1_chunk.png", "graphics/2_chunk.png",
@@ -189,7 +190,8 @@ void BM_FirstFrame(benchmark::State& state) {
   const bool launchFirst = state.range(0) != 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto renderer = std::make_unique<SdlRenderer>(window->renderer(), kContent, screen.resources);
+    auto renderer =
+        std::make_unique<SdlRenderer>(window->renderer(), kContent, screen.resources, prefetchedSheets());
     auto from = start;
     if (launchFirst) {
       launch.setRenderer(renderer.get());
@@ -215,8 +217,8 @@ BENCHMARK(BM_FirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManu
 
 // Decoding "game_sprites.png" to pixels, as the first frame of a sheet needs.
 void BM_SheetDecode(benchmark::State& state) {
-  const Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
-  const Sheet* sheet = resources.sheet(Resources::kGameSprites);
+  const Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
+  const Sheet* sheet = resources.sheet(gameSprites);
   if (!sheet) {
     state.SkipWithError("no game_sprites.png in the build's resources");
     return;

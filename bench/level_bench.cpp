@@ -24,8 +24,10 @@
 #include "autoplay/autoplay_strategy.h"
 #include "game/game_scene.h"
 #include "platform/log.h"
+#include "platform/resource_folder.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -109,7 +111,8 @@ void BM_PlayLevel(benchmark::State& state) {
     ScratchFolder data;
     log::Capture quiet(true);
     // As the game starts: the sheets decode while the application sets itself up.
-    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(AppContext::defaultResourceDir()));
+    auto sheets =
+        SdlRenderer::decodeSheetsAhead(Resources(defaultResourceDir().value_or("res")), prefetchedSheets());
     AppContext app(
         {.headless = true, .dataDir = data.path(), .level = level, .sound = false, .levelSeed = 1});
     auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});

@@ -14,3 +14,18 @@ add_custom_command(
   VERBATIM)
 add_custom_target(harvora_art DEPENDS ${HARVORA_ART_STAMP})
 add_dependencies(harvora_assets harvora_art)
+
+# The desktop icon: the game's own icon art, rasterised at a size of the hicolor icon theme.
+find_program(HARVORA_RSVG_CONVERT rsvg-convert REQUIRED)
+set(HARVORA_ICON_SIZE 256)
+set(HARVORA_ICON ${CMAKE_BINARY_DIR}/icon/harvora.png)
+add_custom_command(
+  OUTPUT ${HARVORA_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icon
+  COMMAND ${HARVORA_RSVG_CONVERT} -w ${HARVORA_ICON_SIZE} -h ${HARVORA_ICON_SIZE}
+          ${CMAKE_SOURCE_DIR}/assets/art/svg/files/icon.svg -o ${HARVORA_ICON}
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/svg/files/icon.svg
+  COMMENT "Rasterising the desktop icon"
+  VERBATIM)
+add_custom_target(harvora_icon DEPENDS ${HARVORA_ICON})
+add_dependencies(harvora_assets harvora_icon)

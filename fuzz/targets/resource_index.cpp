@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 #include "platform/display/resources.h"
 #include "platform/log.h"
+#include "ui/sprite_sheets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& dir = hv::fuzz::scratch("resource_index");
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)tableWritten;
   hv::fuzz::writeFile(dir / "art.index.json", data, size);
   hv::log::Capture quiet;
-  hv::Resources resources(dir);
+  hv::Resources resources(dir, std::string(hv::gameSprites));
   (void)resources.unusable();
   (void)resources.frame("tile_1");
   (void)resources.image("graphics/sparkle2.png");

@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 #include "platform/display/resources.h"
 #include "platform/log.h"
+#include "ui/sprite_sheets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& dir = hv::fuzz::scratch("sheet_table");
@@ -12,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)indexWritten;
   hv::fuzz::writeFile(dir / "game_sprites.json", data, size);
   hv::log::Capture quiet;
-  hv::Resources resources(dir);
+  hv::Resources resources(dir, std::string(hv::gameSprites));
   (void)resources.unusable();
-  if (const hv::Sheet* sheet = resources.sheet(hv::Resources::kGameSprites)) {
+  if (const hv::Sheet* sheet = resources.sheet(hv::gameSprites)) {
     for (const auto& [name, frame] : sheet->frames) (void)resources.frame(name);
   }
   (void)resources.frame("missing_frame");

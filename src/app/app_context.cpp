@@ -12,12 +12,15 @@
 #include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
+#include "platform/resource_folder.h"
+#include "platform/sdl/base_path.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
 #include "shell/settings_popup.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -32,18 +35,22 @@ DeviceInfo deviceFor(const std::string& name) {
 }
 }  // namespace
 
-std::filesystem::path AppContext::defaultResourceDir() {
-  return std::filesystem::path(HARVORA_BUILD_DIR) / "res";
+namespace {
+std::filesystem::path resourceDirOf(const AppOptions& options) {
+  if (!options.resourceDir.empty()) return options.resourceDir;
+  auto found = defaultResourceDir();
+  if (!found) throw std::runtime_error(noResourcesText());
+  return *found;
 }
+}  // namespace
 
 AppContext::AppContext(AppOptions options)
     : options_(std::move(options)),
       device_(deviceFor(options_.device)),
       area_(contentAreaFor(device_)),
-      files_(std::make_unique<Files>(Files::Options{
-          .resourceDir = options_.resourceDir.empty() ? defaultResourceDir() : options_.resourceDir,
-          .documentsDir = options_.dataDir})),
-      resources_(files_->resourceDir()) {
+      files_(std::make_unique<Files>(
+          Files::Options{.resourceDir = resourceDirOf(options_), .documentsDir = options_.dataDir})),
+      resources_(files_->resourceDir(), std::string(gameSprites)) {
   // Broken entries are logged and left out as the resources are read; only a directory that leaves
   // nothing to draw with stops the game.
   if (auto why = resources_.unusable()) throw std::runtime_error(*why);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_options.h"
 #include "game/game_context.h"
@@ -72,9 +73,6 @@ class AppContext {
   void openLevel(int level);
   // The lowest level not won yet, within the catalogue.
   int playersLevel() const;
-
-  // The build's resource directory.
-  static std::filesystem::path defaultResourceDir();
 
  private:
   AppOptions options_;

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/particles/particle_description.h"
 #include "platform/runtime.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -178,7 +179,7 @@ void DemoScene::buildPictures(Group& layer) {
   for (int i = 1; i <= kHeroFrames; ++i) frames.push_back(fmt::format("object_1_{}", i));
   std::vector<int> all;
   for (int i = 1; i <= kHeroFrames; ++i) all.push_back(i);
-  hero_ = display.sprite(&layer, Resources::kGameSprites, frames, {{"wiggle", all, 1200, 0}});
+  hero_ = display.sprite(&layer, gameSprites, frames, {{"wiggle", all, 1200, 0}});
   hero_->setSequence("wiggle");
   hero_->play();
   hero_->x = display.centerX();

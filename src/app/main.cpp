@@ -14,10 +14,12 @@
 #include "platform/data_folder_lock.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/resource_folder.h"
 #include "platform/sdl/frame_limiter.h"
 #include "platform/sdl/sdl_picture_loader.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "ui/sprite_sheets.h"
 
 namespace {
 
@@ -25,8 +27,9 @@ int run(const hv::AppOptions& options) {
   // The sheets decode on a worker while the application sets itself up and opens the window.
   std::shared_ptr<hv::SdlPictureLoader> sheets;
   if (!options.headless || !options.screenshot.empty()) {
-    sheets = hv::SdlRenderer::decodeSheetsAhead(hv::Resources(
-        options.resourceDir.empty() ? hv::AppContext::defaultResourceDir() : options.resourceDir));
+    const auto dir = options.resourceDir.empty() ? hv::defaultResourceDir() : options.resourceDir;
+    // Without resources the application's own start says so, naming where it looked.
+    if (dir) sheets = hv::SdlRenderer::decodeSheetsAhead(hv::Resources(*dir), hv::prefetchedSheets());
   }
   hv::AppContext app(options);
   hv::Runtime& runtime = app.runtime();

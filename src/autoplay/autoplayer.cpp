@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
+#include "platform/resource_folder.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
 
@@ -175,8 +176,15 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
     writeError(out, fmt::format("runs must be at least 1 (got {})", options.runs));
     return 2;
   }
-  const std::filesystem::path levelsDir =
-      options.levelsDir.value_or(std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "levels");
+  std::filesystem::path levelsDir;
+  if (options.levelsDir) {
+    levelsDir = *options.levelsDir;
+  } else if (auto resources = defaultResourceDir()) {
+    levelsDir = *resources / "levels";
+  } else {
+    writeError(out, noResourcesText());
+    return 2;
+  }
   auto loaded = loadLevelCatalogue(levelsDir);
   if (!loaded.catalogue) {
     for (const auto& e : loaded.errors) log::line("{}", e.text());

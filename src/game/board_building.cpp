@@ -3,6 +3,7 @@
 #include "game/game_scene.h"
 #include "game/hud.h"
 #include "platform/particles/particle_description.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -91,7 +92,7 @@ void GameScene::makeCell(int row, int column) {
       switch (object.kind) {
         case MapObjectKind::Bounds:
           look.borderTile = borderFrame(object.name);
-          look.background = display.sheetImage(look.view.get(), "tile_sheet.png", look.borderTile);
+          look.background = display.sheetImage(look.view.get(), tileSheet, look.borderTile);
           look.background->xScale = look.background->yScale = kTileScale;
           cell.isFillable = false;
           cell.isEnabled = false;

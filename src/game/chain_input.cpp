@@ -9,6 +9,7 @@
 #include "game/game_scene.h"
 #include "game/idle_hint.h"
 #include "platform/log.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -132,8 +133,8 @@ void ChainInput::add(BoardPiece& piece) {
   auto& state = scene_.state;
   BoardPiece& last = *state.chain.back();
   // The link runs from the last piece to the new one, its right end at the new piece.
-  auto link = scene_.display.sprite(scene_.layers.joining.get(), Resources::kGameSprites,
-                                    numberedFrames("stream00", 14), {{"stream", framesUpTo(14), 400, 0}});
+  auto link = scene_.display.sprite(scene_.layers.joining.get(), gameSprites, numberedFrames("stream00", 14),
+                                    {{"stream", framesUpTo(14), 400, 0}});
   link->tag = "joining";
   link->anchorX = 1;
   link->x = piece.x;
@@ -156,7 +157,7 @@ void ChainInput::add(BoardPiece& piece) {
   scene_.previewChain();
 
   if (earnsBonusMarker(length, scene_.levelNumber())) {
-    auto marker = scene_.display.sprite(scene_.layers.bonus.get(), Resources::kGameSprites,
+    auto marker = scene_.display.sprite(scene_.layers.bonus.get(), gameSprites,
                                         numberedFrames("Powerup_", 11), {{"bonus", framesUpTo(11), 800, 0}});
     marker->tag = "bonus";
     marker->x = piece.x;

@@ -7,6 +7,7 @@
 
 #include "game/game_scene.h"
 #include "platform/log.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -38,8 +39,8 @@ PowerupAreas Powerups::areas() {
 void Powerups::spawnFlyingPowerup(Point from, int type) {
   auto& state = scene_.state;
   auto& hud = *scene_.layers.hud;
-  auto sprite = scene_.display.sprite(&hud, Resources::kGameSprites, powerupFrames(),
-                                      {{"powerup", elevenFrames(), 800, 0}});
+  auto sprite =
+      scene_.display.sprite(&hud, gameSprites, powerupFrames(), {{"powerup", elevenFrames(), 800, 0}});
   sprite->tag = "flyingPowerup";
   const Point at = hud.contentToLocal(from);
   sprite->x = at.x;

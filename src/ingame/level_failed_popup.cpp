@@ -1,5 +1,7 @@
 #include "ingame/level_failed_popup.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime.h"
 
 namespace hv {

@@ -2,6 +2,7 @@
 
 #include "pieces/piece_art.h"
 #include "platform/log.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 
@@ -21,8 +22,8 @@ std::shared_ptr<Plant> Plant::create(PieceContext& context, int stage) {
   piece->buildBody();
   // The frames are stepped one per watering, never played.
   piece->plant =
-      context.display.sprite(piece->sprite.get(), Resources::kGameSprites,
-                             {"plant0", "plant1", "plant2", "plant3"}, {{"grow", {1, 2, 3, 4}, 1000, 1}});
+      context.display.sprite(piece->sprite.get(), gameSprites, {"plant0", "plant1", "plant2", "plant3"},
+                             {{"grow", {1, 2, 3, 4}, 1000, 1}});
   piece->plant->setFrame(stage);
   return piece;
 }

@@ -2,6 +2,7 @@
 
 #include "pieces/particle_burst.h"
 #include "pieces/piece_art.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 
@@ -20,8 +21,8 @@ std::shared_ptr<Rock> Rock::create(PieceContext& context, int level) {
   auto piece = std::make_shared<Rock>(context, level);
   buildPieceBody(*piece, 40, kRestScale);
   // The frames are stepped one per hit, never played.
-  piece->rock = context.display.sprite(piece->sprite.get(), Resources::kGameSprites,
-                                       {"rock1", "rock2", "rock3"}, {{"rock", {1, 2, 3}, 1000, 1}});
+  piece->rock = context.display.sprite(piece->sprite.get(), gameSprites, {"rock1", "rock2", "rock3"},
+                                       {{"rock", {1, 2, 3}, 1000, 1}});
   piece->rock->setFrame(level);
   return piece;
 }

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_reader.h"
 #include "platform/log.h"
 

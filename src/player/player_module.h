@@ -11,7 +11,7 @@
 #include "player/booster.h"
 #include "player/lives_notifications.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "player/settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <string>
 #include <utility>

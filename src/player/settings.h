@@ -8,7 +8,7 @@
 //   settings.changeValue("music", false);  // sets and saves
 //
 // Every switch is on until the file says otherwise.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "shell/new_area_popup.h"
 
+#include "platform/particles/particle_description.h"
 #include "platform/particles/particle_system.h"
 #include "platform/runtime.h"
 

@@ -1,5 +1,7 @@
 #include "ui/activity_indicator.h"
 
+#include "platform/particles/particle_description.h"
+
 namespace hv {
 
 std::shared_ptr<CVActivityIndicator> CVActivityIndicator::create(ParticleSystem& particles,

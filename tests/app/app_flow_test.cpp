@@ -38,7 +38,11 @@ class AppFlowTest : public ::testing::Test {
   }
   void start(std::optional<int> level = {}) {
     app = std::make_unique<AppContext>(
-        AppOptions{.headless = true, .dataDir = docs.path(), .level = level, .sound = false});
+        AppOptions{.headless = true,
+                   .dataDir = docs.path(),
+                   .level = level,
+                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                   .sound = false});
     app->start();
     run(10);
   }

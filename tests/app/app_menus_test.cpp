@@ -16,7 +16,11 @@ class AppMenusTest : public ::testing::Test {
  protected:
   test::TempDir docs;
   log::Capture logs;
-  AppContext app{AppOptions{.headless = true, .dataDir = docs.path(), .level = 1, .sound = false}};
+  AppContext app{AppOptions{.headless = true,
+                            .dataDir = docs.path(),
+                            .level = 1,
+                            .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                            .sound = false}};
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) app.runtime().frame();

@@ -19,7 +19,11 @@ class AppServicesTest : public ::testing::Test {
   log::Capture logs;
 
   std::unique_ptr<AppContext> start() {
-    return std::make_unique<AppContext>(AppOptions{.headless = true, .dataDir = docs.path(), .sound = false});
+    return std::make_unique<AppContext>(
+        AppOptions{.headless = true,
+                   .dataDir = docs.path(),
+                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                   .sound = false});
   }
 
   static int count(AppContext& app, std::string_view type) {

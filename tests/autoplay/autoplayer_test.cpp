@@ -30,7 +30,10 @@ struct Played {
   std::vector<nlohmann::json> lines;
 };
 
+const std::filesystem::path kLevels = std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "levels";
+
 Played play(AutoplayOptions options) {
+  if (!options.levelsDir) options.levelsDir = kLevels;
   std::ostringstream out;
   Played played;
   played.status = runAutoplay(options, out);
@@ -82,7 +85,7 @@ TEST(Autoplayer, TheSameSeedPlaysTheSameRun) {
 }
 
 TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
-  auto loaded = loadLevelCatalogue(std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "levels");
+  auto loaded = loadLevelCatalogue(kLevels);
   ASSERT_TRUE(loaded.catalogue);
   const auto& levels = loaded.catalogue->levels;
   auto tall =
@@ -99,7 +102,7 @@ TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
 }
 
 TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {
-  TempDir folder;
+  TempDir folder{"autoplay"};
   const Played played = play({.level = 1, .runs = 3, .dataDir = folder.path()});
   ASSERT_EQ(played.status, 0);
   std::int64_t best = 0;

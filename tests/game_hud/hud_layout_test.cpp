@@ -12,6 +12,7 @@
 #include "platform/sdl/ttf_font_cache.h"
 #include "platform/sdl/ttf_font_metrics.h"
 #include "ui/buttons.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::test {
 namespace {
@@ -42,7 +43,7 @@ class HudLayoutTest : public ::testing::Test {
   Hud& hud() { return *scene().hud; }
 
   log::Capture logs;
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   TtfFontMetrics metrics{resources};
   std::unique_ptr<HeadlessRuntime> rt;
   LevelCatalogue catalogue;

@@ -17,6 +17,7 @@
 #include "platform/device_clock.h"
 #include "platform/files.h"
 #include "player/player_module.h"
+#include "support/temp_dir.h"
 
 namespace hv::test {
 
@@ -29,25 +30,9 @@ class PowerupScene : public WatchedGameScene {
   }
 };
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("harvora-powerups-" + std::string(info->test_suite_name()) + "-" + info->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 class PowerupSceneTest : public GameSceneTest {
  protected:
-  ScratchFolder folder;
+  TempDir folder{"powerups"};
   Files files{{.resourceDir = {}, .documentsDir = folder.path(), .temporaryDir = folder.path() / "tmp"}};
   ManualDeviceClock clock{1'700'000'000};
   PlayerModule player{files, clock};

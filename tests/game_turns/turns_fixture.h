@@ -22,25 +22,9 @@
 #include "platform/log.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
+#include "support/temp_dir.h"
 
 namespace hv::test {
-
-class TempFolder {
- public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "harvora-turns-" + std::string(info->test_suite_name()) + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests have slashes in their names
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Keeps what each popup was opened with.
 class RecordedPopups : public LevelPopups {
@@ -80,7 +64,7 @@ class TurnsTest : public ::testing::Test {
   static constexpr std::int64_t kStart = 1'700'000'000;
   static constexpr double kSettleMs = 5000;  // a clearing of a few pieces and its settle are over
 
-  TempFolder folder;
+  TempDir folder{"turns"};
   Files files{{.resourceDir = {}, .documentsDir = folder.path(), .temporaryDir = folder.path() / "tmp"}};
   ManualDeviceClock clock{kStart};
   PlayerModule player{files, clock};

@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "player/player_module.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::test {
 
@@ -81,7 +82,7 @@ class PopupTest : public ::testing::Test {
 
   log::Capture logs;
   // The game's own frames, so buttons have their real sizes and places.
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   ApproximateFontMetrics metrics;
   HeadlessRuntime rt{{640, 1136}, resources, metrics};
   TempDir dir;

@@ -16,6 +16,7 @@
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -34,7 +35,7 @@ class PopupLayoutTest : public ::testing::Test {
   PopupContext context() { return {.ui = {rt, {}}, .catalogue = catalogue}; }
 
   log::Capture logs;
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   TtfFontMetrics metrics{resources};
   HeadlessRuntime rt{{640, 1136}, resources, metrics};
   LevelCatalogue catalogue;

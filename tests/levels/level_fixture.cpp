@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -29,25 +28,8 @@ nlohmann::json validLevel() {
   })");
 }
 
-LevelFolder::LevelFolder() {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = fmt::format("harvora-levels-{}-{}-{}", ::getpid(), info ? info->test_suite_name() : "x",
-                                 info ? info->name() : "y");
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  path_ = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-LevelFolder::~LevelFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void LevelFolder::write(const std::string& file, const std::string& text) const {
-  std::ofstream out(path_ / file, std::ios::binary);
+  std::ofstream out(path() / file, std::ios::binary);
   out << text;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace hv::testing_levels {
 
 // A valid score level with mud, a rock and a tutorial, to be broken one field at a time.
@@ -12,19 +14,14 @@ nlohmann::json validLevel();
 
 class LevelFolder {
  public:
-  LevelFolder();
-  ~LevelFolder();
-  LevelFolder(const LevelFolder&) = delete;
-  LevelFolder& operator=(const LevelFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
   // Writes `text` as the named file (as "area01.json").
   void write(const std::string& file, const std::string& text) const;
   // Writes an area file holding `count` copies of `level`.
   void writeArea(int area, const nlohmann::json& level, int count = 12) const;
 
  private:
-  std::filesystem::path path_;
+  test::TempDir dir_;
 };
 
 }  // namespace hv::testing_levels

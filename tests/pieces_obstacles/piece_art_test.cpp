@@ -12,13 +12,14 @@
 #include "pieces/weed.h"
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::testing {
 namespace {
 
 TEST(PieceArtTest, NoPictureOfThePiecesIsMissing) {
   log::Capture logs;
-  Resources resources(std::filesystem::path(HARVORA_BUILD_DIR) / "res");
+  Resources resources(std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites));
   ApproximateFontMetrics metrics;
   HeadlessRuntime rt({640, 1136}, resources, metrics);
   Random cosmetic(1);

@@ -7,6 +7,8 @@
 
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
+#include "platform/particles/particle_description.h"
+#include "support/temp_dir.h"
 
 namespace hv {
 namespace {
@@ -118,7 +120,8 @@ TEST_F(ParticleSystemTest, OneFrameListenerRemovedWithTheSystem) {
 
 TEST(ParticleDescriptionTest, LoadsFromTheResourcesWithTextureAndBlend) {
   log::Capture quiet;
-  const fs::path texture = fs::temp_directory_path() / "harvora_particles_sparkle2.png";
+  test::TempDir dir{"particles"};
+  const fs::path texture = dir.path() / "sparkle2.png";
   writePngHeader(texture);
   Resources resources;
   resources.addFile("sparkle_burst.json", kFixtures / "sparkle_burst.json");
@@ -135,7 +138,6 @@ TEST(ParticleDescriptionTest, LoadsFromTheResourcesWithTextureAndBlend) {
   EXPECT_EQ(e->blendMode, BlendMode::Add);
   EXPECT_EQ(e->settings()->maxParticles, 40);
   EXPECT_FLOAT_EQ(e->settings()->emissionRate(), 50.f);
-  fs::remove(texture);
 }
 
 TEST(ParticleDescriptionTest, MissingOrBrokenFilesAreLoggedAndEmitNothing) {

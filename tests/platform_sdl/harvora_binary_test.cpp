@@ -13,6 +13,9 @@
 
 #include "platform/data_folder_lock.h"
 #include "platform/display/resources.h"
+#include "support/temp_dir.h"
+
+#include "install_layout.h"
 
 namespace hv {
 namespace {
@@ -23,8 +26,10 @@ struct Run {
   std::string output;
 };
 
-Run harvora(const std::string& arguments, const fs::path& dir, const std::string& environment = "") {
-  const fs::path binary = fs::path(HARVORA_BUILD_DIR) / "harvora";
+const fs::path kBuiltBinary = fs::path(HARVORA_BUILD_DIR) / "harvora";
+
+Run harvora(const std::string& arguments, const fs::path& dir, const std::string& environment = "",
+            const fs::path& binary = kBuiltBinary) {
   const fs::path log = dir / "output.txt";
   const std::string command =
       environment + " '" + binary.string() + "' " + arguments + " > '" + log.string() + "' 2>&1";
@@ -37,16 +42,8 @@ Run harvora(const std::string& arguments, const fs::path& dir, const std::string
 
 class HarvoraBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The process id keeps two checkouts testing at once out of each other's folder.
-    dir_ = fs::temp_directory_path() /
-           ("harvora_binary_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  test::TempDir root_{"binary"};
+  const fs::path dir_ = root_.path();
 };
 
 TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
@@ -112,6 +109,40 @@ TEST_F(HarvoraBinaryTest, AGameThatEndsWithUnsavedChangesFails) {
   EXPECT_EQ(WEXITSTATUS(run.status), 3) << run.output;
   EXPECT_NE(run.output.find("the last change of score_data.json is not saved"), std::string::npos)
       << run.output;
+}
+
+// A copy of the binary in a folder of its own, as an unpacked or moved build would have it.
+fs::path copyOfTheBinary(const fs::path& folder) {
+  fs::create_directories(folder);
+  fs::copy_file(kBuiltBinary, folder / "harvora");
+  return folder / "harvora";
+}
+
+TEST_F(HarvoraBinaryTest, FindsItsResourcesBesideItselfWhereverItIsRun) {
+  const fs::path binary = copyOfTheBinary(dir_ / "game");
+  fs::create_directory_symlink(fs::path(HARVORA_BUILD_DIR) / "res", dir_ / "game" / "res");
+  fs::create_directories(dir_ / "elsewhere");
+  const auto run = harvora("--headless --frames 5 --data-dir '" + (dir_ / "data").string() + "'",
+                           dir_ / "elsewhere", "", binary);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("resources " + (dir_ / "game" / "res").string()), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
+}
+
+TEST_F(HarvoraBinaryTest, WithoutResourcesItNamesEveryFolderItLookedIn) {
+  if (Resources::isResourceDir(install::dataDir))
+    GTEST_SKIP() << "the game is installed in " << install::dataDir;
+  const fs::path binary = copyOfTheBinary(dir_ / "lonely" / "bin");
+  const auto run =
+      harvora("--headless --frames 5 --data-dir '" + (dir_ / "data").string() + "'", dir_, "", binary);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("no game resources found"), std::string::npos) << run.output;
+  for (const fs::path& looked : {dir_ / "lonely" / "bin" / "res",
+                                 (dir_ / "lonely" / "bin" / install::dataDirFromBinary).lexically_normal()}) {
+    EXPECT_NE(run.output.find(looked.string()), std::string::npos) << looked << "\n" << run.output;
+  }
+  EXPECT_NE(run.output.find("--res"), std::string::npos) << run.output;
 }
 
 TEST_F(HarvoraBinaryTest, HelpListsTheOptions) {

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "support/temp_dir.h"
 
 namespace hv::testing {
 
@@ -52,11 +53,6 @@ class OffscreenTest : public ::testing::Test {
   static constexpr float kWidth = 200, kHeight = 160;
 
   void SetUp() override {
-    // The process id keeps two checkouts testing at once out of each other's folder.
-    dir_ = std::filesystem::temp_directory_path() /
-           ("harvora_sdl_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
     metrics_ = std::make_unique<TtfFontMetrics>(resources_);
     window_ = SdlWindow::open({.content = {kWidth, kHeight}, .offscreen = true});
     ASSERT_TRUE(window_) << "the offscreen video driver did not start";
@@ -69,7 +65,6 @@ class OffscreenTest : public ::testing::Test {
     runtime_.reset();
     renderer_.reset();
     window_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   // Writes `pixels` as a PNG and registers it under `logical`.
@@ -90,7 +85,8 @@ class OffscreenTest : public ::testing::Test {
   Display& display() { return runtime_->display(); }
   Group* stage() { return &runtime_->stage(); }
 
-  std::filesystem::path dir_;
+  test::TempDir root_{"sdl"};
+  const std::filesystem::path dir_ = root_.path();
   Resources resources_;
   std::unique_ptr<TtfFontMetrics> metrics_;
   std::unique_ptr<SdlWindow> window_;

@@ -11,6 +11,7 @@
 #include "player/rate_module.h"
 #include "shell/rate_popup.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::testing {
 namespace {
@@ -55,7 +56,7 @@ class RatePopupScreenshot : public ::testing::Test {
   // How golden a pixel is: red and green well above blue.
   static int gold(const Rgba& p) { return (p.r + p.g) / 2 - p.b; }
 
-  Resources resources_{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources_{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   std::unique_ptr<TtfFontMetrics> metrics_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlRenderer> renderer_;

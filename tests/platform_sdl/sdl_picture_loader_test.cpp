@@ -9,6 +9,7 @@
 
 #include "offscreen_fixture.h"
 #include "platform/display/renderer.h"
+#include "support/temp_dir.h"
 
 namespace hv {
 namespace {
@@ -18,20 +19,14 @@ using testing::solid;
 
 class SdlPictureLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("harvora_loader_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, Rgba colour) {
     const auto file = dir_ / name;
     EXPECT_TRUE(writePng(solid(300, 200, colour, Rgba{0, 0, 0, 0}), file));
     return file.string();
   }
 
-  fs::path dir_;
+  test::TempDir root_{"loader"};
+  const fs::path dir_ = root_.path();
 };
 
 std::uint32_t firstVisiblePixel(const SDL_Surface* s) {

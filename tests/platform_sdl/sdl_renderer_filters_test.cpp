@@ -10,6 +10,7 @@
 #include "platform/display/resources.h"
 #include "platform/sdl/pixel_filters.h"
 #include "platform/sdl/sdl_picture_loader.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -99,12 +100,12 @@ TEST_F(SdlRendererFiltersTest, ASheetDecodedAheadIsDrawn) {
   const auto file = dir_ / "sheet.png";
   ASSERT_TRUE(writePng(solid(64, 32, {40, 200, 90, 255}, Rgba{220, 60, 30, 255}), file));
   resources_.addSheet(
-      {.name = std::string(Resources::kGameSprites), .image = file, .frames = {{"right", {32, 0, 32, 32}}}});
-  auto sheets = SdlRenderer::decodeSheetsAhead(resources_);
+      {.name = std::string(gameSprites), .image = file, .frames = {{"right", {32, 0, 32, 32}}}});
+  auto sheets = SdlRenderer::decodeSheetsAhead(resources_, prefetchedSheets());
   runtime_->setRenderer(nullptr);
   renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), Size{kWidth, kHeight}, resources_, sheets);
   runtime_->setRenderer(renderer_.get());
-  auto right = display().image(stage(), "right");
+  auto right = display().sheetImage(stage(), gameSprites, "right");
   right->x = 50;
   right->y = 50;
   const PixelBuffer frame = drawFrame();

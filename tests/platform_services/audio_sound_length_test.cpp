@@ -89,7 +89,7 @@ void write(const std::filesystem::path& file, const Bytes& b) {
 }
 
 TEST(SoundLength, ReadsTheHeadersOfEachFormat) {
-  test::ScratchDir dir("sound_length");
+  test::TempDir dir("sound_length");
   test::writeWav(dir.path() / "mono.wav", 250);
   test::writeWav(dir.path() / "stereo.wav", 1000, 44100, 2);
   write(dir.path() / "vorbis.ogg", vorbis(44100, 22050));
@@ -113,7 +113,7 @@ TEST(SoundLength, ReadsTheHeadersOfEachFormat) {
 }
 
 TEST(SoundLength, SaysWhyAFileHasNoLength) {
-  test::ScratchDir dir("sound_length_bad");
+  test::TempDir dir("sound_length_bad");
   write(dir.path() / "text.ogg", Bytes{'h', 'e', 'l', 'l', 'o'});
   Bytes noData = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
   write(dir.path() / "nodata.wav", noData);

@@ -43,7 +43,7 @@ class SilentAudioTest : public ::testing::Test {
     for (int c = from; c <= to; ++c) ASSERT_TRUE(audio_.play(c, music_, Audio::kLoopForever));
   }
 
-  test::ScratchDir dir_;
+  test::TempDir dir_;
   std::map<std::string, std::string> files_;
   SilentAudio audio_;
   SoundId pop_{};

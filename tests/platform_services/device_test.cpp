@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "support/file_size_limit.h"
+#include "support/temp_dir.h"
 
 namespace hv {
 namespace {
@@ -71,14 +72,8 @@ TEST(DeviceProfile, NamedProfilesGiveTheirAreas) {
 
 class DeviceIdTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() /
-        ("harvora_device_id_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  test::TempDir root_{"device-id"};
+  const std::filesystem::path dir_ = root_.path() / "data";  // not made yet
 };
 
 TEST_F(DeviceIdTest, MadeOnceThenStableForTheDataDirectory) {

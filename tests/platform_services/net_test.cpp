@@ -53,7 +53,7 @@ class NetTest : public ::testing::Test {
     return s.str();
   }
 
-  test::ScratchDir dir_;
+  test::TempDir dir_;
   HttpTestServer server_;
   Net net_;
 };

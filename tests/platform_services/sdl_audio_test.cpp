@@ -24,7 +24,7 @@ class SdlAudioTest : public ::testing::Test {
     };
   }
 
-  test::ScratchDir dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(SdlAudioTest, ChannelsMapOntoTheMixersReservedLayout) {

@@ -1,13 +1,14 @@
 #pragma once
-// Writes small PCM WAVE files for audio tests: a quiet sine tone of the given length.
-#include <unistd.h>
-
+// Writes small PCM WAVE files for audio tests: a quiet sine tone of the given length. The folders
+// they go in are test::TempDir.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace hv::test {
 
@@ -42,22 +43,5 @@ inline void writeWav(const std::filesystem::path& file, int ms, int rate = 8000,
   u32(o, dataBytes);
   o.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
-
-// A fresh, empty directory under the system's temporary directory, removed with the object.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / ("harvora_" + name + "_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace hv::test

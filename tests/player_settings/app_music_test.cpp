@@ -20,7 +20,11 @@ class AppMusicTest : public ::testing::Test {
 
   std::unique_ptr<AppContext> open() {
     return std::make_unique<AppContext>(
-        AppOptions{.headless = true, .dataDir = docs.path(), .level = 1, .sound = false});
+        AppOptions{.headless = true,
+                   .dataDir = docs.path(),
+                   .level = 1,
+                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                   .sound = false});
   }
   static void run(AppContext& app, int frames) {
     for (int i = 0; i < frames; ++i) app.runtime().frame();

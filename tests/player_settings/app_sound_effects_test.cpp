@@ -16,7 +16,11 @@ class AppSoundEffectsTest : public ::testing::Test {
  protected:
   test::TempDir docs;
   log::Capture logs;
-  AppContext app{AppOptions{.headless = true, .dataDir = docs.path(), .level = 1, .sound = false}};
+  AppContext app{AppOptions{.headless = true,
+                            .dataDir = docs.path(),
+                            .level = 1,
+                            .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                            .sound = false}};
 
   int plays(std::string_view file) {
     const auto& all = dynamic_cast<SilentAudio&>(app.audio()).plays();

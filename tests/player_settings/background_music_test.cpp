@@ -45,7 +45,7 @@ class MusicTest : public ::testing::Test {
   float heard(int channel) const { return audio_.heardVolume(channel); }
   std::string on(int channel) const { return audio_.soundOn(channel); }
 
-  test::ScratchDir dir_;
+  test::TempDir dir_;
   SilentAudio audio_;
   FrameClock clock_;
   Timers timers_{clock_};

@@ -14,7 +14,7 @@ namespace hv {
 namespace {
 
 TEST(SoundsSwitch, OffPlaysNoEffectAndLeavesTheMusicPlaying) {
-  test::ScratchDir sounds("sounds_switch");
+  test::TempDir sounds("sounds_switch");
   test::writeWav(sounds.path() / "pop.wav", 100);
   test::writeWav(sounds.path() / "map.wav", 300);
   SilentAudio audio([&](std::string_view logical) -> std::optional<std::filesystem::path> {

@@ -17,6 +17,7 @@
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
 #include "ui/sound_effects.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -73,7 +74,7 @@ std::vector<NameUse> namesInSources() {
 class ResolveTest : public ::testing::Test {
  protected:
   log::Capture logs;
-  Resources resources{kRes};
+  Resources resources{kRes, std::string(gameSprites)};
 };
 
 TEST_F(ResolveTest, NamesWrittenInTheCodeResolve) {

@@ -8,6 +8,7 @@
 #include "platform/display/resources.h"
 #include "platform/log.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -32,7 +33,7 @@ TEST_P(SheetTable, NamesTheFileAndEntryAndKeepsTheRest) {
   writeText(dir.path() / "art.index.json", kIndex);
   writeText(dir.path() / "game_sprites.json", c.table);
   log::Capture capture;
-  Resources resources(dir.path());
+  Resources resources(dir.path(), std::string(gameSprites));
   EXPECT_TRUE(capture.contains("game_sprites.json")) << testing::PrintToString(capture.lines());
   EXPECT_TRUE(capture.contains(c.logged)) << testing::PrintToString(capture.lines());
   EXPECT_EQ(resources.hasFrame("good"), c.sheetKept);
@@ -92,7 +93,7 @@ TEST(ResourceIndex, EntriesOfTheWrongKindAreNamedAndTheRestKept) {
             R"({"files": {"a.png": 5, "b.png": "b.png"}, "fonts": [1],
                 "sheets": {"game_sprites.png": "game_sprites.json", "other.png": {"x": 1}}})");
   log::Capture capture;
-  Resources resources(dir.path());
+  Resources resources(dir.path(), std::string(gameSprites));
   EXPECT_TRUE(capture.contains("art.index.json: files \"a.png\" is 5, not a file name"));
   EXPECT_TRUE(capture.contains("art.index.json: \"fonts\" is [1], not a record"));
   EXPECT_TRUE(capture.contains("art.index.json: sheets \"other.png\" is {\"x\":1}, not a file name"));
@@ -106,7 +107,7 @@ TEST(ResourceIndex, AnIndexThatIsNotARecordIsNamed) {
   TempDir dir;
   writeText(dir.path() / "art.index.json", "[\"files\"]");
   log::Capture capture;
-  Resources resources(dir.path());
+  Resources resources(dir.path(), std::string(gameSprites));
   EXPECT_TRUE(capture.contains("art.index.json is [\"files\"], not a record"));
   ASSERT_TRUE(resources.unusable());
   EXPECT_NE(resources.unusable()->find("no readable index"), std::string::npos);
@@ -123,7 +124,7 @@ TEST(ResourceIndex, FramesAreCheckedAgainstTheSheetPicture) {
                                     'I',  'H', 'D', 'R', 0,    0,    0,    32,   0, 0, 0, 16};
   writeText(dir.path() / "sheet.png", std::string(reinterpret_cast<const char*>(header), sizeof header));
   log::Capture capture;
-  Resources resources(dir.path());
+  Resources resources(dir.path(), std::string(gameSprites));
   EXPECT_TRUE(resources.hasFrame("good"));
   EXPECT_FALSE(resources.hasFrame("wide"));
   EXPECT_TRUE(capture.contains("frame \"wide\" (10, 0, 30 x 8) reaches outside the 32 x 16 sheet"));

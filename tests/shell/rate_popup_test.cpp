@@ -12,6 +12,7 @@
 #include "platform/services/url_services.h"
 #include "player/rate_module.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::test {
 namespace {
@@ -77,7 +78,7 @@ class RatePopupTest : public ::testing::Test {
   }
 
   log::Capture logs;
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   ApproximateFontMetrics metrics;
   HeadlessRuntime rt{{640, 1136}, resources, metrics};
   TempDir dir;

@@ -17,6 +17,7 @@
 #include "player/settings.h"
 #include "shell/menu_popup_context.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::test {
 
@@ -58,7 +59,7 @@ class ShellTest : public ::testing::Test {
   }
 
   log::Capture logs;
-  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{std::filesystem::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   ApproximateFontMetrics metrics;
   HeadlessRuntime rt{{640, 1136}, resources, metrics};
   ParticleSystem particles{rt};

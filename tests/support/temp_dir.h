@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory per test, removed with everything in it when the test ends.
+// A fresh directory per test, removed with everything in it when the test ends. Its name is unique
+// (mkdtemp), so two checkouts testing at once never share or remove each other's folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +9,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hv::test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "harvora-test-XXXXXX").string();
+  // `label` only makes the folder easier to recognise: "harvora-LABEL-XXXXXX".
+  explicit TempDir(std::string_view label = "test") {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("harvora-" + std::string(label) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
   }

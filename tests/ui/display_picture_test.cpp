@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform_services/http_test_server.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -70,7 +71,7 @@ class DisplayPictureTest : public ::testing::Test {
   }
 
   log::Capture logs;
-  Resources resources{fs::path(HARVORA_BUILD_DIR) / "res"};
+  Resources resources{fs::path(HARVORA_BUILD_DIR) / "res", std::string(gameSprites)};
   ApproximateFontMetrics metrics;
   HeadlessRuntime rt{{640, 1136}, resources, metrics};
   test::TempDir dir;

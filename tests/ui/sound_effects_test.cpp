@@ -51,7 +51,7 @@ class SoundEffectsTest : public ::testing::Test {
     for (int c = from; c <= to; ++c) ASSERT_TRUE(audio_.play(c, filler_, Audio::kLoopForever));
   }
 
-  test::ScratchDir dir_;
+  test::TempDir dir_;
   std::set<std::string> withheld_;
   SilentAudio audio_;
   SoundId filler_{};

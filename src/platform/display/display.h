@@ -37,9 +37,9 @@ class Display {
   float centerY() const { return contentHeight() / 2; }
 
   std::shared_ptr<Group> group(Group* parent);
-  // A frame of the game's sprite sheet.
+  // A frame of the resources' default sheet.
   std::shared_ptr<Image> image(Group* parent, std::string_view frameName);
-  // A frame of another sheet ("tile_sheet.png").
+  // A frame of a sheet named by its logical name.
   std::shared_ptr<Image> sheetImage(Group* parent, std::string_view sheet, std::string_view frameName);
   // A loose picture file ("graphics/sparkle2.png").
   std::shared_ptr<Image> imageFile(Group* parent, std::string_view logical);

@@ -118,12 +118,27 @@ std::optional<Size> pngSize(const fs::path& file) {
   return Size{float(width), float(height)};
 }
 
-Resources::Resources(fs::path dir) : dir_(std::move(dir)) {
+namespace {
+bool isIndexFile(const fs::path& file) {
+  const auto name = file.filename().string();
+  return name.size() > 11 && name.ends_with(".index.json");
+}
+}  // namespace
+
+bool Resources::isResourceDir(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (isIndexFile(it->path())) return true;
+  }
+  return false;
+}
+
+Resources::Resources(fs::path dir, std::string defaultSheet)
+    : dir_(std::move(dir)), defaultSheet_(std::move(defaultSheet)) {
   std::error_code ec;
   std::vector<fs::path> indexes;
   for (const auto& entry : fs::directory_iterator(dir_, ec)) {
-    const auto name = entry.path().filename().string();
-    if (name.size() > 11 && name.ends_with(".index.json")) indexes.push_back(entry.path());
+    if (isIndexFile(entry.path())) indexes.push_back(entry.path());
   }
   if (ec) log::line("Resources: cannot read the resource directory {}", dir_.string());
   std::sort(indexes.begin(), indexes.end());
@@ -203,8 +218,8 @@ std::optional<std::string> Resources::unusable() const {
   if (indexesRead_ == 0) {
     return fmt::format("the resource directory {} holds no readable index (*.index.json)", dir_.string());
   }
-  if (sheets_.count(kGameSprites) == 0) {
-    return fmt::format("the resource directory {} has no usable \"{}\" sheet", dir_.string(), kGameSprites);
+  if (!defaultSheet_.empty() && sheets_.count(defaultSheet_) == 0) {
+    return fmt::format("the resource directory {} has no usable \"{}\" sheet", dir_.string(), defaultSheet_);
   }
   return std::nullopt;
 }

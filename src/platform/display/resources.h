@@ -24,7 +24,7 @@ struct SheetFrame {
 };
 
 struct Sheet {
-  std::string name;             // logical: "game_sprites.png"
+  std::string name;             // logical name, as the index lists it
   std::filesystem::path image;  // the PNG on disk
   std::map<std::string, SheetFrame> frames;
 };
@@ -33,13 +33,16 @@ class Resources {
  public:
   Resources() = default;
   // Reads every res/*.index.json under `dir`. Problems are logged; what could be read is kept.
-  explicit Resources(std::filesystem::path dir);
+  // `defaultSheet` is the sheet that frame(name) and hasFrame(name) look in; the game names it.
+  explicit Resources(std::filesystem::path dir, std::string defaultSheet = {});
 
   // Why the directory cannot serve the game (no readable index, or no usable game sprite sheet);
   // none when it can.
   std::optional<std::string> unusable() const;
 
   const std::filesystem::path& dir() const { return dir_; }
+  // True when `dir` holds a resource index (a *.index.json), as a build's or an install's res/ does.
+  static bool isResourceDir(const std::filesystem::path& dir);
 
   // The file on disk for a logical name ("audio/select_3.mp3"), if the build produced one.
   std::optional<std::filesystem::path> path(std::string_view logical) const;
@@ -47,12 +50,13 @@ class Resources {
 
   // A loose image file by logical name ("graphics/sparkle2.png").
   ImageSource image(std::string_view logical) const;
-  // A frame of a sheet; the default sheet is the game's "game_sprites.png".
-  ImageSource frame(std::string_view frameName) const { return frame(kGameSprites, frameName); }
+  // A frame of a sheet; without a sheet name, of the default sheet.
+  ImageSource frame(std::string_view frameName) const { return frame(defaultSheet_, frameName); }
   ImageSource frame(std::string_view sheet, std::string_view frameName) const;
   bool hasFrame(std::string_view sheet, std::string_view frameName) const;
-  bool hasFrame(std::string_view frameName) const { return hasFrame(kGameSprites, frameName); }
+  bool hasFrame(std::string_view frameName) const { return hasFrame(defaultSheet_, frameName); }
   const Sheet* sheet(std::string_view name) const;
+  const std::string& defaultSheet() const { return defaultSheet_; }
 
   // The font file of a family name ("GrilledCheeseBTNToasted"); none when unknown.
   std::optional<std::filesystem::path> font(std::string_view family) const;
@@ -72,13 +76,12 @@ class Resources {
   // Every name that was asked for and not found, for the resolve test.
   const std::set<std::string>& missing() const { return missing_; }
 
-  static constexpr std::string_view kGameSprites = "game_sprites.png";
-
  private:
   void readIndex(const std::filesystem::path& file);
   ImageSource placeholder(std::string_view name) const;
 
   std::filesystem::path dir_;
+  std::string defaultSheet_;
   std::map<std::string, std::filesystem::path, std::less<>> files_;
   std::map<std::string, Sheet, std::less<>> sheets_;
   std::map<std::string, std::filesystem::path, std::less<>> fonts_;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/listener_list.h"
-#include "platform/particles/particle_description.h"
 #include "platform/particles/particle_emitter.h"
 #include "platform/random.h"
 
 namespace hv {
 
+class ParticleDescription;
 class Runtime;
 
 class ParticleSystem {

@@ -589,19 +589,20 @@ struct SdlRenderer::Impl {
 };
 
 namespace {
-// The sheets nearly every screen shows, big enough that decoding them is worth doing ahead.
-std::vector<std::string> sheetFiles(const Resources& resources) {
+// The image files of the sheets named (logical names) that the resources know.
+std::vector<std::string> sheetFiles(const Resources& resources, const std::vector<std::string>& prefetch) {
   std::vector<std::string> sheets;
-  for (const std::string_view name : {Resources::kGameSprites, std::string_view("tile_sheet.png")}) {
+  for (const std::string& name : prefetch) {
     if (const Sheet* sheet = resources.sheet(name)) sheets.push_back(sheet->image.string());
   }
   return sheets;
 }
 }  // namespace
 
-std::shared_ptr<SdlPictureLoader> SdlRenderer::decodeSheetsAhead(const Resources& resources) {
+std::shared_ptr<SdlPictureLoader> SdlRenderer::decodeSheetsAhead(const Resources& resources,
+                                                                 const std::vector<std::string>& prefetch) {
   auto loader = std::make_shared<SdlPictureLoader>();
-  loader->prefetch(sheetFiles(resources));
+  loader->prefetch(sheetFiles(resources, prefetch));
   return loader;
 }
 
@@ -610,8 +611,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& 
     : impl_(std::make_unique<Impl>(renderer, resources, sheets)) {
   impl_->frameW = int(std::lround(content.width));
   impl_->frameH = int(std::lround(content.height));
-  if (!sheets) impl_->textures.prefetch(sheetFiles(resources));
 }
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+                         const std::vector<std::string>& prefetch)
+    : SdlRenderer(renderer, content, resources, decodeSheetsAhead(resources, prefetch)) {}
 
 bool SdlRenderer::preparingSheets() const {
   return impl_->textures.prefetching();

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/geometry.h"
 #include "platform/display/renderer.h"
@@ -21,13 +22,18 @@ class SdlPictureLoader;
 class SdlRenderer final : public Renderer {
  public:
   // `renderer` and `resources` must outlive this object. `sheets` is what decodeSheetsAhead()
-  // started; without it the sheets start decoding now.
+  // started.
   SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
-              std::shared_ptr<SdlPictureLoader> sheets = nullptr);
+              std::shared_ptr<SdlPictureLoader> sheets);
+  // As above; the sheets named in `prefetch` (logical names) start decoding in the background now.
+  SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& resources,
+              const std::vector<std::string>& prefetch = {});
 
-  // Starts decoding the sprite sheets on a worker thread, before there is a window or a renderer,
-  // so that the decoding overlaps the rest of the start-up. Hand the result to the renderer.
-  static std::shared_ptr<SdlPictureLoader> decodeSheetsAhead(const Resources& resources);
+  // Starts decoding the sheets named in `prefetch` on a worker thread, before there is a window or
+  // a renderer, so that the decoding overlaps the rest of the start-up. Hand the result to the
+  // renderer.
+  static std::shared_ptr<SdlPictureLoader> decodeSheetsAhead(const Resources& resources,
+                                                             const std::vector<std::string>& prefetch);
   ~SdlRenderer() override;
 
   void draw(Stage& stage) override;
@@ -44,7 +50,7 @@ class SdlRenderer final : public Renderer {
   // masking are compared with.
   void useGeneralMasks(bool on);
   int cachedTextureCount() const;
-  // True while the sprite sheets are still being decoded in the background (they start at
+  // True while the prefetched sheets are still being decoded in the background (they start at
   // construction): a launch picture can stay until then, so the first screen shows at once.
   bool preparingSheets() const;
 
