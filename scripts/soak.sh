@@ -69,8 +69,17 @@ for level in $(seq 1 "$levels"); do
 done | xargs -P "$jobs" -L 1 bash -c 'play "$@"' _
 
 # --- kill test -------------------------------------------------------------------------------
-# A kill-test (the game killed at random moments, then restarted on the same save files) is to run
-# here, on "$out", before the report; it adds its findings to the same counts.
+# Savers of the player record and the score table killed at random, alone and two on one folder:
+# after every kill both files must be whole versions. Counted as one abnormal end when it fails.
+kill_count=${HARVORA_SOAK_KILLS:-1000}
+echo "kill test: $kill_count kills with one writer and $kill_count with two"
+if bash scripts/kill-test.sh "$kill_count" "$build" > "$out/kill-test.out" 2>&1; then
+  echo 0 > "$out/kill-test.status"
+else
+  echo 3 > "$out/kill-test.status"
+  tail -20 "$out/kill-test.out"
+fi
+: > "$out/kill-test.err"
 # ---------------------------------------------------------------------------------------------
 
 findings=0 stuck=0 abnormal=0
