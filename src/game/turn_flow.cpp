@@ -247,10 +247,9 @@ void GameScene::completeLevel() {
     view().insert(still);
   }
   if (context.completedLevel) context.completedLevel(levelNumber());
+  // Frees the life at stake, once: a win already kept has freed it (and saved the player record),
+  // and no life is staked after it.
   keepWin();
-  state.lifeInUse = false;
-  if (context.isUsingLife) context.isUsingLife(false);
-  if (context.player) context.player->isUsingLife(false);
 
   // The popup compares the score with the best before this game, which the win has stored over.
   LevelCompleteParams params{state.levelScore, levelNumber(), state.bestBeforeWin};

@@ -188,6 +188,7 @@ struct Files::Writer {
   std::deque<Job> queue;
   std::vector<Done> done;
   bool writing = false, stopping = false;
+  std::string writingName;  // while `writing`
   std::thread thread{[this] { run(); }};
 
   ~Writer() {
@@ -212,9 +213,16 @@ struct Files::Writer {
     changed.notify_all();
   }
 
-  std::vector<Done> take(bool wait) {
+  // `wait`: until nothing is queued or being written (of `name` only, when one is given).
+  std::vector<Done> take(bool wait, std::string_view name = {}) {
     std::unique_lock lock(mutex);
-    if (wait) changed.wait(lock, [this] { return queue.empty() && !writing; });
+    if (wait && name.empty()) changed.wait(lock, [this] { return queue.empty() && !writing; });
+    if (wait && !name.empty()) {
+      changed.wait(lock, [&] {
+        return (!writing || writingName != name) &&
+               std::none_of(queue.begin(), queue.end(), [&](const Job& j) { return j.name == name; });
+      });
+    }
     std::vector<Done> finished;
     finished.swap(done);
     return finished;
@@ -228,6 +236,7 @@ struct Files::Writer {
       Job job = std::move(queue.front());
       queue.pop_front();
       writing = true;
+      writingName = job.name;
       lock.unlock();
       std::vector<std::string> notes;
       std::string error = writeSaveFile(job.path, job.text, notes);
@@ -385,7 +394,7 @@ bool Files::failed(std::string_view name, const std::string& reason) const {
 }
 
 LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
-  collectSaves(true);
+  collectSaves(true, name);
   const fs::path path = documentsPath(name);
   const fs::path backup = backupName(path);
   LoadResult result;
@@ -448,7 +457,7 @@ LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
 }
 
 bool Files::save(std::string_view name, const nlohmann::json& value) const {
-  collectSaves(true);
+  collectSaves(true, name);
   const fs::path path = documentsPath(name);
   if (unreadable_.contains(name)) {
     const std::string reason = "it could not be read, so it is left as it is";
@@ -492,8 +501,12 @@ void Files::saveInBackground(std::string_view name, const nlohmann::json& value)
 }
 
 void Files::collectSaves(bool wait) const {
+  collectSaves(wait, {});
+}
+
+void Files::collectSaves(bool wait, std::string_view name) const {
   if (!writer_) return;
-  for (Writer::Done& d : writer_->take(wait)) {
+  for (Writer::Done& d : writer_->take(wait, name)) {
     for (const std::string& note : d.notes) log::line("{}", note);
     if (d.error.empty()) {
       unsaved_.erase(d.name);

@@ -88,8 +88,8 @@ class Files {
 
   // As save() (the same temporary file, flush to disk and rename), but written by a worker
   // thread, so the caller's frame does not wait for the disk. A save of the same file still
-  // waiting replaces the one queued. Every later save(), read() and question about unsaved files
-  // waits for the queue first, so writes and reads keep their order; a failure is reported as
+  // waiting replaces the one queued. A later save() or read() of the file, and any question about
+  // unsaved files, waits for it first, so writes and reads keep their order; a failure is reported as
   // save()'s are, by collectSaves() or the next of those calls. Files waits for it when it goes.
   void saveInBackground(std::string_view name, const nlohmann::json& value) const;
   // Reports the background saves finished so far (the app calls it once a frame); `wait`: waits
@@ -121,6 +121,8 @@ class Files {
 
  private:
   void report(SaveProblem problem) const;
+  // As collectSaves; waits for the saves of `name` only (all of them when empty).
+  void collectSaves(bool wait, std::string_view name) const;
   bool failed(std::string_view name, const std::string& reason) const;
 
   std::filesystem::path resourceDir_;
