@@ -32,7 +32,8 @@ constexpr float kBannerScale = 0.8f;
 // played as practice stores nothing. Returns the best before (0 for none), or nothing when the
 // table was left alone (no files, or practice). `inBackground`: for a save that a later one follows,
 // written off the frame thread (a frame that waits for the disk is a hitch).
-std::optional<std::int64_t> storeBestScore(GameContext& context, int level, int score, bool inBackground = false) {
+std::optional<std::int64_t> storeBestScore(GameContext& context, int level, int score,
+                                           bool inBackground = false) {
   if (!context.files) return std::nullopt;
   ScoreTable table = ScoreTable::load(*context.files).value_or(ScoreTable{});
   if (isPractice(table, level)) return std::nullopt;

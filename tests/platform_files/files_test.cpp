@@ -156,7 +156,8 @@ TEST_F(FilesTest, AFailedBackgroundSaveIsReportedAndAGoneFilesWaitsForItsQueue) 
   EXPECT_THAT(fileNames(docs), ElementsAre("player_data.json"));  // no temporary file left
 
   {
-    Files other({.resourceDir = root.path() / "res", .documentsDir = docs, .temporaryDir = root.path() / "tmp"});
+    Files other(
+        {.resourceDir = root.path() / "res", .documentsDir = docs, .temporaryDir = root.path() / "tmp"});
     for (int i = 0; i < 20; ++i) other.saveInBackground("score_data.json", nlohmann::json::array({i}));
   }
   EXPECT_EQ(nlohmann::json::parse(readText(docs / "score_data.json")), nlohmann::json::array({19}));

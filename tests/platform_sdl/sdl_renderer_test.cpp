@@ -210,7 +210,12 @@ TEST_F(SdlRendererTest, CaptureDrawsAsItsReadBackCopyWould) {
       {"add", 0.7f, {1, 1, 1, 1}, BlendMode::Add, {}, 1},
       {"multiply", 1, {1, 1, 1, 1}, BlendMode::Multiply, {}, 1},
       {"greyscale", 1, {1, 1, 1, 1}, BlendMode::Normal, {.kind = FillEffect::Kind::Greyscale}, 1},
-      {"brighter", 1, {1, 1, 1, 1}, BlendMode::Normal, {.kind = FillEffect::Kind::Exposure, .exposure = 1}, 1},
+      {"brighter",
+       1,
+       {1, 1, 1, 1},
+       BlendMode::Normal,
+       {.kind = FillEffect::Kind::Exposure, .exposure = 1},
+       1},
       {"darker", 1, {1, 1, 1, 1}, BlendMode::Normal, {.kind = FillEffect::Kind::Exposure, .exposure = -1}, 1},
   };
   auto ground = display().rect(stage(), 100, 80, 200, 160);
@@ -223,7 +228,8 @@ TEST_F(SdlRendererTest, CaptureDrawsAsItsReadBackCopyWould) {
   auto dot = display().circle(group.get(), 140, 100, 20);
   dot->fill = {1, 1, 0, 0.3f};
   auto texture = display().capture(stage(), *group);
-  if (renderer_->supportsMasks()) EXPECT_TRUE(texture->source().pixels->rgba.empty()) << "not kept as a texture";
+  if (renderer_->supportsMasks())
+    EXPECT_TRUE(texture->source().pixels->rgba.empty()) << "not kept as a texture";
   const auto pixels = renderer_->readCapture(*texture->source().pixels);
   ASSERT_TRUE(pixels);
   ImageSource copySource = texture->source();

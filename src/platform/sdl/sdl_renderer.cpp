@@ -746,8 +746,8 @@ std::optional<PixelBuffer> SdlRenderer::readCapture(const PixelBuffer& picture) 
   out.height = surface->h;
   out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
   for (int y = 0; y < surface->h; ++y) {
-    std::copy_n(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch, std::size_t(out.width) * 4,
-                out.rgba.data() + std::size_t(y) * std::size_t(out.width) * 4);
+    std::copy_n(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                std::size_t(out.width) * 4, out.rgba.data() + std::size_t(y) * std::size_t(out.width) * 4);
   }
   SDL_FreeSurface(surface);
   return out;
