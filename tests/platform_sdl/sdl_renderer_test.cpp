@@ -228,8 +228,9 @@ TEST_F(SdlRendererTest, CaptureDrawsAsItsReadBackCopyWould) {
   auto dot = display().circle(group.get(), 140, 100, 20);
   dot->fill = {1, 1, 0, 0.3f};
   auto texture = display().capture(stage(), *group);
-  if (renderer_->supportsMasks())
+  if (renderer_->supportsMasks()) {
     EXPECT_TRUE(texture->source().pixels->rgba.empty()) << "not kept as a texture";
+  }
   const auto pixels = renderer_->readCapture(*texture->source().pixels);
   ASSERT_TRUE(pixels);
   ImageSource copySource = texture->source();
