@@ -130,13 +130,14 @@ void BM_PlayLevel(benchmark::State& state) {
     std::vector<double> update, draw;
     AutoplayStrategy strategy;
     std::deque<TouchEvent> touches;
-    long long endFrame = -1;
+    long long endFrame = -1, winFrame = -1;
     bool firstDrawn = false;
     double firstFrameMs = 0;
     while (runtime.frameCount() < kFrameLimit) {
       auto* scene = dynamic_cast<GameScene*>(runtime.scenes().current());
       if (scene && endFrame < 0) {
         const GameState& s = scene->state;
+        if (s.winKept && winFrame < 0) winFrame = runtime.frameCount();
         if (s.levelEnd != LevelEnd::None) {
           endFrame = runtime.frameCount();
         } else if (touches.empty() && s.sceneState == SceneState::Playing && s.chain.empty()) {
@@ -166,6 +167,15 @@ void BM_PlayLevel(benchmark::State& state) {
     state.counters["frames"] = double(update.size());
     state.counters["level_end_frame"] = double(endFrame);
     state.counters["first_frame_ms"] = firstFrameMs;
+    // The frames that keep the win and end the level (the capture, the popup, the saves) are
+    // the ones found here on the frame before the one that saw them; the next frame's drawing
+    // draws the popup for the first time.
+    const auto pctAt = [](const std::vector<double>& ms, long long at) {
+      return at >= 0 && at < (long long)ms.size() ? ms[std::size_t(at)] / kFrameMs * 100 : 0.0;
+    };
+    state.counters["win_update_pct"] = pctAt(update, winFrame - 1);
+    state.counters["level_end_update_pct"] = pctAt(update, endFrame - 1);
+    state.counters["level_end_draw_pct"] = std::max(pctAt(draw, endFrame - 1), pctAt(draw, endFrame));
     reportSpread(state, "update", update);
     reportSpread(state, "draw", draw);
     runtime.sendSystemEvent(SystemEvent::Exit);

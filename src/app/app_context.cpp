@@ -116,7 +116,11 @@ AppContext::AppContext(AppOptions options)
     player_->useLife();
     player_->renewLivesNotification();
   }
-  playerFrameListener_ = runtime_->addFrameListener([this] { player_->updateTime(); });
+  playerFrameListener_ = runtime_->addFrameListener([this] {
+    // A save written in the background that failed reaches the player's alert within a frame.
+    files_->collectSaves();
+    player_->updateTime();
+  });
 
   const auto clockSeed = std::chrono::system_clock::now().time_since_epoch().count();
   random_ = std::make_unique<Random>(std::uint64_t(clockSeed));

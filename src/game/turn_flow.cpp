@@ -30,14 +30,20 @@ constexpr float kBannerScale = 0.8f;
 
 // Stores `score` as the level's best when it beats it, and tells the online account. A level
 // played as practice stores nothing. Returns the best before (0 for none), or nothing when the
-// table was left alone (no files, or practice).
-std::optional<std::int64_t> storeBestScore(GameContext& context, int level, int score) {
+// table was left alone (no files, or practice). `inBackground`: for a save that a later one follows,
+// written off the frame thread (a frame that waits for the disk is a hitch).
+std::optional<std::int64_t> storeBestScore(GameContext& context, int level, int score,
+                                           bool inBackground = false) {
   if (!context.files) return std::nullopt;
   ScoreTable table = ScoreTable::load(*context.files).value_or(ScoreTable{});
   if (isPractice(table, level)) return std::nullopt;
   const std::int64_t best = table.bestScore(level).value_or(0);
   if (table.recordScore(level, score)) {
-    table.save(*context.files);
+    if (inBackground) {
+      table.saveInBackground(*context.files);
+    } else {
+      table.save(*context.files);
+    }
     if (context.updateUser) {
       nlohmann::json fields{{"scores", table.toJson()}};
       if (context.player) fields["currency"] = context.player->currency();
@@ -135,7 +141,9 @@ void GameScene::keepWin() {
   state.lifeInUse = false;
   if (context.isUsingLife) context.isUsingLife(false);
   if (context.player) context.player->isUsingLife(false);
-  state.bestBeforeWin = storeBestScore(context, levelNumber(), state.levelScore);
+  // completeLevel stores the score again, at the finale's end; a game closed before then waits
+  // for this save as it exits.
+  state.bestBeforeWin = storeBestScore(context, levelNumber(), state.levelScore, true);
   // The first win of a drop level brings a gem.
   if (state.objective.type == ObjectiveType::Drop && state.bestBeforeWin == 0 && context.player) {
     context.player->addCurrency(1);
@@ -240,10 +248,9 @@ void GameScene::completeLevel() {
     view().insert(still);
   }
   if (context.completedLevel) context.completedLevel(levelNumber());
+  // Frees the life at stake, once: a win already kept has freed it (and saved the player record),
+  // and no life is staked after it.
   keepWin();
-  state.lifeInUse = false;
-  if (context.isUsingLife) context.isUsingLife(false);
-  if (context.player) context.player->isUsingLife(false);
 
   // The popup compares the score with the best before this game, which the win has stored over.
   LevelCompleteParams params{state.levelScore, levelNumber(), state.bestBeforeWin};

@@ -10,12 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace hv {
 namespace fs = std::filesystem;
@@ -130,7 +135,120 @@ std::optional<nlohmann::json> parseSaveFile(const SmallFile& file, const Files::
   return std::move(parsed.value);
 }
 
+// Writes a save file's text: temporary file flushed to disk, the sound version it replaces kept
+// as NAME.bak, rename, directory flushed. Empty on success, else why it failed (the old file
+// stays). Touches nothing but the disk, so any thread may run it; what is worth logging goes to
+// `notes`, for the owner's thread to log.
+std::string writeSaveFile(const fs::path& path, const std::string& text, std::vector<std::string>& notes) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+
+  fs::path temporary;
+  if (std::string error = writeTemporary(path, text, temporary); !error.empty()) return error;
+
+  // The version about to be replaced becomes the backup once the new one is in place, and only
+  // a sound one: a broken file never pushes out the last good version.
+  fs::path previous;
+  const SmallFile current = readSmallFile(path, Files::maxSaveFileBytes);
+  if (current.state == SmallFile::State::read && readJson(current.text).value) {
+    if (std::string error = holdPreviousVersion(path, current.text, previous); !error.empty())
+      notes.push_back(fmt::format("Could not keep the previous version of {}: {}", path.string(), error));
+  }
+
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    if (!previous.empty()) ::unlink(previous.c_str());
+    return errnoText(error);
+  }
+  if (!previous.empty() && ::rename(previous.c_str(), Files::backupName(path).c_str()) != 0) {
+    notes.push_back(fmt::format("Could not keep the previous version of {} as {}: {}", path.string(),
+                                Files::backupName(path).string(), errnoText(errno)));
+    ::unlink(previous.c_str());
+  }
+  syncDirectory(path.parent_path());
+  return {};
+}
+
 }  // namespace
+
+// One worker thread writing queued saves in order; results wait for the owner's thread.
+struct Files::Writer {
+  struct Job {
+    std::string name;
+    fs::path path;
+    std::string text;
+  };
+  struct Done {
+    std::string name;
+    std::string error;
+    std::vector<std::string> notes;
+  };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Job> queue;
+  std::vector<Done> done;
+  bool writing = false, stopping = false;
+  std::string writingName;  // while `writing`
+  std::thread thread{[this] { run(); }};
+
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
+  }
+
+  void add(Job job) {
+    {
+      std::lock_guard lock(mutex);
+      auto same = std::find_if(queue.begin(), queue.end(), [&](const Job& j) { return j.name == job.name; });
+      if (same != queue.end()) {
+        same->text = std::move(job.text);
+      } else {
+        queue.push_back(std::move(job));
+      }
+    }
+    changed.notify_all();
+  }
+
+  // `wait`: until nothing is queued or being written (of `name` only, when one is given).
+  std::vector<Done> take(bool wait, std::string_view name = {}) {
+    std::unique_lock lock(mutex);
+    if (wait && name.empty()) changed.wait(lock, [this] { return queue.empty() && !writing; });
+    if (wait && !name.empty()) {
+      changed.wait(lock, [&] {
+        return (!writing || writingName != name) &&
+               std::none_of(queue.begin(), queue.end(), [&](const Job& j) { return j.name == name; });
+      });
+    }
+    std::vector<Done> finished;
+    finished.swap(done);
+    return finished;
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      changed.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (queue.empty()) return;  // stopping, and everything asked for is written
+      Job job = std::move(queue.front());
+      queue.pop_front();
+      writing = true;
+      writingName = job.name;
+      lock.unlock();
+      std::vector<std::string> notes;
+      std::string error = writeSaveFile(job.path, job.text, notes);
+      lock.lock();
+      writing = false;
+      done.push_back({std::move(job.name), std::move(error), std::move(notes)});
+      changed.notify_all();
+    }
+  }
+};
 
 SmallFile readSmallFile(const fs::path& path, std::size_t maxBytes) {
   SmallFile file;
@@ -207,6 +325,14 @@ Files::Files(Options options)
   createDirectory(temporaryDir_, "temporary");
 }
 
+Files::~Files() {
+  // Waits for the queued saves; a failure is only logged now, as its listener may be gone.
+  listener_ = nullptr;
+  collectSaves(true);
+}
+Files::Files(Files&&) noexcept = default;
+Files& Files::operator=(Files&&) noexcept = default;
+
 fs::path Files::documentsDirFrom(const char* xdgDataHome, const char* home) {
   // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
   if (xdgDataHome && *xdgDataHome && fs::path(xdgDataHome).is_absolute()) {
@@ -270,6 +396,7 @@ bool Files::failed(std::string_view name, const std::string& reason) const {
 }
 
 LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
+  collectSaves(true, name);
   const fs::path path = documentsPath(name);
   const fs::path backup = backupName(path);
   LoadResult result;
@@ -332,6 +459,7 @@ LoadResult Files::read(std::string_view name, const ShapeCheck& check) const {
 }
 
 bool Files::save(std::string_view name, const nlohmann::json& value) const {
+  collectSaves(true, name);
   const fs::path path = documentsPath(name);
   if (unreadable_.contains(name)) {
     const std::string reason = "it could not be read, so it is left as it is";
@@ -345,36 +473,49 @@ bool Files::save(std::string_view name, const nlohmann::json& value) const {
   } catch (const nlohmann::json::exception& error) {
     return failed(name, error.what());
   }
-
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-
-  fs::path temporary;
-  if (std::string error = writeTemporary(path, text, temporary); !error.empty()) return failed(name, error);
-
-  // The version about to be replaced becomes the backup once the new one is in place, and only
-  // a sound one: a broken file never pushes out the last good version.
-  fs::path previous;
-  const SmallFile current = readSmallFile(path, maxSaveFileBytes);
-  if (current.state == SmallFile::State::read && readJson(current.text).value) {
-    if (std::string error = holdPreviousVersion(path, current.text, previous); !error.empty())
-      log::line("Could not keep the previous version of {}: {}", path.string(), error);
-  }
-
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    if (!previous.empty()) ::unlink(previous.c_str());
-    return failed(name, errnoText(error));
-  }
-  if (!previous.empty() && ::rename(previous.c_str(), backupName(path).c_str()) != 0) {
-    log::line("Could not keep the previous version of {} as {}: {}", path.string(), backupName(path).string(),
-              errnoText(errno));
-    ::unlink(previous.c_str());
-  }
-  syncDirectory(path.parent_path());
+  std::vector<std::string> notes;
+  const std::string error = writeSaveFile(path, text, notes);
+  for (const std::string& note : notes) log::line("{}", note);
+  if (!error.empty()) return failed(name, error);
   unsaved_.erase(std::string(name));
   return true;
+}
+
+void Files::saveInBackground(std::string_view name, const nlohmann::json& value) const {
+  collectSaves();
+  const fs::path path = documentsPath(name);
+  if (unreadable_.contains(name)) {
+    const std::string reason = "it could not be read, so it is left as it is";
+    log::line("Not saving {}: {}", path.string(), reason);
+    unsaved_[std::string(name)] = reason;
+    return;
+  }
+  std::string text;
+  try {
+    text = value.dump();
+  } catch (const nlohmann::json::exception& error) {
+    failed(name, error.what());
+    return;
+  }
+  // Unsaved until the worker says otherwise: a question asked meanwhile waits for it anyway.
+  if (!writer_) writer_ = std::make_unique<Writer>();
+  writer_->add({std::string(name), path, std::move(text)});
+}
+
+void Files::collectSaves(bool wait) const {
+  collectSaves(wait, {});
+}
+
+void Files::collectSaves(bool wait, std::string_view name) const {
+  if (!writer_) return;
+  for (Writer::Done& d : writer_->take(wait, name)) {
+    for (const std::string& note : d.notes) log::line("{}", note);
+    if (d.error.empty()) {
+      unsaved_.erase(d.name);
+    } else {
+      failed(d.name, d.error);
+    }
+  }
 }
 
 std::optional<fs::path> Files::keepAside(std::string_view name) const {

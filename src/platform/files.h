@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,6 +59,9 @@ class Files {
   using ShapeCheck = std::function<std::string(const nlohmann::json&)>;
 
   explicit Files(Options options);
+  ~Files();
+  Files(Files&&) noexcept;
+  Files& operator=(Files&&) noexcept;
 
   const std::filesystem::path& documentsDir() const { return documentsDir_; }
   const std::filesystem::path& temporaryDir() const { return temporaryDir_; }
@@ -82,6 +86,16 @@ class Files {
   // the path) when anything fails; the old file then stays, and the failure is a SaveProblem.
   bool save(std::string_view name, const nlohmann::json& value) const;
 
+  // As save() (the same temporary file, flush to disk and rename), but written by a worker
+  // thread, so the caller's frame does not wait for the disk. A save of the same file still
+  // waiting replaces the one queued. A later save() or read() of the file, and any question about
+  // unsaved files, waits for it first, so writes and reads keep their order; a failure is reported as
+  // save()'s are, by collectSaves() or the next of those calls. Files waits for it when it goes.
+  void saveInBackground(std::string_view name, const nlohmann::json& value) const;
+  // Reports the background saves finished so far (the app calls it once a frame); `wait`: waits
+  // until none is left.
+  void collectSaves(bool wait = false) const;
+
   // Copies a documents file to a free "NAME.corrupt[.N]" name and leaves the original in place,
   // for callers that found a JSON file with unsound fields and will save a repaired one.
   std::optional<std::filesystem::path> keepAside(std::string_view name) const;
@@ -90,8 +104,11 @@ class Files {
   // was set included, in order.
   void setProblemListener(std::function<void(const SaveProblem&)> listener);
   // Files whose last save failed (name -> reason): what the player would lose at exit.
-  const std::map<std::string, std::string, std::less<>>& unsavedFiles() const { return unsaved_; }
-  bool hasUnsavedChanges() const { return !unsaved_.empty(); }
+  const std::map<std::string, std::string, std::less<>>& unsavedFiles() const {
+    collectSaves(true);
+    return unsaved_;
+  }
+  bool hasUnsavedChanges() const { return !unsavedFiles().empty(); }
 
   // $XDG_DATA_HOME/harvora when that is an absolute path, otherwise $HOME/.local/share/harvora.
   static std::filesystem::path defaultDocumentsDir();
@@ -104,6 +121,8 @@ class Files {
 
  private:
   void report(SaveProblem problem) const;
+  // As collectSaves; waits for the saves of `name` only (all of them when empty).
+  void collectSaves(bool wait, std::string_view name) const;
   bool failed(std::string_view name, const std::string& reason) const;
 
   std::filesystem::path resourceDir_;
@@ -115,6 +134,8 @@ class Files {
   mutable std::map<std::string, std::string, std::less<>> unsaved_;
   mutable std::vector<SaveProblem> pending_;
   std::function<void(const SaveProblem&)> listener_;
+  struct Writer;
+  mutable std::unique_ptr<Writer> writer_;  // started by the first saveInBackground
 };
 
 // Writes `text` to `path` through a unique temporary file in the same directory (fsync, rename,

@@ -46,7 +46,8 @@ void RateModule::init(std::int64_t version) {
 
 void RateModule::completedLevel(int level) {
   if (level > currentLevel) currentLevel = level;
-  save();
+  // Called as the level-complete popup opens: the disk is not waited for on that frame.
+  files_.saveInBackground(fileName, toJson());
 }
 
 bool RateModule::shouldShowPopup() const {

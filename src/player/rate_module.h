@@ -5,7 +5,7 @@
 //
 //   RateModule rate(files, clock);
 //   rate.init(versionNumber);                 // counts this start, unless this version was rated
-//   rate.completedLevel(level);               // a won level
+//   rate.completedLevel(level);               // a won level (saved in the background)
 //   if (rate.shouldShowPopup()) { rate.logPopup(); ...open the rate popup... }
 //
 // A file that cannot be read, or a field of the wrong kind, is one log line naming the file (and

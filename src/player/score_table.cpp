@@ -72,6 +72,10 @@ bool ScoreTable::save(const Files& files) const {
   return files.save(fileName, toJson());
 }
 
+void ScoreTable::saveInBackground(const Files& files) const {
+  files.saveInBackground(fileName, toJson());
+}
+
 std::optional<std::int64_t> ScoreTable::bestScore(int level) const {
   if (level < 1 || level > this->level()) return std::nullopt;
   return scores_[static_cast<std::size_t>(level - 1)];

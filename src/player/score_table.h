@@ -31,6 +31,8 @@ class ScoreTable {
   // be read is left alone (this run then has the empty one and saves nothing).
   static ScoreTable loadOrCreate(const Files& files);
   bool save(const Files& files) const;
+  // As save(), written by the files' worker thread (see Files::saveInBackground).
+  void saveInBackground(const Files& files) const;
 
   // Reads a JSON array of scores (from the file or the online account); `source` names it in
   // the log. Entries that are not whole numbers become 0; `sound` tells whether there were any.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "game/turn_flow.h"
 #include "turns_fixture.h"
 
@@ -104,6 +106,24 @@ TEST_F(TurnsTest, ReachingTheObjectiveOnTheLastMoveWins) {
   // The life stays with the player.
   EXPECT_FALSE(player.usedLifeAt());
   EXPECT_EQ(player.lives(), 5);
+}
+
+TEST_F(TurnsTest, TheLevelEndDoesNotWriteThePlayerRecordTheWinHasWritten) {
+  open(scoreLevel(5, 1, 300));
+  playMove(false);
+  for (int i = 0; i < 2000 && !state().winKept; ++i) rt.advanceFrames(1);
+  ASSERT_TRUE(state().winKept);
+  ASSERT_EQ(state().levelEnd, LevelEnd::None);
+  // Every save replaces the file by a rename, so a save made after this one shows as a new file.
+  const auto record = files.documentsPath("player_data.json");
+  struct stat atWin {};
+  ASSERT_EQ(::stat(record.c_str(), &atWin), 0);
+  untilPlaying();
+  ASSERT_EQ(state().levelEnd, LevelEnd::Completed);
+  struct stat atEnd {};
+  ASSERT_EQ(::stat(record.c_str(), &atEnd), 0);
+  EXPECT_EQ(atEnd.st_ino, atWin.st_ino);
+  EXPECT_FALSE(player.usedLifeAt());
 }
 
 TEST_F(TurnsTest, AnObjectiveReachedWhileThePlayerMayDrawWaitsForTheBoard) {

@@ -124,6 +124,45 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFileWholeLeavesNothingBehindAndIsReported
   EXPECT_FALSE(files.hasUnsavedChanges());
 }
 
+TEST_F(FilesTest, BackgroundSavesKeepTheirOrderWithEveryOtherSaveAndRead) {
+  ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({1})));
+  files.saveInBackground("score_data.json", nlohmann::json::array({1, 2}));
+  // A read waits for the queued save: it never sees the file before it.
+  EXPECT_EQ(files.load("score_data.json"), nlohmann::json::array({1, 2}));
+  EXPECT_EQ(nlohmann::json::parse(readText(docs / "score_data.json.bak")), nlohmann::json::array({1}));
+
+  // Queued saves of one file end with the last value, and a plain save after them wins.
+  for (int i = 3; i <= 40; ++i) files.saveInBackground("score_data.json", nlohmann::json::array({i}));
+  files.saveInBackground("rate.json", {{"currentLevel", 3}});
+  ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({99})));
+  EXPECT_EQ(nlohmann::json::parse(readText(docs / "score_data.json")), nlohmann::json::array({99}));
+  EXPECT_EQ(nlohmann::json::parse(readText(docs / "rate.json")), (nlohmann::json{{"currentLevel", 3}}));
+  EXPECT_THAT(fileNames(docs), ElementsAre("rate.json", "score_data.json", "score_data.json.bak"));
+  EXPECT_FALSE(files.hasUnsavedChanges());
+  EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST_F(FilesTest, AFailedBackgroundSaveIsReportedAndAGoneFilesWaitsForItsQueue) {
+  std::vector<SaveProblem> problems;
+  files.setProblemListener([&](const SaveProblem& problem) { problems.push_back(problem); });
+  fs::create_directories(docs / "player_data.json");  // a folder where the file should be
+  files.saveInBackground("player_data.json", {{"currency", 5}});
+  files.collectSaves(true);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].file, "player_data.json");
+  EXPECT_FALSE(problems[0].reason.empty());
+  EXPECT_TRUE(files.unsavedFiles().contains("player_data.json"));
+  EXPECT_TRUE(logs.contains("Cannot save " + (docs / "player_data.json").string()));
+  EXPECT_THAT(fileNames(docs), ElementsAre("player_data.json"));  // no temporary file left
+
+  {
+    Files other(
+        {.resourceDir = root.path() / "res", .documentsDir = docs, .temporaryDir = root.path() / "tmp"});
+    for (int i = 0; i < 20; ++i) other.saveInBackground("score_data.json", nlohmann::json::array({i}));
+  }
+  EXPECT_EQ(nlohmann::json::parse(readText(docs / "score_data.json")), nlohmann::json::array({19}));
+}
+
 TEST_F(FilesTest, ProblemsFoundBeforeAListenerReachItInOrder) {
   test::NoRoomToWrite full;
   EXPECT_FALSE(files.save("score_data.json", nlohmann::json::array()));

@@ -175,7 +175,9 @@ TEST_F(SdlRendererTest, CaptureOfAGroupHasItsBoundsAndPixels) {
   red->fill = {1, 0, 0, 1};
   auto blue = display().rect(group.get(), 25, 0, 20, 20);  // 15..35 x -10..10
   blue->fill = {0, 0, 1, 1};
-  const auto picture = renderer_->capture(*group, group->contentBounds());
+  const auto captured = renderer_->capture(*group, group->contentBounds());
+  ASSERT_TRUE(captured);
+  const auto picture = renderer_->readCapture(*captured);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width, 50);
   EXPECT_EQ(picture->height, 20);
@@ -189,6 +191,73 @@ TEST_F(SdlRendererTest, CaptureOfAGroupHasItsBoundsAndPixels) {
   const auto frame = drawFrame();
   EXPECT_THAT(at(frame, 40, 40), IsRgb(255, 0, 0));
   EXPECT_THAT(at(frame, 80, 40), IsRgb(0, 0, 255));
+}
+
+TEST_F(SdlRendererTest, CaptureDrawsAsItsReadBackCopyWould) {
+  // The capture stays a premultiplied texture; a copy of its pixels read back and made straight is
+  // how it was drawn before. Both must give the same frame, whatever the image's settings.
+  struct Case {
+    const char* name;
+    float alpha;
+    Color tint;
+    BlendMode blend;
+    FillEffect effect;
+    int tolerance;  // translucent pixels round differently by one step at most
+  };
+  const Case cases[] = {
+      {"plain", 1, {1, 1, 1, 1}, BlendMode::Normal, {}, 0},
+      {"half alpha, tinted", 0.5f, {1, 0.5f, 0.25f, 0.8f}, BlendMode::Normal, {}, 1},
+      {"add", 0.7f, {1, 1, 1, 1}, BlendMode::Add, {}, 1},
+      {"multiply", 1, {1, 1, 1, 1}, BlendMode::Multiply, {}, 1},
+      {"greyscale", 1, {1, 1, 1, 1}, BlendMode::Normal, {.kind = FillEffect::Kind::Greyscale}, 1},
+      {"brighter",
+       1,
+       {1, 1, 1, 1},
+       BlendMode::Normal,
+       {.kind = FillEffect::Kind::Exposure, .exposure = 1},
+       1},
+      {"darker", 1, {1, 1, 1, 1}, BlendMode::Normal, {.kind = FillEffect::Kind::Exposure, .exposure = -1}, 1},
+  };
+  auto ground = display().rect(stage(), 100, 80, 200, 160);
+  ground->fill = {0.2f, 0.6f, 0.4f, 1};
+  auto group = display().group(stage());
+  auto red = display().rect(group.get(), 60, 60, 60, 40);
+  red->fill = {1, 0, 0, 1};
+  auto blue = display().rect(group.get(), 90, 80, 60, 60);
+  blue->fill = {0, 0, 1, 0.5f};
+  auto dot = display().circle(group.get(), 140, 100, 20);
+  dot->fill = {1, 1, 0, 0.3f};
+  auto texture = display().capture(stage(), *group);
+  if (renderer_->supportsMasks()) {
+    EXPECT_TRUE(texture->source().pixels->rgba.empty()) << "not kept as a texture";
+  }
+  const auto pixels = renderer_->readCapture(*texture->source().pixels);
+  ASSERT_TRUE(pixels);
+  ImageSource copySource = texture->source();
+  copySource.pixels = std::make_shared<PixelBuffer>(*pixels);
+  auto copy = make<Image>(stage(), copySource);
+  copy->x = texture->x;
+  copy->y = texture->y;
+  group->isVisible = false;
+  for (const Case& c : cases) {
+    for (Image* image : {texture.get(), copy.get()}) {
+      image->alpha = c.alpha;
+      image->color = c.tint;
+      image->blendMode = c.blend;
+      image->fillEffect = c.effect;
+    }
+    copy->isVisible = false;
+    texture->isVisible = true;
+    const auto fromTexture = drawFrame();
+    texture->isVisible = false;
+    copy->isVisible = true;
+    const auto fromCopy = drawFrame();
+    ASSERT_EQ(fromTexture.rgba.size(), fromCopy.rgba.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < fromCopy.rgba.size(); ++i)
+      worst = std::max(worst, std::abs(int(fromTexture.rgba[i]) - int(fromCopy.rgba[i])));
+    EXPECT_LE(worst, c.tolerance) << c.name;
+  }
 }
 
 TEST_F(SdlRendererTest, CaptureKeepsOnlyWhatShowsOnScreen) {

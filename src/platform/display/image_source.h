@@ -8,7 +8,8 @@
 
 namespace hv {
 
-// RGBA8 pixels, row-major, tightly packed (a capture of a group).
+// RGBA8 pixels, row-major, tightly packed (a capture of a group). Empty `rgba` with a size: the
+// pixels live only in the renderer that made the capture.
 struct PixelBuffer {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;

@@ -213,8 +213,10 @@ struct SdlRenderer::Impl {
   // Geometry that follows is drawn with `texture` (null: plain colour) and `mode`. Consecutive
   // pieces of one texture and blend share one draw call; any other change draws what waits first,
   // so the order on screen stays the tree's order.
-  void batch(SDL_Texture* texture, BlendMode mode) {
-    const SDL_BlendMode b = sdlBlend(mode);
+  // `premultiplied`: the texture's colours are multiplied by its alpha (normal and add only).
+  void batch(SDL_Texture* texture, BlendMode mode, bool premultiplied = false) {
+    const SDL_BlendMode b =
+        premultiplied ? (mode == BlendMode::Add ? premultipliedAdd : this->premultiplied) : sdlBlend(mode);
     if (!mesh.empty() && (texture != batchTexture || b != batchBlend)) flush();
     batchTexture = texture;
     batchBlend = b;
@@ -353,8 +355,16 @@ struct SdlRenderer::Impl {
       }
       effect = {};
     }
-    const TextureRegion tex = textures.image(source, effect);
+    const bool straightBlend = o.blendMode != BlendMode::Normal && o.blendMode != BlendMode::Add;
+    TextureRegion tex = textures.image(source, effect);
+    if (tex.premultiplied && straightBlend) tex = textures.image(source, effect, true);
     if (!tex.texture) return;
+    // A premultiplied picture takes its tint and alpha on every channel.
+    const auto colour = [&](Color c) {
+      if (!tex.premultiplied) return toSdl(c, alpha);
+      const float k = c.a * alpha;
+      return toSdl({c.r * k, c.g * k, c.b * k, c.a}, alpha);
+    };
     Bounds box = o.localBox();
     float u0 = tex.u0, v0 = tex.v0, u1 = tex.u1, v1 = tex.v1;
     const Bounds& part = tex.visible;
@@ -371,13 +381,12 @@ struct SdlRenderer::Impl {
       v0 = tex.v0 + part.yMin * dv;
       v1 = tex.v0 + part.yMax * dv;
     }
-    batch(tex.texture, o.blendMode);
-    mesh.quad(t, box, toSdl(tint, alpha), u0, v0, u1, v1);
+    batch(tex.texture, o.blendMode, tex.premultiplied);
+    mesh.quad(t, box, colour(tint), u0, v0, u1, v1);
     while (brighter > 0) {
       const float share = std::min(brighter, 1.f);
-      batch(tex.texture, BlendMode::Add);
-      mesh.quad(t, box, toSdl({tint.r * share, tint.g * share, tint.b * share, tint.a}, alpha), u0, v0, u1,
-                v1);
+      batch(tex.texture, BlendMode::Add, tex.premultiplied);
+      mesh.quad(t, box, colour({tint.r * share, tint.g * share, tint.b * share, tint.a}), u0, v0, u1, v1);
       brighter -= share;
     }
   }
@@ -429,7 +438,7 @@ struct SdlRenderer::Impl {
     if (e.particles().empty()) return;
     const ImageSource& source = e.texture();
     const bool named = !(source.isPlaceholder() && source.name.empty());
-    const TextureRegion tex = named ? textures.image(source, e.fillEffect) : textures.softDot();
+    const TextureRegion tex = named ? textures.image(source, e.fillEffect, true) : textures.softDot();
     if (!tex.texture) return;
     batch(tex.texture, e.blendMode);
     for (const Particle& p : e.particles()) {
@@ -715,11 +724,36 @@ std::shared_ptr<const PixelBuffer> SdlRenderer::capture(DisplayObject& object, c
   m.pushLayer(target, float(rect.x), float(rect.y), w, h);
   m.clearTransparent();
   m.drawObject(object, parentT, parentAlpha, false);
+  if (m.masks) {
+    // The target itself becomes the picture: nothing is read back or converted. Drawing it needs
+    // premultiplied blending, which the renderers that can mask have.
+    m.popLayer();
+    out->width = w;
+    out->height = h;
+    m.textures.adoptRendered(out, target);
+    return out;
+  }
   const bool ok = m.readTarget(target, w, h, *out);
   m.popLayer();
   SDL_DestroyTexture(target);
   if (!ok) return nullptr;
   pixels::unpremultiply(out->rgba.data(), std::size_t(w) * std::size_t(h));
+  return out;
+}
+
+std::optional<PixelBuffer> SdlRenderer::readCapture(const PixelBuffer& picture) {
+  if (!picture.rgba.empty()) return picture;
+  SDL_Surface* surface = impl_->textures.readRendered(picture);
+  if (!surface) return std::nullopt;
+  PixelBuffer out;
+  out.width = surface->w;
+  out.height = surface->h;
+  out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+  for (int y = 0; y < surface->h; ++y) {
+    std::copy_n(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                std::size_t(out.width) * 4, out.rgba.data() + std::size_t(y) * std::size_t(out.width) * 4);
+  }
+  SDL_FreeSurface(surface);
   return out;
 }
 

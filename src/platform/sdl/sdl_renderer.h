@@ -40,7 +40,11 @@ class SdlRenderer final : public Renderer {
   void present() override;
   // The last drawn stage as it stands now, drawn again into a target of content size.
   std::optional<PixelBuffer> readPixels() override;
+  // Where the renderer can blend premultiplied pictures, the capture's pixels stay in a texture
+  // (the buffer's `rgba` is empty) and are read only when a filter or a mask needs them.
   std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) override;
+  // A capture's pixels, straight alpha, read back from the renderer when it holds them.
+  std::optional<PixelBuffer> readCapture(const PixelBuffer& picture);
 
   // The SDL render driver in use ("opengl", "software", ...).
   std::string driverName() const;

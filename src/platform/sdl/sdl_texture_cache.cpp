@@ -25,6 +25,10 @@ std::string effectKey(const FillEffect& e) {
   return "";
 }
 
+std::string pixelsKey(const PixelBuffer* pixels) {
+  return fmt::format("pixels:{}", static_cast<const void*>(pixels));
+}
+
 std::string regionKey(const ImageSource& s) {
   return fmt::format("{}#{},{},{},{}", s.path, s.srcX, s.srcY, s.srcW, s.srcH);
 }
@@ -120,6 +124,7 @@ Bounds SdlTextureCache::visiblePart(Entry& e, int srcX, int srcY, int srcW, int 
 TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool wholeTexture) {
   TextureRegion r;
   r.texture = e.texture;
+  r.premultiplied = e.premultiplied;
   if (wholeTexture || e.width <= 0 || e.height <= 0) return r;
   const float w = float(e.width), h = float(e.height);
   const int srcW = s.srcW > 0 ? s.srcW : e.width, srcH = s.srcH > 0 ? s.srcH : e.height;
@@ -198,9 +203,28 @@ void SdlTextureCache::adoptPrefetched() {
   }
 }
 
+void SdlTextureCache::adoptRendered(const std::shared_ptr<const PixelBuffer>& pixels, SDL_Texture* texture) {
+  Entry& e = add(pixelsKey(pixels.get()), texture);
+  e.pixels = pixels;
+  e.watchesPixels = true;
+  e.premultiplied = true;
+}
+
+SDL_Surface* SdlTextureCache::readRendered(const PixelBuffer& pixels) {
+  Entry* e = find(pixelsKey(&pixels));
+  if (!e || !e->premultiplied) return nullptr;
+  SDL_Surface* out = readBack(e->texture, {0, 0, e->width, e->height});
+  if (out) {
+    // Tightly packed RGBA32 (pitch = 4 × width), as newRgba makes them.
+    pixels::unpremultiply(static_cast<std::uint8_t*>(out->pixels), std::size_t(out->w) * std::size_t(out->h));
+  }
+  return out;
+}
+
 SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
   if (s.kind == ImageSource::Kind::Pixels) {
     if (!s.pixels || s.pixels->width <= 0 || s.pixels->height <= 0) return nullptr;
+    if (s.pixels->rgba.empty()) return readRendered(*s.pixels);
     SDL_Surface* out = newRgba(s.pixels->width, s.pixels->height);
     if (!out) return nullptr;
     for (int y = 0; y < out->h; ++y) {
@@ -220,9 +244,12 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
   return readBack(whole->texture, src);
 }
 
-TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect) {
+TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect, bool straight) {
   if (s.kind == ImageSource::Kind::Placeholder) return placeholder();
   const bool filtered = effect.kind != FillEffect::Kind::None;
+  // A straight copy of a rendered picture is made like a filtered one, under its own key.
+  const bool rendered = s.kind == ImageSource::Kind::Pixels && s.pixels && s.pixels->rgba.empty();
+  const std::string straightKey = rendered && straight && !filtered ? "|straight" : "";
   const bool wholeTexture = filtered || s.kind == ImageSource::Kind::Pixels;
   // Unfiltered files and sheets, nearly everything drawn, are found by their path as it stands.
   if (!wholeTexture) {
@@ -231,7 +258,7 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
   std::string key;
   if (s.kind == ImageSource::Kind::Pixels) {
     if (!s.pixels) return placeholder();
-    key = fmt::format("pixels:{}{}", static_cast<const void*>(s.pixels.get()), effectKey(effect));
+    key = pixelsKey(s.pixels.get()) + effectKey(effect) + straightKey;
   } else {
     key = filtered ? regionKey(s) + effectKey(effect) : s.path;
   }
@@ -345,7 +372,7 @@ void SdlTextureCache::endFrame() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     const bool orphan = e.watchesPixels && e.pixels.expired();
-    if (orphan || frame_ - e.lastUsed > kKeepFrames) {
+    if (orphan || (!e.premultiplied && frame_ - e.lastUsed > kKeepFrames)) {
       SDL_DestroyTexture(e.texture);
       it = entries_.erase(it);
     } else {

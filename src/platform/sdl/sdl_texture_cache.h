@@ -28,6 +28,8 @@ struct TextureRegion {
   // Masks only: every pixel inside `visible` is fully white and every other one black, so the mask
   // cuts exactly what a clip to `visible` would.
   bool plainRectangle = false;
+  // Colours already multiplied by alpha (a picture rendered into a target, see adoptRendered).
+  bool premultiplied = false;
 };
 
 class SdlTextureCache {
@@ -42,7 +44,13 @@ class SdlTextureCache {
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
   // The picture of `source` with `effect` applied; the placeholder checker when it has no pixels.
-  TextureRegion image(const ImageSource& source, const FillEffect& effect);
+  // `straight`: never a premultiplied texture (for blends that need straight colours).
+  TextureRegion image(const ImageSource& source, const FillEffect& effect, bool straight = false);
+  // Keeps `texture` (premultiplied, drawn by the renderer) as the picture of `pixels`, a buffer
+  // that holds no pixels of its own; it lives as long as the buffer, however long it goes undrawn.
+  void adoptRendered(const std::shared_ptr<const PixelBuffer>& pixels, SDL_Texture* texture);
+  // The straight-alpha pixels of a buffer whose picture only the renderer holds; null if none.
+  SDL_Surface* readRendered(const PixelBuffer& pixels);
   // The mask picture as white with its luminance as alpha; none when it cannot be read.
   std::optional<TextureRegion> mask(const ImageSource& source);
   // A soft round dot for particles that name no texture.
@@ -70,6 +78,7 @@ class SdlTextureCache {
     std::shared_ptr<const OpaqueBlocks> blocks;              // pictures of files: where pixels show
     std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
     std::optional<Bounds> plainRectangle;                    // masks: see TextureRegion
+    bool premultiplied = false;  // adoptRendered: the only copy, kept until its buffer goes
   };
   TextureRegion regionOf(Entry& e, const ImageSource& source, bool wholeTexture);
   Bounds visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH);
