@@ -136,7 +136,8 @@ TEST_F(FilesTest, BackgroundSavesKeepTheirOrderWithEveryOtherSaveAndRead) {
   files.saveInBackground("rate.json", {{"currentLevel", 3}});
   ASSERT_TRUE(files.save("score_data.json", nlohmann::json::array({99})));
   EXPECT_EQ(nlohmann::json::parse(readText(docs / "score_data.json")), nlohmann::json::array({99}));
-  EXPECT_EQ(nlohmann::json::parse(readText(docs / "rate.json")), (nlohmann::json{{"currentLevel", 3}}));
+  // A save waits only for its own file's queue: the other file is in when a read of it returns.
+  EXPECT_EQ(files.load("rate.json"), (nlohmann::json{{"currentLevel", 3}}));
   EXPECT_THAT(fileNames(docs), ElementsAre("rate.json", "score_data.json", "score_data.json.bak"));
   EXPECT_FALSE(files.hasUnsavedChanges());
   EXPECT_TRUE(logs.lines().empty());
