@@ -19,6 +19,7 @@
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
+#include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
 #include "ui/sprite_sheets.h"
 
@@ -152,6 +153,7 @@ AppContext::AppContext(AppOptions options)
       .gotoLevelSelect =
           [this](const LevelSelectParams& where) {
             openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
+            askForRating();
           },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
   game_ = std::make_unique<GameContext>(GameContext{
@@ -180,12 +182,14 @@ AppContext::AppContext(AppOptions options)
                                                        ? MusicManager::Effect::none
                                                        : MusicManager::Effect::crossfade);
           },
+      .completedLevel = [this](int level) { rate_->completedLevel(level); },
       .platformName = device_.platformName});
 }
 
 AppContext::~AppContext() {
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
+  ratePrompt_.cancel();
   popups_.reset();
   menus_.reset();
   playerFrameListener_.cancel();
@@ -199,6 +203,29 @@ AppContext::~AppContext() {
 
 int AppContext::playersLevel() const {
   return std::clamp(nextLevel(ScoreTable::loadOrCreate(*files_)), 1, catalogue_->count());
+}
+
+void AppContext::askForRating() {
+  // The map asks when it opens; until it exists, the scene that stands where the map would open.
+  if (!rate_->shouldShowPopup()) return;
+  rate_->logPopup();
+  ratePrompt_ = runtime_->timers().after(kRatePromptAfterMs, [this] {
+    Scene* scene = runtime_->scenes().current();
+    if (!scene) return;
+    RatePopup::create(RatePopupContext{.ui = {*runtime_,
+                                              [this](std::string_view id, float volume) {
+                                                soundEffects_->PlaySoundEffect(id, volume);
+                                              }},
+                                       .rate = rate_.get(),
+                                       .urls = urls_.get(),
+                                       .storePageUrl = options_.services.storePageUrl,
+                                       .supportAddress = options_.services.supportAddress,
+                                       .support = {.version = device_.appVersion,
+                                                   .device = device_.model,
+                                                   .osVersion = device_.platformVersion,
+                                                   .deviceId = device_.deviceId}},
+                      scene->view());
+  });
 }
 
 void AppContext::openLevel(int level) {

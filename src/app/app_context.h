@@ -73,6 +73,10 @@ class AppContext {
   void openLevel(int level);
   // The lowest level not won yet, within the catalogue.
   int playersLevel() const;
+  // The rate prompt, where the map would open: shown over the next scene once it stands, when the
+  // rate module says it is time.
+  void askForRating();
+  static constexpr double kRatePromptAfterMs = 200;
 
  private:
   AppOptions options_;
@@ -102,6 +106,7 @@ class AppContext {
   std::unique_ptr<SoundEffects> soundEffects_;
   ScopedListener soundFrameStart_;
   std::unique_ptr<MenuPopupContext> menus_;
+  ScopedTimer ratePrompt_;
   std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;

@@ -125,6 +125,30 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"LevelFailedPopup", "restart", 2}),
     [](const auto& info) { return std::string(info.param.popup) + "_" + info.param.button; });
 
+// A won level counts for the rate prompt, which is asked for where the map would open: from level
+// 16 on, after enough starts.
+TEST_F(AppFlowTest, TheRatePromptOpensWhereTheMapWouldOnceItsTimeHasCome) {
+  struct Case {
+    int level;
+    bool asked;
+  };
+  for (const Case c : {Case{16, true}, Case{2, false}}) {
+    writeScores(std::vector<std::int64_t>(std::size_t(c.level - 1), 800));
+    test::writeText(docs.path() / "rate_data.json", R"({"currentLevel": 1, "sessionCount": 10})");
+    start(c.level);
+    ASSERT_EQ(levelShown(), c.level);
+    game()->state.levelScore = 2000;
+    game()->completeLevel();
+    run(90);
+    tap("LevelCompletePopup", "menu_btn");
+    run(60);
+    EXPECT_EQ(levelShown(), c.level + 1);
+    EXPECT_EQ(app->runtime().stage().findByName("RatePopup") != nullptr, c.asked) << c.level;
+    EXPECT_EQ(app->rate().currentLevel, c.level);
+    app.reset();
+  }
+}
+
 TEST_F(AppFlowTest, WithoutALifeEveryWayIntoALevelTellsWhenTheNextLifeComes) {
   for (std::optional<int> level : {std::optional<int>{}, std::optional<int>{1}}) {
     writeLives(0, 100);
