@@ -18,7 +18,7 @@ constexpr std::uint64_t kMaxSeed = std::numeric_limits<std::uint64_t>::max();
 
 enum class Kind { Flag, Number, Text };
 
-struct OptionSpec {
+struct OptionInfo {
   std::string_view name;
   Kind kind;
   std::string_view value;  // the value's name in the help
@@ -26,7 +26,7 @@ struct OptionSpec {
 };
 
 // The options in the order the help lists them.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {"--level", Kind::Number, "N",
      "Open level N; one beyond the player's next level is practice (nothing saved)"},
     {"--device", Kind::Text, "NAME", "Device profile to run as (default desktop; the names are below)"},
@@ -46,9 +46,9 @@ constexpr OptionSpec kOptions[] = {
     {"--help", Kind::Flag, "", "Show this help (also -h)"},
 };
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.name == name) return &spec;
+const OptionInfo* findOption(std::string_view name) {
+  for (const OptionInfo& option : kOptions)
+    if (option.name == name) return &option;
   return nullptr;
 }
 
@@ -126,33 +126,33 @@ std::optional<Given> readArguments(std::span<const std::string_view> arguments, 
         argument = argument.substr(0, equals);
       }
     }
-    const OptionSpec* spec = findOption(argument);
-    if (!spec) {
+    const OptionInfo* option = findOption(argument);
+    if (!option) {
       refusal.message = argument.starts_with("-")
                             ? fmt::format("unknown option \"{}\" (see --help)", argument)
                             : fmt::format("unexpected argument \"{}\" (see --help)", argument);
       return std::nullopt;
     }
-    if (given.has(spec->name)) {
-      refusal.message = fmt::format("{} is given twice", spec->name);
+    if (given.has(option->name)) {
+      refusal.message = fmt::format("{} is given twice", option->name);
       return std::nullopt;
     }
-    given.names.push_back(spec->name);
-    if (spec->kind == Kind::Flag) {
+    given.names.push_back(option->name);
+    if (option->kind == Kind::Flag) {
       if (inlineValue) {
-        refusal.message = fmt::format("{} takes no value", spec->name);
+        refusal.message = fmt::format("{} takes no value", option->name);
         return std::nullopt;
       }
       continue;
     }
     if (!inlineValue) {
       if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-        refusal.message = fmt::format("{} needs a value ({})", spec->name, spec->value);
+        refusal.message = fmt::format("{} needs a value ({})", option->name, option->value);
         return std::nullopt;
       }
       inlineValue = arguments[++i];
     }
-    given.values.emplace_back(spec->name, *inlineValue);
+    given.values.emplace_back(option->name, *inlineValue);
   }
   return given;
 }
@@ -165,11 +165,11 @@ std::string commandLineHelp() {
       "Usage: harvora [options]\n"
       "       harvora --autoplay --level N [--runs K] [--seed S] [--data-dir DIR] [--res DIR]\n\n"
       "Options:\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionInfo& option : kOptions) {
     const std::string left =
-        spec.value.empty() ? std::string(spec.name) : fmt::format("{} {}", spec.name, spec.value);
+        option.value.empty() ? std::string(option.name) : fmt::format("{} {}", option.name, option.value);
     // A help text of several lines keeps them under each other.
-    std::string help(spec.help);
+    std::string help(option.help);
     for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
       help.insert(at + 1, 20, ' ');
     text += fmt::format("  {:<18}{}\n", left, help);
