@@ -149,6 +149,22 @@ TEST_F(AppFlowTest, TheRatePromptOpensWhereTheMapWouldOnceItsTimeHasCome) {
   }
 }
 
+// The pause menu's settings button reaches the player's switches from inside a level, and a switch
+// turned there is saved at once.
+TEST_F(AppFlowTest, ThePauseMenusSettingsButtonOpensTheSwitchesThatSaveAtOnce) {
+  start(1);
+  run(240);  // the banner and the first fill
+  ASSERT_TRUE(app->runtime().sendRequest(AppRequest::Back));
+  run(60);
+  tap("PauseMenuPopup", "settings");
+  run(60);
+  ASSERT_TRUE(app->settings().music);
+  tap("SettingsPopup", "music_switch");
+  run(10);
+  EXPECT_FALSE(app->settings().music);
+  EXPECT_EQ(nlohmann::json::parse(test::readText(docs.path() / "settings_data.json"))["music"], false);
+}
+
 TEST_F(AppFlowTest, WithoutALifeEveryWayIntoALevelTellsWhenTheNextLifeComes) {
   for (std::optional<int> level : {std::optional<int>{}, std::optional<int>{1}}) {
     writeLives(0, 100);
