@@ -2,14 +2,12 @@
 # Checks the include rules between the source folders and names every include that breaks one:
 #   src/platform/  includes no game folder (any other folder of src/);
 #   src/board/     includes only board/, levels/ and the parts of platform/ that do not draw
-#                  (plain geometry such as platform/display/geometry.h is allowed).
+#                  (no header of platform/display, anim, particles, scene, input or sdl).
 # Usage: scripts/check-layers.sh [source root, default src]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src="${1:-src}"
 
-# Platform headers the board may use although their folder draws: plain value types only.
-board_allowed_drawing=("platform/display/geometry.h")
 # Folders of platform/ that hold display objects, animation, scenes, touches or the SDL back end.
 drawing_folders="display|anim|particles|scene|input|sdl"
 
@@ -58,9 +56,7 @@ while IFS=: read -r file line path; do
     board | levels) ;;
     platform)
       if [[ "$path" =~ ^platform/($drawing_folders)/ ]]; then
-        allowed=0
-        for ok in "${board_allowed_drawing[@]}"; do [ "$path" = "$ok" ] && allowed=1; done
-        [ "$allowed" = 1 ] || fail "$file:$line includes \"$path\": board/ must not include a drawing header"
+        fail "$file:$line includes \"$path\": board/ must not include a drawing header"
       fi
       ;;
     SDL2) fail "$file:$line includes <$path>: board/ must not draw" ;;

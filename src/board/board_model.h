@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/board_cell.h"
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

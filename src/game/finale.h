@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small value types of the display tree: points, sizes, colours and 2D affine transforms.
+// Plain value types of 2D space: points, sizes, bounds, colours and affine transforms. The display
+// tree draws with them; the board rules measure with them.
 #include <cmath>
 
 namespace hv {

@@ -87,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{"board includes tweens", "board/g.h", "#include \"platform/anim/tweens.h\"", true,
                   "\"platform/anim/tweens.h\""},
         LayerCase{"board includes SDL", "board/h.cpp", "#include <SDL2/SDL.h>", true, "<SDL2/SDL.h>"},
-        LayerCase{"board includes plain geometry", "board/i.h", "#include \"platform/display/geometry.h\"",
-                  false, ""},
+        LayerCase{"board includes plain geometry", "board/i.h", "#include \"platform/geometry.h\"", false,
+                  ""},
+        LayerCase{"board includes the display's resources", "board/l.h",
+                  "#include \"platform/display/resources.h\"", true, "\"platform/display/resources.h\""},
         LayerCase{"board includes the level format", "board/j.h", "#include \"levels/map_object.h\"", false,
                   ""},
         LayerCase{"game includes anything", "game/k.h", "#include \"pieces/board_piece.h\"", false, ""}));

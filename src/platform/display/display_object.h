@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 #include "platform/input/touch_event.h"
 
 namespace hv {

@@ -2,7 +2,7 @@
 // Measures text without drawing it, so layouts work in runs that draw nothing.
 #include <string_view>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

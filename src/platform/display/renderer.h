@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/display/geometry.h"
 #include "platform/display/image_source.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/display/geometry.h"
 #include "platform/display/image_source.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

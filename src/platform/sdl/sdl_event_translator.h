@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 #include "platform/input/touch_event.h"
 
 namespace hv {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/geometry.h"
 #include "platform/display/renderer.h"
+#include "platform/geometry.h"
 
 namespace hv {
 

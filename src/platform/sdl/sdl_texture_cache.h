@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/display/display_object.h"
-#include "platform/display/geometry.h"
 #include "platform/display/image_source.h"
+#include "platform/geometry.h"
 #include "platform/sdl/opaque_blocks.h"
 #include "platform/sdl/sdl_picture_loader.h"
 

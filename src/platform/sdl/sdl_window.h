@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 #include "platform/sdl/sdl_event_translator.h"
 
 namespace hv {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/geometry.h"
+#include "platform/geometry.h"
 
 typedef struct _TTF_Font TTF_Font;
 
