@@ -23,14 +23,14 @@
 
 namespace {
 
-int run(const hv::AppOptions& options) {
+int run(hv::AppOptions options) {
+  // The resource folder is looked for once; without one the application's own start says so,
+  // naming where it looked.
+  if (options.resourceDir.empty()) options.resourceDir = hv::defaultResourceDir().value_or("");
   // The sheets decode on a worker while the application sets itself up and opens the window.
   std::shared_ptr<hv::SdlPictureLoader> sheets;
-  if (!options.headless || !options.screenshot.empty()) {
-    const auto dir = options.resourceDir.empty() ? hv::defaultResourceDir() : options.resourceDir;
-    // Without resources the application's own start says so, naming where it looked.
-    if (dir) sheets = hv::SdlRenderer::decodeSheetsAhead(hv::Resources(*dir), hv::prefetchedSheets());
-  }
+  if ((!options.headless || !options.screenshot.empty()) && !options.resourceDir.empty())
+    sheets = hv::SdlRenderer::decodeSheetsAhead(hv::Resources(options.resourceDir), hv::prefetchedSheets());
   hv::AppContext app(options);
   hv::Runtime& runtime = app.runtime();
 
