@@ -94,6 +94,7 @@ AppContext::AppContext(AppOptions options)
   }
   catalogue_ = std::move(levels.catalogue);
 
+  account_ = options_.account ? options_.account : std::make_shared<OfflineAccount>();
   rate_ = std::make_unique<RateModule>(*files_, deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));
   // Every pending notification goes, earlier runs' too; the reminders count from this start.
@@ -155,6 +156,7 @@ AppContext::AppContext(AppOptions options)
             openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
             askForRating();
           },
+      .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
@@ -182,6 +184,7 @@ AppContext::AppContext(AppOptions options)
                                                        ? MusicManager::Effect::none
                                                        : MusicManager::Effect::crossfade);
           },
+      .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .completedLevel = [this](int level) { rate_->completedLevel(level); },
       .platformName = device_.platformName});
 }

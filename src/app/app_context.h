@@ -63,6 +63,7 @@ class AppContext {
   RateModule& rate() { return *rate_; }
   const ServiceConfig& services() const { return options_.services; }
   UrlServices& urls() { return *urls_; }
+  Account& account() { return *account_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's next level (until the start-up screens and the map exist), or the demo.
@@ -96,6 +97,7 @@ class AppContext {
   // Headless runs keep notifications in memory, so no test run schedules a desktop one.
   std::unique_ptr<LocalNotifications> notificationService_;
   std::unique_ptr<UrlServices> urls_;  // headless: kept, never opened
+  std::shared_ptr<Account> account_;
   std::unique_ptr<Random> notifyRandom_;
   std::unique_ptr<NotificationModule> notify_;  // before the player, whose reminders it keeps
   std::unique_ptr<RateModule> rate_;

@@ -2,9 +2,11 @@
 // What the command line asks of a run of the game.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "online/account.h"
 #include "platform/config.h"
 
 namespace hv {
@@ -23,6 +25,8 @@ struct AppOptions {
   // Seeds the levels that name no seed, for repeatable runs; none: the clock.
   std::optional<std::int64_t> levelSeed;
   ServiceConfig services;  // outside services; empty: offline (main() reads the config)
+  // The online account; none: the offline one (tests hand in a recording account).
+  std::shared_ptr<Account> account;
 };
 
 }  // namespace hv
