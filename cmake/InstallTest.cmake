@@ -40,7 +40,7 @@ endforeach()
 set(shot "${prefix}/shot.png")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "${prefix}/bin/harvora"
-          --headless --frames 20 --screenshot "${shot}" --data-dir "${prefix}/data"
+          --headless --frames 60 --screenshot "${shot}" --data-dir "${prefix}/data"
   WORKING_DIRECTORY "${prefix}" OUTPUT_VARIABLE run ERROR_VARIABLE run RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   fail("the installed game failed (${status}):\n${run}")

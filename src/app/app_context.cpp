@@ -19,8 +19,10 @@
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
+#include "shell/launch_picture.h"
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
+#include "shell/splash_screen.h"
 #include "ui/sprite_sheets.h"
 
 namespace hv {
@@ -95,7 +97,8 @@ AppContext::AppContext(AppOptions options)
   catalogue_ = std::move(levels.catalogue);
 
   account_ = options_.account ? options_.account : std::make_shared<OfflineAccount>();
-  rate_ = std::make_unique<RateModule>(*files_, deviceClock_);
+  deviceClock_ = options_.deviceClock ? options_.deviceClock : std::make_shared<SystemDeviceClock>();
+  rate_ = std::make_unique<RateModule>(*files_, *deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));
   // Every pending notification goes, earlier runs' too; the reminders count from this start.
   if (options_.headless) {
@@ -111,8 +114,10 @@ AppContext::AppContext(AppOptions options)
   notify_->start(settings_->notifications);
 
   // The player record; a previous run that ended with a life at stake spends it now.
-  player_ = std::make_unique<PlayerModule>(*files_, deviceClock_);
+  player_ = std::make_unique<PlayerModule>(*files_, *deviceClock_);
   player_->notifications = notify_->livesNotifications();
+  // A missing best-score table is saved as the empty one before the player record is read.
+  ScoreTable::loadOrCreate(*files_);
   player_->init();
   if (player_->usedLifeAt()) {
     player_->useLife();
@@ -255,6 +260,29 @@ void AppContext::start() {
                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
         *player_, [this](int level) { openLevel(level); }, params);
   });
+  runtime_->scenes().registerScene("SplashScreen", [this](const SceneParams& params) {
+    return std::make_shared<SplashScreen>(
+        SplashContext{.ui = {*runtime_, [this](std::string_view id,
+                                               float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+                      .particles = *particles_,
+                      .account = *account_,
+                      .hasSavedLogin =
+                          [this] {
+                            auto saved = files_->load("facebook_data.json");
+                            return saved && !saved->is_null();
+                          },
+                      .hasScores = [this] { return ScoreTable::loadOrCreate(*files_).level() > 0; },
+                      // The welcome popup comes with the social features; until then a first start goes on.
+                      .openLoginPopup = {},
+                      .gotoMap = [this] { gotoMap(); },
+                      .gotoFirstLevel = [this] { openLevel(1); }},
+        params);
+  });
+  runtime_->setErrorHandler([this](const std::string& message) { handleUnhandledError(message); });
+  systemEvents_ = runtime_->addSystemListener([this](SystemEvent event) { onSystemEvent(event); });
+  if (options_.launchNotification && options_.launchNotification->value("appstore", false) == true)
+    openStorePage();
+
   if (options_.level) {
     if (!catalogue_->level(*options_.level)) {
       throw std::invalid_argument(
@@ -267,8 +295,89 @@ void AppContext::start() {
     runtime_->scenes().gotoScene("DemoScene");
     return;
   }
-  // A new player starts in level 1; a returning one at the next level to play.
+  // The launch picture stands until the splash, which takes the same picture, is shown over it.
+  const LaunchPicture launch = launchPictureFor(device_);
+  launchPicture_ = placeLaunchPicture(runtime_->stage(), resources_, contentSize(), launch.picture);
+  launch_ = runtime_->timers().after(kLaunchMs, [this, launch] {
+    runtime_->scenes().gotoScene(
+        "SplashScreen",
+        SceneParams().set("background", launch.picture).set("indicatorPos", launch.indicatorPos));
+    launchPictureRemoval_ = runtime_->addFrameListener([this] {
+      if (runtime_->scenes().currentName() != "SplashScreen") return;
+      if (auto picture = launchPicture_.lock()) picture->removeSelf();
+      launchPictureRemoval_.cancel();
+    });
+  });
+}
+
+void AppContext::gotoMap() {
+  // Until the map exists, it stands for the player's next level.
   openLevel(playersLevel());
+  askForRating();
+}
+
+void AppContext::onSystemEvent(SystemEvent event) {
+  switch (event) {
+    case SystemEvent::Start:
+    case SystemEvent::Resume: {
+      notificationService_->setBadge(0);
+      if (versionCheck) versionCheck(versionNumber(device_.appVersion).value_or(0));
+      if (event != SystemEvent::Resume) break;
+      // Back after five minutes or more: a Facebook player's login, friends and gifts are renewed.
+      const bool longAway = lastSuspendAt_ && deviceClock_->now() - *lastSuspendAt_ >= kReloginAfterSeconds;
+      if (longAway && account_->isLoggedIn()) {
+        account_->LoginToFacebook([] { log::line("Login/Update was successful"); },
+                                  [] { log::line("Error Logging in"); });
+      }
+      if (account_->isLoggedIn() && account_->state().empty()) account_->getGiftObjects([] {}, [] {});
+      break;
+    }
+    case SystemEvent::Suspend:
+    case SystemEvent::Exit:
+      lastSuspendAt_ = deviceClock_->now();
+      break;
+  }
+}
+
+void AppContext::handleNotification(const nlohmann::json& custom) {
+  if (account_->isLoggedIn()) account_->getGiftObjects([] {}, [] {});
+  if (custom.is_object() && custom.value("appstore", false) == true) openStorePage();
+}
+
+void AppContext::openStorePage() {
+  if (options_.services.storePageUrl.empty()) {
+    log::line("Store page: no address is configured (storePageUrl)");
+    return;
+  }
+  urls_->openUrl(options_.services.storePageUrl);
+}
+
+void AppContext::handleUnhandledError(const std::string& message) {
+  log::line("Handling the unhandled error >>> {}", message);
+  // An error while reporting one is only logged.
+  if (reportingError_) return;
+  reportingError_ = true;
+  const auto picture = files_->temporaryPath("error.jpg");
+  const bool saved = saveErrorPicture(picture);
+  if (reportException) reportException(message, saved ? picture : std::filesystem::path());
+  reportingError_ = false;
+}
+
+bool AppContext::saveErrorPicture(const std::filesystem::path& file) {
+  Renderer* renderer = runtime_->renderer();
+  if (!renderer) {
+    log::line("Error report: nothing is drawn in this run, so there is no picture of the screen");
+    return false;
+  }
+  Group& root = runtime_->scenes().view();
+  auto captured = renderer->capture(root, Bounds{0, 0, contentSize().width, contentSize().height});
+  std::optional<PixelBuffer> pixels;
+  if (captured) pixels = renderer->readCapture(*captured);
+  if (!pixels || !writeJpeg(*pixels, file)) {
+    log::line("Error report: could not keep the screen as {}", file.string());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace hv

@@ -4,6 +4,7 @@
 // Tests build their own. There are no globals: what a scene needs, it gets from here.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,10 +65,26 @@ class AppContext {
   const ServiceConfig& services() const { return options_.services; }
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
+  DeviceClock& deviceClock() { return *deviceClock_; }
 
-  // Registers the scenes and shows the first one: the level asked for on the command line, else
-  // the player's next level (until the start-up screens and the map exist), or the demo.
+  // Registers the scenes and shows the first one: the level or demo asked for on the command
+  // line at once; else the launch picture, and after kLaunchMs the splash screen.
   void start();
+  static constexpr double kLaunchMs = 500;
+  // Seconds away after which a resume logs the Facebook player in again.
+  static constexpr std::int64_t kReloginAfterSeconds = 300;
+
+  // What the splash leads to: the map for a player with a best score, else level 1.
+  void gotoMap();
+  // A notification that arrived while the game runs, or brought it back: its custom data.
+  void handleNotification(const nlohmann::json& custom);
+  // An error nothing else caught: logged, the screen kept as "error.jpg" in the temporary folder,
+  // and handed to `reportException`; the game goes on.
+  void handleUnhandledError(const std::string& message);
+
+  // The backend's halves of the version check and the crash report; empty: nothing is sent.
+  std::function<void(int versionNumber)> versionCheck;
+  std::function<void(const std::string& message, const std::filesystem::path& picture)> reportException;
 
   // The way into a level: the game scene with a life left, else the scene that tells when the
   // next life comes. A level beyond the catalogue opens its last level.
@@ -80,6 +97,9 @@ class AppContext {
   static constexpr double kRatePromptAfterMs = 200;
 
  private:
+  void onSystemEvent(SystemEvent event);
+  void openStorePage();
+  bool saveErrorPicture(const std::filesystem::path& file);
   AppOptions options_;
   DeviceInfo device_;
   ContentArea area_;
@@ -93,7 +113,7 @@ class AppContext {
   std::unique_ptr<SaveProblemAlert> saveProblemAlert_;
   std::unique_ptr<SettingsModule> settings_;
   std::unique_ptr<MusicManager> backgroundMusic_;  // on the runtime's timers: goes before it
-  SystemDeviceClock deviceClock_;
+  std::shared_ptr<DeviceClock> deviceClock_;
   // Headless runs keep notifications in memory, so no test run schedules a desktop one.
   std::unique_ptr<LocalNotifications> notificationService_;
   std::unique_ptr<UrlServices> urls_;  // headless: kept, never opened
@@ -109,6 +129,12 @@ class AppContext {
   ScopedListener soundFrameStart_;
   std::unique_ptr<MenuPopupContext> menus_;
   ScopedTimer ratePrompt_;
+  ScopedTimer launch_;
+  ScopedListener launchPictureRemoval_;
+  ScopedListener systemEvents_;
+  std::weak_ptr<DisplayObject> launchPicture_;
+  std::optional<std::int64_t> lastSuspendAt_;  // device-clock seconds of the last suspend or exit
+  bool reportingError_ = false;
   std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;

@@ -8,6 +8,7 @@
 
 #include "online/account.h"
 #include "platform/config.h"
+#include "platform/device_clock.h"
 
 namespace hv {
 
@@ -27,6 +28,10 @@ struct AppOptions {
   ServiceConfig services;  // outside services; empty: offline (main() reads the config)
   // The online account; none: the offline one (tests hand in a recording account).
   std::shared_ptr<Account> account;
+  // The device clock (lives, reminders, the time away); none: the system clock.
+  std::shared_ptr<DeviceClock> deviceClock;
+  // The notification the application was launched from, when it was; its custom data.
+  std::optional<nlohmann::json> launchNotification;
 };
 
 }  // namespace hv

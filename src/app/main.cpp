@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,32 +20,49 @@
 #include "platform/sdl/sdl_picture_loader.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "shell/launch_picture.h"
 #include "ui/sprite_sheets.h"
 
 namespace {
+
+// One frame of the launch picture alone: it is a loose picture, so it never waits for the sheets.
+void showLaunchPicture(hv::SdlRenderer& renderer, const hv::Resources& resources, hv::Size content,
+                       const std::string& picture) {
+  hv::Stage stage(content);
+  hv::placeLaunchPicture(stage, resources, content, picture);
+  renderer.draw(stage);
+  renderer.present();
+}
 
 int run(hv::AppOptions options) {
   // The resource folder is looked for once; without one the application's own start says so,
   // naming where it looked.
   if (options.resourceDir.empty()) options.resourceDir = hv::defaultResourceDir().value_or("");
-  // The sheets decode on a worker while the application sets itself up and opens the window.
-  std::shared_ptr<hv::SdlPictureLoader> sheets;
-  if ((!options.headless || !options.screenshot.empty()) && !options.resourceDir.empty())
-    sheets = hv::SdlRenderer::decodeSheetsAhead(hv::Resources(options.resourceDir), hv::prefetchedSheets());
-  hv::AppContext app(options);
-  hv::Runtime& runtime = app.runtime();
-
   // Headless runs draw only when a screenshot is asked for, and then only the last frame.
   const bool draws = !options.headless || !options.screenshot.empty();
+  // The window opens, and shows the launch picture, before the application sets itself up, so the
+  // player sees the game at once; the sheets decode on a worker meanwhile. An unknown device or a
+  // missing resource folder is refused by the application below.
+  const auto profile = hv::deviceProfile(options.device);
+  std::optional<hv::Resources> windowResources;
   std::unique_ptr<hv::SdlWindow> window;
   std::unique_ptr<hv::SdlRenderer> renderer;
-  if (draws) {
-    window = hv::SdlWindow::open({.content = app.contentSize(), .offscreen = options.headless});
+  if (draws && profile && !options.resourceDir.empty()) {
+    windowResources.emplace(options.resourceDir, std::string(hv::gameSprites));
+    auto sheets = hv::SdlRenderer::decodeSheetsAhead(*windowResources, hv::prefetchedSheets());
+    const hv::ContentArea area = hv::contentAreaFor(*profile);
+    const hv::Size content{float(area.width), float(area.height)};
+    window = hv::SdlWindow::open({.content = content, .offscreen = options.headless});
     if (!window) return 1;
-    renderer =
-        std::make_unique<hv::SdlRenderer>(window->renderer(), app.contentSize(), app.resources(), sheets);
-    runtime.setRenderer(renderer.get());
+    renderer = std::make_unique<hv::SdlRenderer>(window->renderer(), content, *windowResources, sheets);
+    if (!options.level && !options.demo) {
+      showLaunchPicture(*renderer, *windowResources, content, hv::launchPictureFor(*profile).picture);
+      hv::log::line("Start-up: the launch picture is shown");
+    }
   }
+  hv::AppContext app(options);
+  hv::Runtime& runtime = app.runtime();
+  if (renderer) runtime.setRenderer(renderer.get());
 
   app.start();
   runtime.sendSystemEvent(hv::SystemEvent::Start);

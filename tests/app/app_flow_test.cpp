@@ -45,6 +45,11 @@ class AppFlowTest : public ::testing::Test {
                    .sound = false});
     app->start();
     run(10);
+    // Without a level asked for, the launch picture and the splash come first.
+    for (int i = 0; !level && i < 600 && app->runtime().scenes().currentName() != "GameScene" &&
+                    app->runtime().scenes().currentName() != "NoLivesScene";
+         ++i)
+      run(1);
   }
   void run(int frames) {
     for (int i = 0; i < frames; ++i) app->runtime().frame();

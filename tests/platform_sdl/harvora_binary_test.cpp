@@ -54,7 +54,7 @@ TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
   const Case cases[] = {{"desktop", 640, 1136}, {"iphone4", 680, 1024}, {"ipad", 768, 1024}};
   for (const auto& c : cases) {
     const fs::path shot = dir_ / (c.device + ".png");
-    const auto run = harvora("--headless --frames 30 --device " + c.device + " --screenshot '" +
+    const auto run = harvora("--headless --frames 60 --device " + c.device + " --screenshot '" +
                                  shot.string() + "' --data-dir '" + (dir_ / "data").string() + "'",
                              dir_);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -62,8 +62,13 @@ TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
     ASSERT_TRUE(size) << run.output;
     EXPECT_EQ(size->width, c.width);
     EXPECT_EQ(size->height, c.height);
-    // A player without saves starts in level 1.
-    EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
+    // A player without saves goes from the launch picture through the splash into level 1.
+    const auto launch = run.output.find("Start-up: the launch picture is shown");
+    const auto splash = run.output.find("Scene: SplashScreen");
+    const auto level = run.output.find("Scene: GameScene");
+    ASSERT_NE(level, std::string::npos) << run.output;
+    EXPECT_LT(launch, splash) << run.output;
+    EXPECT_LT(splash, level) << run.output;
   }
 }
 
@@ -122,7 +127,7 @@ TEST_F(HarvoraBinaryTest, FindsItsResourcesBesideItselfWhereverItIsRun) {
   const fs::path binary = copyOfTheBinary(dir_ / "game");
   fs::create_directory_symlink(fs::path(HARVORA_BUILD_DIR) / "res", dir_ / "game" / "res");
   fs::create_directories(dir_ / "elsewhere");
-  const auto run = harvora("--headless --frames 5 --data-dir '" + (dir_ / "data").string() + "'",
+  const auto run = harvora("--headless --frames 60 --data-dir '" + (dir_ / "data").string() + "'",
                            dir_ / "elsewhere", "", binary);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("resources " + (dir_ / "game" / "res").string()), std::string::npos)

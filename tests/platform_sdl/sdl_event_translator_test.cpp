@@ -100,6 +100,8 @@ TEST(SdlEventTranslatorTest, WindowEventsBecomeApplicationEvents) {
   const Case cases[] = {
       {windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Action::Suspend},
       {windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), Action::Resume},
+      {windowEvent(SDL_WINDOWEVENT_MINIMIZED), Action::Suspend},
+      {windowEvent(SDL_WINDOWEVENT_RESTORED), Action::Resume},
       {windowEvent(SDL_WINDOWEVENT_CLOSE), Action::CloseRequest},  // the game may warn first
       {windowEvent(SDL_WINDOWEVENT_MOVED), Action::None},
       {quit, Action::Quit},

@@ -22,9 +22,13 @@ class Renderer {
   virtual std::optional<PixelBuffer> readPixels() = 0;
   // Draws `object` and its children alone into a picture of `region` (content units).
   virtual std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) = 0;
+  // A capture's pixels, straight alpha, read back when the renderer still holds them.
+  virtual std::optional<PixelBuffer> readCapture(const PixelBuffer& picture) = 0;
 };
 
 // Writes RGBA pixels to a PNG file; false (and a log line) when it cannot.
 bool writePng(const PixelBuffer& pixels, const std::filesystem::path& file);
+// Writes RGBA pixels to a JPEG file (alpha dropped); false (and a log line) when it cannot.
+bool writeJpeg(const PixelBuffer& pixels, const std::filesystem::path& file, int quality = 85);
 
 }  // namespace hv

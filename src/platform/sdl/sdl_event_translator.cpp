@@ -41,8 +41,12 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
       return {Action::Quit, {}};
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return {Action::CloseRequest, {}};
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return {Action::Suspend, {}};
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return {Action::Resume, {}};
+      // A window out of focus or out of sight is a phone's app in the background; the runtime
+      // takes a second suspend or resume in a row as one.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        return {Action::Suspend, {}};
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+        return {Action::Resume, {}};
       return {};
     case SDL_KEYDOWN:
       if (e.key.repeat) return {};

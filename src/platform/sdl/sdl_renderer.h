@@ -44,7 +44,7 @@ class SdlRenderer final : public Renderer {
   // (the buffer's `rgba` is empty) and are read only when a filter or a mask needs them.
   std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) override;
   // A capture's pixels, straight alpha, read back from the renderer when it holds them.
-  std::optional<PixelBuffer> readCapture(const PixelBuffer& picture);
+  std::optional<PixelBuffer> readCapture(const PixelBuffer& picture) override;
 
   // The SDL render driver in use ("opengl", "software", ...).
   std::string driverName() const;
