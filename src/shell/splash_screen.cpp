@@ -31,6 +31,8 @@ SplashScreen::SplashScreen(SplashContext context, const SceneParams& params) : c
                             .label = ButtonLabel{.text = "Play Offline", .size = 40},
                             .onRelease = [this](Button&) { leave(); }});
   playOffline_->name = "play_offline";
+  // The two sit 100 units apart: a little smaller than elsewhere, they keep clear of each other.
+  connect_->xScale = connect_->yScale = playOffline_->xScale = playOffline_->yScale = kButtonScale;
   connect_->x = playOffline_->x = display.centerX();
   connect_->y = indicatorPos - kButtonOffset;
   playOffline_->y = indicatorPos + kButtonOffset;

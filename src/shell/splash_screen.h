@@ -36,6 +36,7 @@ class SplashScreen : public Scene {
   static constexpr double kLoginTimeoutMs = 30000;
   static constexpr double kReturningPlayerMs = 4000;
   static constexpr float kButtonOffset = 50;
+  static constexpr float kButtonScale = 0.8f;
 
   // `params`: "background" (the launch picture's file) and "indicatorPos" (its height).
   SplashScreen(SplashContext context, const SceneParams& params);
