@@ -7,8 +7,39 @@
 
 #include "platform/audio_silent.h"
 #include "platform/log.h"
+#include "platform/sdl/music_stream.h"
 
 namespace hv {
+namespace {
+
+// What the mixer's effect on a streaming channel holds; freed when the channel stops.
+struct StreamEffect {
+  std::shared_ptr<MusicStream> stream;
+};
+
+void fillFromStream(int, void* buffer, int bytes, void* holder) {
+  static_cast<StreamEffect*>(holder)->stream->fill(buffer, bytes);
+}
+
+void streamStopped(int, void* holder) {
+  delete static_cast<StreamEffect*>(holder);
+}
+
+constexpr std::size_t kSilentLoopBytes = 4096;
+
+}  // namespace
+
+SdlAudio::SdlAudio(SoundResolver resolver) : Audio(std::move(resolver)) {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  mixerRate_ = frequency;
+  // Streams are written as 16-bit stereo; a device that took another format decodes music whole.
+  canStream_ = format == AUDIO_S16SYS && channels == 2 && frequency > 0;
+  silence_.assign(kSilentLoopBytes, 0);
+  if (canStream_) silentLoop_ = Mix_QuickLoad_RAW(silence_.data(), Uint32(silence_.size()));
+  canStream_ = canStream_ && silentLoop_;
+}
 
 std::unique_ptr<Audio> SdlAudio::open(SoundResolver resolver) {
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
@@ -33,6 +64,8 @@ std::unique_ptr<Audio> SdlAudio::open(SoundResolver resolver) {
 
 SdlAudio::~SdlAudio() {
   Mix_HaltChannel(-1);
+  playingStreams_.clear();
+  if (silentLoop_) Mix_FreeChunk(silentLoop_);
   for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
   Mix_CloseAudio();
   Mix_Quit();
@@ -40,6 +73,15 @@ SdlAudio::~SdlAudio() {
 }
 
 std::optional<int> SdlAudio::decode(SoundId id, const std::filesystem::path& file, std::string& error) {
+  if (canStream_ && file.extension() == ".ogg") {
+    std::string why;
+    if (auto info = MusicStream::probe(file, mixerRate_, why); info && info->lengthMs >= kStreamFromMs) {
+      streamed_[static_cast<int>(id)] = file;
+      return info->lengthMs;
+    } else if (!info) {
+      log::line("Audio: {} is decoded whole: {}", file.string(), why);
+    }
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
   if (!chunk) {
     error = Mix_GetError();
@@ -56,6 +98,7 @@ std::optional<int> SdlAudio::decode(SoundId id, const std::filesystem::path& fil
 }
 
 void SdlAudio::discard(SoundId id) {
+  streamed_.erase(static_cast<int>(id));
   const auto it = chunks_.find(static_cast<int>(id));
   if (it == chunks_.end()) return;
   Mix_FreeChunk(it->second);
@@ -63,6 +106,28 @@ void SdlAudio::discard(SoundId id) {
 }
 
 bool SdlAudio::start(int channel, SoundId id, int loops) {
+  if (const auto streamed = streamed_.find(static_cast<int>(id)); streamed != streamed_.end()) {
+    std::shared_ptr<MusicStream> stream = MusicStream::open(streamed->second, loops);
+    if (!stream) {
+      log::line("Audio: cannot open {} to play it", streamed->second.string());
+      return false;
+    }
+    const int mixer = mixerChannel(channel);
+    if (Mix_PlayChannel(mixer, silentLoop_, -1) < 0) {
+      log::line("Audio: cannot play on channel {}: {}", channel, Mix_GetError());
+      return false;
+    }
+    auto* effect = new StreamEffect{stream};
+    if (Mix_RegisterEffect(mixer, fillFromStream, streamStopped, effect) == 0) {
+      delete effect;
+      Mix_HaltChannel(mixer);
+      log::line("Audio: cannot stream on channel {}: {}", channel, Mix_GetError());
+      return false;
+    }
+    playingStreams_[channel] = std::move(stream);
+    return true;
+  }
+  playingStreams_.erase(channel);
   const auto it = chunks_.find(static_cast<int>(id));
   if (it == chunks_.end()) return false;
   if (Mix_PlayChannel(mixerChannel(channel), it->second, loops) < 0) {
@@ -74,10 +139,25 @@ bool SdlAudio::start(int channel, SoundId id, int loops) {
 
 void SdlAudio::halt(int channel) {
   Mix_HaltChannel(mixerChannel(channel));
+  playingStreams_.erase(channel);
 }
 
 bool SdlAudio::playing(int channel) const {
+  if (const auto it = playingStreams_.find(channel); it != playingStreams_.end() && it->second->finished())
+    return false;
   return Mix_Playing(mixerChannel(channel)) != 0;
+}
+
+void SdlAudio::step(int) {
+  // A stream whose passes are over stops its silent loop too.
+  for (auto it = playingStreams_.begin(); it != playingStreams_.end();) {
+    if (it->second->finished()) {
+      Mix_HaltChannel(mixerChannel(it->first));
+      it = playingStreams_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void SdlAudio::setOutputVolume(int channel, float volume) {

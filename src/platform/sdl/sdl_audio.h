@@ -1,9 +1,12 @@
 #pragma once
 // Audio through SDL_mixer: 48 kHz, 16-bit stereo, 1024-frame buffer, 32 mixer channels. The
 // mixer's reserved channels 0 and 1 are our music channels 31 and 32; our effect channels 1..30
-// are the mixer's 2..31.
+// are the mixer's 2..31. Ogg Vorbis sounds longer than kStreamFromMs (the music) are streamed from
+// their files (MusicStream) when the mixer runs at their rate; everything else is decoded whole.
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio.h"
 
@@ -30,10 +33,23 @@ class SdlAudio final : public Audio {
   void setOutputVolume(int channel, float volume) override;
   void pause(int channel) override;
   void resume(int channel) override;
+  void step(int ms) override;
+
+ public:
+  static constexpr int kStreamFromMs = 8000;
+  // Whether the sound plays from its file as it is heard.
+  bool isStreamed(SoundId id) const { return streamed_.count(static_cast<int>(id)) != 0; }
 
  private:
-  explicit SdlAudio(SoundResolver resolver) : Audio(std::move(resolver)) {}
+  explicit SdlAudio(SoundResolver resolver);
   std::unordered_map<int, Mix_Chunk*> chunks_;
+  std::unordered_map<int, std::filesystem::path> streamed_;
+  // The stream each channel plays, shared with the mixer's effect on that channel.
+  std::unordered_map<int, std::shared_ptr<class MusicStream>> playingStreams_;
+  std::vector<std::uint8_t> silence_;
+  Mix_Chunk* silentLoop_ = nullptr;
+  int mixerRate_ = 0;
+  bool canStream_ = false;
 };
 
 }  // namespace hv
