@@ -111,10 +111,14 @@ void BM_PlayLevel(benchmark::State& state) {
     ScratchFolder data;
     log::Capture quiet(true);
     // As the game starts: the sheets decode while the application sets itself up.
-    auto sheets =
-        SdlRenderer::decodeSheetsAhead(Resources(defaultResourceDir().value_or("res")), prefetchedSheets());
-    AppContext app(
-        {.headless = true, .dataDir = data.path(), .level = level, .sound = false, .levelSeed = 1});
+    const auto res = std::filesystem::path(HARVORA_BUILD_DIR) / "res";
+    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(res), prefetchedSheets());
+    AppContext app({.headless = true,
+                    .dataDir = data.path(),
+                    .level = level,
+                    .resourceDir = res,
+                    .sound = false,
+                    .levelSeed = 1});
     auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
     if (!window) {
       state.SkipWithError("the offscreen video driver did not start");
@@ -123,7 +127,6 @@ void BM_PlayLevel(benchmark::State& state) {
     SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
     Runtime& runtime = app.runtime();
     runtime.setRenderer(&renderer);
-    runtime.setDrawing(false);
     app.start();
     runtime.sendSystemEvent(SystemEvent::Start);
 
@@ -150,10 +153,9 @@ void BM_PlayLevel(benchmark::State& state) {
         touches.pop_front();
       }
       const auto t0 = std::chrono::steady_clock::now();
-      runtime.frame();
+      runtime.update();
       const auto t1 = std::chrono::steady_clock::now();
-      renderer.draw(runtime.stage());
-      renderer.present();
+      runtime.draw();
       finishFrame(window->renderer());
       const auto t2 = std::chrono::steady_clock::now();
       if (!firstDrawn) {

@@ -25,6 +25,7 @@
 #include "game/cell_view.h"
 #include "game/game_context.h"
 #include "game/game_state.h"
+#include "game/level_popups.h"
 #include "levels/level_definition.h"
 #include "pieces/piece_context.h"
 #include "pieces/rororo.h"
@@ -129,6 +130,7 @@ class GameScene : public Scene {
   virtual void outOfMoves();
   virtual void failLevel();
   virtual void completeLevel();
+  void openLevelComplete(const LevelCompleteParams& params);
   virtual void celebrateWin();
   virtual void startFrenzy();
   virtual void frenzyWave();

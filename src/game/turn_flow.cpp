@@ -238,28 +238,37 @@ void GameScene::failLevel() {
 void GameScene::completeLevel() {
   if (state.levelEnd != LevelEnd::None) return;
   state.levelEnd = LevelEnd::Completed;
-  // The final board stays visible behind the popup.
-  if (!isTornDown()) {
-    auto still = display.capture(nullptr, view());
-    still->name = "finalBoard";
-    still->x = screenCentre().x;
-    still->y = screenCentre().y;
-    teardown();
-    view().insert(still);
-  }
   if (context.completedLevel) context.completedLevel(levelNumber());
   // Frees the life at stake, once: a win already kept has freed it (and saved the player record),
   // and no life is staked after it.
   keepWin();
-
   // The popup compares the score with the best before this game, which the win has stored over.
   LevelCompleteParams params{state.levelScore, levelNumber(), state.bestBeforeWin};
+  // The finale's points go on top of the score stored at the win.
+  storeBestScore(context, levelNumber(), state.levelScore);
+  if (isTornDown()) {
+    openLevelComplete(params);
+    return;
+  }
+  // The final board stays visible behind the popup as a still, taken while the frame is drawn;
+  // the board is torn down and the popup opens once it is shown.
+  display.captureWhenDrawn(viewPtr(), [this, params](std::shared_ptr<Image> still) {
+    if (!isTornDown()) {
+      still->name = "finalBoard";
+      still->x = screenCentre().x;
+      still->y = screenCentre().y;
+      teardown();
+      view().insert(still);
+    }
+    openLevelComplete(params);
+  });
+}
+
+void GameScene::openLevelComplete(const LevelCompleteParams& params) {
   if (context.popups)
     context.popups->LevelCompletePopup(view(), params);
   else
     log::line("Opening LevelCompletePopup (Score {}, Level {})", params.Score, params.Level);
-  // The finale's points go on top of the score stored at the win.
-  storeBestScore(context, levelNumber(), state.levelScore);
 }
 
 }  // namespace hv

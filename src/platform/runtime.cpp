@@ -108,6 +108,26 @@ void Runtime::runListeners(ListenerList<void()>& list) {
 }
 
 void Runtime::frame() {
+  update();
+  if (renderer_ && drawing_) {
+    draw();
+  } else if (display_.hasPendingCaptures()) {
+    display_.takeCaptures();
+    display_.deliverCaptures([this](const std::function<void()>& fn) { guarded(fn); });
+  }
+}
+
+void Runtime::draw() {
+  if (!renderer_) return;
+  guarded([&] {
+    display_.takeCaptures();
+    renderer_->draw(*stage_);
+    renderer_->present();
+  });
+  display_.deliverCaptures([this](const std::function<void()>& fn) { guarded(fn); });
+}
+
+void Runtime::update() {
   if (!suspended_) {
     ++clock_.frame;
     clock_.now = double(clock_.frame) * FrameClock::kFrameMs;
@@ -126,12 +146,6 @@ void Runtime::frame() {
     runListeners(frameListeners_);
   }
   runListeners(pollers_);
-  if (renderer_ && drawing_) {
-    guarded([&] {
-      renderer_->draw(*stage_);
-      renderer_->present();
-    });
-  }
 }
 
 }  // namespace hv

@@ -80,8 +80,14 @@ class Runtime {
   void sendSystemEvent(SystemEvent event);
   bool isSuspended() const { return suspended_; }
 
-  // Runs one frame of 1000/60 ms.
+  // Runs one frame of 1000/60 ms: update(), then draw() when there is a renderer and drawing is
+  // on (else the pictures asked for with captureWhenDrawn are taken and handed over at once).
   void frame();
+  // The frame's clock, listeners, touches, timers, tweens and pollers.
+  void update();
+  // Takes the pictures asked for during the update, draws and shows the stage, then hands the
+  // pictures over. Needs a renderer.
+  void draw();
 
   // Where escaped errors go (the crash report); by default they are only logged.
   void setErrorHandler(std::function<void(const std::string&)> handler) {

@@ -193,6 +193,37 @@ TEST_F(SdlRendererTest, CaptureOfAGroupHasItsBoundsAndPixels) {
   EXPECT_THAT(at(frame, 80, 40), IsRgb(0, 0, 255));
 }
 
+TEST_F(SdlRendererTest, ACaptureAskedForInTheUpdateIsTakenAsTheFrameIsDrawn) {
+  auto group = display().group(stage());
+  group->x = 50;
+  group->y = 40;
+  auto red = display().rect(group.get(), 0, 0, 30, 20);
+  red->fill = {1, 0, 0, 1};
+  auto gone = display().group(stage());
+  display().rect(gone.get(), 0, 0, 10, 10);
+  std::shared_ptr<Image> still;
+  int delivered = 0;
+  display().captureWhenDrawn(group, [&](std::shared_ptr<Image> picture) {
+    still = std::move(picture);
+    ++delivered;
+  });
+  display().captureWhenDrawn(gone, [&](std::shared_ptr<Image>) { ++delivered; });
+  gone->removeSelf();
+  gone.reset();
+  runtime_->update();
+  EXPECT_EQ(delivered, 0) << "the update does not take the picture";
+  // Changed after the request but before the frame: the picture is of the frame as drawn.
+  red->fill = {0, 0, 1, 1};
+  runtime_->draw();
+  ASSERT_EQ(delivered, 1) << "one picture; the object that went is not taken";
+  ASSERT_TRUE(still);
+  EXPECT_EQ(still->parent(), nullptr);
+  stage()->insert(still);
+  group->isVisible = false;
+  const auto frame = drawFrame();
+  EXPECT_THAT(at(frame, 40, 40), IsRgb(0, 0, 255));
+}
+
 TEST_F(SdlRendererTest, CaptureDrawsAsItsReadBackCopyWould) {
   // The capture stays a premultiplied texture; a copy of its pixels read back and made straight is
   // how it was drawn before. Both must give the same frame, whatever the image's settings.

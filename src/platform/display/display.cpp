@@ -95,4 +95,31 @@ std::shared_ptr<Image> Display::capture(Group* parent, DisplayObject& object) {
   return img;
 }
 
+void Display::captureWhenDrawn(const std::shared_ptr<DisplayObject>& object,
+                               std::function<void(std::shared_ptr<Image>)> done) {
+  if (!object) return;
+  if (!renderer_) {
+    auto picture = capture(nullptr, *object);
+    if (done) done(std::move(picture));
+    return;
+  }
+  pending_.push_back({object, std::move(done)});
+}
+
+void Display::takeCaptures() {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& request : pending) {
+    if (auto object = request.object.lock()) taken_.push_back({capture(nullptr, *object), std::move(request.done)});
+  }
+}
+
+void Display::deliverCaptures(const std::function<void(const std::function<void()>&)>& guarded) {
+  auto taken = std::move(taken_);
+  taken_.clear();
+  for (auto& t : taken) {
+    if (t.done) guarded([&] { t.done(std::move(t.picture)); });
+  }
+}
+
 }  // namespace hv

@@ -4,6 +4,7 @@
 //
 //   auto button = display.image(group, "close_btn");
 //   auto label  = display.text(group, {.text = "Play", .font = "GrilledCheeseBTNToasted", .fontSize = 40});
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,29 @@ class Display {
   // A picture of `object` as it shows on screen now: its bounds cut to the content area, placed
   // where it was. Without a renderer it has the right size and no pixels.
   std::shared_ptr<Image> capture(Group* parent, DisplayObject& object);
+  // The same picture, taken while the next frame is drawn, so the frame's update does not pay
+  // for it: `done` gets it (detached) after that frame is shown. Without a renderer it is taken
+  // and handed over at once. An object gone by then is not taken, and `done` is not called.
+  void captureWhenDrawn(const std::shared_ptr<DisplayObject>& object,
+                        std::function<void(std::shared_ptr<Image>)> done);
+  // The runtime's side: take the pictures asked for (as the frame is drawn), then hand them over
+  // (once it is shown). Both run in the frame, outside its update.
+  void takeCaptures();
+  void deliverCaptures(const std::function<void(const std::function<void()>&)>& guarded);
+  bool hasPendingCaptures() const { return !pending_.empty() || !taken_.empty(); }
 
  private:
+  struct PendingCapture {
+    std::weak_ptr<DisplayObject> object;
+    std::function<void(std::shared_ptr<Image>)> done;
+  };
+  struct TakenCapture {
+    std::shared_ptr<Image> picture;
+    std::function<void(std::shared_ptr<Image>)> done;
+  };
+  std::vector<PendingCapture> pending_;
+  std::vector<TakenCapture> taken_;
+
   Stage& stage_;
   Resources& resources_;
   FontMetrics& metrics_;
