@@ -95,7 +95,8 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItPlaysSilently) {
 namespace hv {
 namespace {
 
-const std::filesystem::path kMusic = std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "audio" / "game_music.ogg";
+const std::filesystem::path kMusic =
+    std::filesystem::path(HARVORA_BUILD_DIR) / "res" / "audio" / "game_music.ogg";
 
 // Frames a stream gives before it says it is finished, filled as the mixer asks: 1024 at a time.
 long long framesUntilFinished(MusicStream& stream) {
