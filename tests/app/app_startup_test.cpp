@@ -31,14 +31,15 @@ class AppStartupTest : public ::testing::Test {
   std::unique_ptr<AppContext> app;
 
   void start(ServiceConfig services = {}, std::optional<nlohmann::json> launchNotification = {}) {
-    app = std::make_unique<AppContext>(AppOptions{.headless = true,
-                                                  .dataDir = docs.path(),
-                                                  .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
-                                                  .sound = false,
-                                                  .services = std::move(services),
-                                                  .account = account,
-                                                  .deviceClock = clock,
-                                                  .launchNotification = std::move(launchNotification)});
+    app = std::make_unique<AppContext>(
+        AppOptions{.headless = true,
+                   .dataDir = docs.path(),
+                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                   .sound = false,
+                   .services = std::move(services),
+                   .account = account,
+                   .deviceClock = clock,
+                   .launchNotification = std::move(launchNotification)});
     app->start();
   }
   void runMs(double ms) {
@@ -174,7 +175,9 @@ TEST_F(AppStartupTest, ANotificationChecksGiftsAndCanOpenTheStorePage) {
 TEST_F(AppStartupTest, AnEscapedErrorIsReportedAndTheGameGoesOn) {
   start();
   std::string reported;
-  app->reportException = [&](const std::string& message, const std::filesystem::path&) { reported = message; };
+  app->reportException = [&](const std::string& message, const std::filesystem::path&) {
+    reported = message;
+  };
   app->runtime().timers().after(10, [] { throw std::runtime_error("the gnome ate the board"); });
   runMs(AppContext::kLaunchMs + 100);
   EXPECT_TRUE(logs.contains("Handling the unhandled error >>> the gnome ate the board"));
