@@ -8,10 +8,10 @@
 #include <string>
 
 #include "online/account.h"
-#include "platform/particles/particle_system.h"
-#include "platform/scene/scene.h"
 #include "platform/anim/timers.h"
 #include "platform/listener_list.h"
+#include "platform/particles/particle_system.h"
+#include "platform/scene/scene.h"
 #include "ui/activity_indicator.h"
 #include "ui/buttons.h"
 

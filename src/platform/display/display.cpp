@@ -110,7 +110,8 @@ void Display::takeCaptures() {
   auto pending = std::move(pending_);
   pending_.clear();
   for (auto& request : pending) {
-    if (auto object = request.object.lock()) taken_.push_back({capture(nullptr, *object), std::move(request.done)});
+    if (auto object = request.object.lock())
+      taken_.push_back({capture(nullptr, *object), std::move(request.done)});
   }
 }
 
