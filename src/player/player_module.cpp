@@ -261,7 +261,9 @@ void PlayerModule::isUsingLife(bool atStake) {
   } else {
     usedLifeAt_.reset();
   }
-  save();
+  // Staked at a level's first move and freed at its win: written off the frame thread, in order
+  // with every other save of the record, and waited for when the game exits.
+  files_.saveInBackground(fileName, toJson());
 }
 
 void PlayerModule::addLife() {

@@ -115,11 +115,13 @@ TEST_F(TurnsTest, TheLevelEndDoesNotWriteThePlayerRecordTheWinHasWritten) {
   ASSERT_TRUE(state().winKept);
   ASSERT_EQ(state().levelEnd, LevelEnd::None);
   // Every save replaces the file by a rename, so a save made after this one shows as a new file.
+  files.collectSaves(true);
   const auto record = files.documentsPath("player_data.json");
   struct stat atWin {};
   ASSERT_EQ(::stat(record.c_str(), &atWin), 0);
   untilPlaying();
   ASSERT_EQ(state().levelEnd, LevelEnd::Completed);
+  files.collectSaves(true);
   struct stat atEnd {};
   ASSERT_EQ(::stat(record.c_str(), &atEnd), 0);
   EXPECT_EQ(atEnd.st_ino, atWin.st_ino);

@@ -27,7 +27,11 @@ class PlayerTest : public ::testing::Test {
     ASSERT_TRUE(files.save(PlayerModule::fileName, record));
   }
 
-  nlohmann::json readPlayerFile() const { return nlohmann::json::parse(readText(playerFile())); }
+  // The record on disk once the saves written in the background have landed.
+  nlohmann::json readPlayerFile() const {
+    files.collectSaves(true);
+    return nlohmann::json::parse(readText(playerFile()));
+  }
 
   // A new run of the game: a new record that loads what the last one left.
   std::unique_ptr<PlayerModule> start() {
