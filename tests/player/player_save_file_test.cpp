@@ -207,15 +207,18 @@ TEST_F(PlayerSaveFileTest, FailedSaveIsReportedAndTheRecordInMemoryStays) {
   EXPECT_TRUE(logs.contains("Cannot save"));
 }
 
-TEST_F(PlayerSaveFileTest, BoostersAreAddressedByNameAndTheBalanceIsNotChecked) {
+TEST_F(PlayerSaveFileTest, BoostersAreAddressedByNameAndGemsNeverGoBelowZero) {
   auto player = start();
   player->addBooster("Bomb");
   player->addBooster("Bomb");
   player->removeBooster("Blaster");
   EXPECT_EQ(player->boosters()[0].count, 2);
   EXPECT_EQ(player->boosters()[1].count, -1);
-  player->useCurrency(25);
-  EXPECT_EQ(player->currency(), -5);
+  EXPECT_FALSE(player->useCurrency(25));
+  EXPECT_EQ(player->currency(), 20);
+  EXPECT_TRUE(player->useCurrency(20));
+  EXPECT_EQ(player->currency(), 0);
+  EXPECT_EQ(readPlayerFile()["currency"], 0);
 
   std::filesystem::remove(playerFile());
   player->addBooster("Umbrella");  // no such booster: nothing changes, but the record is saved
