@@ -30,8 +30,11 @@
 #include "player/player_module.h"
 #include "player/rate_module.h"
 #include "player/save_problem_alert.h"
+#include "online/store_module.h"
 #include "player/settings.h"
 #include "shell/menu_popup_context.h"
+#include "shell/store_popup_context.h"
+#include "ui/screen_activity_indicator.h"
 #include "ui/sound_effects.h"
 
 namespace hv {
@@ -64,6 +67,11 @@ class AppContext {
   const ServiceConfig& services() const { return options_.services; }
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
+  StoreModule& store() { return *store_; }
+  InAppStore& platformStore() { return *platformStore_; }
+  ActivityIndicator& activityIndicator() { return *activityIndicator_; }
+  // What the store's popups need; their hooks (shell/store_hooks.h) take it.
+  const StorePopupContext& storePopups() const { return *storePopups_; }
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's next level (until the start-up screens and the map exist), or the demo.
@@ -107,6 +115,10 @@ class AppContext {
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
   ScopedListener soundFrameStart_;
+  std::unique_ptr<ScreenActivityIndicator> activityIndicator_;
+  std::shared_ptr<InAppStore> platformStore_;
+  std::unique_ptr<StoreModule> store_;  // after the platform's store: it goes first
+  std::unique_ptr<StorePopupContext> storePopups_;
   std::unique_ptr<MenuPopupContext> menus_;
   ScopedTimer ratePrompt_;
   std::unique_ptr<LevelPopupsImpl> popups_;

@@ -8,6 +8,7 @@
 
 #include "online/account.h"
 #include "platform/config.h"
+#include "platform/services/in_app_store.h"
 
 namespace hv {
 
@@ -27,6 +28,8 @@ struct AppOptions {
   ServiceConfig services;  // outside services; empty: offline (main() reads the config)
   // The online account; none: the offline one (tests hand in a recording account).
   std::shared_ptr<Account> account;
+  // The platform's in-app store; none: the sandbox store with the configuration's products.
+  std::shared_ptr<InAppStore> store;
 };
 
 }  // namespace hv

@@ -197,6 +197,10 @@ TEST_F(AppFlowTest, PlayOpensTheLevelOnlyOnceALifeHasCome) {
   start();
   ASSERT_NE(noLives(), nullptr);
   run(90);
+  // "OUT OF LIVES" stands over the wait; the player closes it to wait for the life.
+  tap("OutOfLivesPopup", "close");
+  run(60);
+  ASSERT_EQ(app->runtime().stage().findByName("OutOfLivesPopup"), nullptr);
   tap("NextLifePopup", "play");
   run(10);
   ASSERT_NE(noLives(), nullptr) << "played without a life";
