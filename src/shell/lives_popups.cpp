@@ -151,6 +151,7 @@ void LivesPopup::askFriends() {
   auto back = guard([this] {
     ask_->isVisible = true;
     if (spinner_) spinner_->stop();
+    refresh();
   });
   context_.account.LoginToFacebook(guard([this, back] {
                                      back();
