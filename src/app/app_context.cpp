@@ -16,11 +16,11 @@
 #include "platform/sdl/base_path.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "platform/services/sandbox_store.h"
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
 #include "shell/rate_popup.h"
-#include "platform/services/sandbox_store.h"
 #include "shell/settings_popup.h"
 #include "shell/store_hooks.h"
 #include "ui/sprite_sheets.h"
@@ -135,19 +135,20 @@ AppContext::AppContext(AppOptions options)
   // left open by an earlier run are credited as it starts, after the player record is loaded.
   auto playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); };
   activityIndicator_ = std::make_unique<ScreenActivityIndicator>(*runtime_, *particles_);
-  platformStore_ = options_.store ? options_.store
-                                  : std::make_shared<SandboxStore>(SandboxStore::Options{
-                                        .products = options_.services.storeProducts,
-                                        .alerts = alerts_.get(),
-                                        .files = files_.get()});
-  store_ = std::make_unique<StoreModule>(StoreModuleContext{.timers = runtime_->timers(),
-                                                            .platformStore = *platformStore_,
-                                                            .player = *player_,
-                                                            .account = *account_,
-                                                            .alerts = *alerts_,
-                                                            .indicator = *activityIndicator_,
-                                                            .playSound = playSound,
-                                                            .packageIdentifier = options_.services.packageIdentifier});
+  platformStore_ =
+      options_.store
+          ? options_.store
+          : std::make_shared<SandboxStore>(SandboxStore::Options{
+                .products = options_.services.storeProducts, .alerts = alerts_.get(), .files = files_.get()});
+  store_ = std::make_unique<StoreModule>(
+      StoreModuleContext{.timers = runtime_->timers(),
+                         .platformStore = *platformStore_,
+                         .player = *player_,
+                         .account = *account_,
+                         .alerts = *alerts_,
+                         .indicator = *activityIndicator_,
+                         .playSound = playSound,
+                         .packageIdentifier = options_.services.packageIdentifier});
   store_->init();
   storePopups_ = std::make_unique<StorePopupContext>(StorePopupContext{.ui = {*runtime_, playSound},
                                                                        .store = *store_,

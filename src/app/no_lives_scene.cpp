@@ -99,7 +99,7 @@ NoLivesScene::NoLivesScene(const UiContext& ui, const PlayerModule& player,
   gems->x = display.contentWidth() - 140;
   gems->y = 60;
   bars_ = {life, gems};
-  openOutOfLives(*store)(view());
+  openOutOfLives (*store)(view());
 }
 
 void NoLivesScene::teardown() {
