@@ -1,9 +1,9 @@
 // "sandbox_store.json", the desktop store's open transactions, as the store reads it when the
 // game starts, handing each to the listener.
+#include "platform/services/sandbox_store.h"
 #include "fuzz_support.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "platform/services/sandbox_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& dir = hv::fuzz::scratch("sandbox_store");

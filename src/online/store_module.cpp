@@ -54,16 +54,17 @@ const GemPack* StoreModule::packCovering(int need) const {
 
 void StoreModule::purchaseItem(const std::string& productId, std::function<void()> onPurchase) {
   context_.indicator.show();
-  send_ = context_.timers.after(kSendDelayMs, [this, productId, onPurchase = std::move(onPurchase)]() mutable {
-    guard_ = context_.timers.after(kGuardMs, [this] {
-      // The store has not answered; an answer that comes later is still handled.
-      log::line("Store: no answer within {} s", kGuardMs / 1000);
-      context_.indicator.hide();
-      sorry();
-    });
-    onPurchase_ = std::move(onPurchase);
-    context_.platformStore.purchase(productId);
-  });
+  send_ =
+      context_.timers.after(kSendDelayMs, [this, productId, onPurchase = std::move(onPurchase)]() mutable {
+        guard_ = context_.timers.after(kGuardMs, [this] {
+          // The store has not answered; an answer that comes later is still handled.
+          log::line("Store: no answer within {} s", kGuardMs / 1000);
+          context_.indicator.hide();
+          sorry();
+        });
+        onPurchase_ = std::move(onPurchase);
+        context_.platformStore.purchase(productId);
+      });
 }
 
 void StoreModule::onTransaction(const StoreTransaction& t) {

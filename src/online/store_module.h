@@ -55,7 +55,8 @@ class StoreModule {
   static constexpr double kSendDelayMs = 300;
   static constexpr double kGuardMs = 30000;
   static constexpr const char* kSorryTitle = "We're Sorry!";
-  static constexpr const char* kSorryText = "We can't seem to process this transaction. Please try again later.";
+  static constexpr const char* kSorryText =
+      "We can't seem to process this transaction. Please try again later.";
   static constexpr const char* kCancelledErrorType = "-1005";
 
   explicit StoreModule(StoreModuleContext context);

@@ -97,12 +97,13 @@ bool soundProductId(std::string_view id) {
 
 bool soundPrice(std::string_view price) {
   if (price.empty() || price.size() > kMaxPriceLength) return false;
-  return std::none_of(price.begin(), price.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return std::none_of(price.begin(), price.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 }  // namespace
 
-bool parseStoreProducts(const nlohmann::json& value, std::vector<std::pair<std::string, std::string>>& products,
-                        std::string& error) {
+bool parseStoreProducts(const nlohmann::json& value,
+                        std::vector<std::pair<std::string, std::string>>& products, std::string& error) {
   const std::string key = "key \"" + std::string(kStoreProductsKey) + "\"";
   if (!value.is_object()) {
     error = key + " must be an object of product ids and price texts";
@@ -121,8 +122,8 @@ bool parseStoreProducts(const nlohmann::json& value, std::vector<std::pair<std::
       return false;
     }
     if (!price.is_string() || !soundPrice(price.get_ref<const std::string&>())) {
-      error = key + ": the price of \"" + shown + "\" must be a text of 1 to " + std::to_string(kMaxPriceLength) +
-              " characters";
+      error = key + ": the price of \"" + shown + "\" must be a text of 1 to " +
+              std::to_string(kMaxPriceLength) + " characters";
       return false;
     }
     read.emplace_back(id, price.get<std::string>());
@@ -219,8 +220,8 @@ ServiceConfig loadServiceConfig(const std::optional<std::filesystem::path>& file
     if (auto products = lookup(kStoreProductsEnvironment)) {
       std::string error;
       const JsonRead parsed = products->size() > kMaxConfigValueLength
-                                  ? JsonRead{.error = "it is longer than " + std::to_string(kMaxConfigValueLength) +
-                                                      " characters"}
+                                  ? JsonRead{.error = "it is longer than " +
+                                                      std::to_string(kMaxConfigValueLength) + " characters"}
                                   : readJson(*products, 2);
       if (!parsed.value)
         error = parsed.error;
@@ -239,8 +240,7 @@ std::string describeServiceConfig(const ServiceConfig& config) {
     if (!set.empty()) set += ", ";
     set += key.name;
   }
-  if (!config.storeProducts.empty())
-    set += (set.empty() ? "" : ", ") + std::string(kStoreProductsKey);
+  if (!config.storeProducts.empty()) set += (set.empty() ? "" : ", ") + std::string(kStoreProductsKey);
   return std::string(config.isOnline() ? "online" : "offline") + "; set: " + (set.empty() ? "none" : set);
 }
 

@@ -9,9 +9,9 @@
 // has an environment variable (HARVORA_ and the key in upper case with underscores), which wins
 // over the file. One key holds an object instead: "store.products", the desktop store's products
 // (product id -> price text, {"com.example.game.pack1": "$0.99"}); its environment variable
-// HARVORA_STORE_PRODUCTS holds the same object as JSON text. A missing file is offline without a word; a broken one (not JSON, too big, too
-// deep, a value that is not a text, an unknown key) is one log line naming the file and the key,
-// and none of its values is used. Values of secret keys never reach the log.
+// HARVORA_STORE_PRODUCTS holds the same object as JSON text. A missing file is offline without a word; a
+// broken one (not JSON, too big, too deep, a value that is not a text, an unknown key) is one log line naming
+// the file and the key, and none of its values is used. Values of secret keys never reach the log.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -91,8 +91,8 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& config, std::strin
 
 // Parses the products' object (of the file, or the environment's JSON text); false with `error`
 // naming the product at fault.
-bool parseStoreProducts(const nlohmann::json& value, std::vector<std::pair<std::string, std::string>>& products,
-                        std::string& error);
+bool parseStoreProducts(const nlohmann::json& value,
+                        std::vector<std::pair<std::string, std::string>>& products, std::string& error);
 
 // The file's values (when it reads cleanly), then the environment's over them.
 ServiceConfig loadServiceConfig(const std::optional<std::filesystem::path>& file,

@@ -25,9 +25,9 @@ constexpr Range kTime{0, std::numeric_limits<std::int64_t>::max()};
 constexpr Range kGems{0, 1'000'000'000};
 constexpr Range kBoosterCount{0, 1'000'000};
 
-const std::set<std::string, std::less<>> kRecordKeys = {
-    "lives", "lifeLostAt", "usedLifeAt", "currency", "tokens", "maxLives", "lifeRespondTime", "boosters",
-    "creditedPurchases"};
+const std::set<std::string, std::less<>> kRecordKeys = {"lives",           "lifeLostAt", "usedLifeAt",
+                                                        "currency",        "tokens",     "maxLives",
+                                                        "lifeRespondTime", "boosters",   "creditedPurchases"};
 const std::set<std::string, std::less<>> kBoosterKeys = {"usedAt", "count"};
 
 std::int64_t saturated(__int128 value) {
@@ -203,9 +203,10 @@ bool PlayerModule::readCreditedPurchases(const nlohmann::json& saved) {
                               id.get_ref<const std::string&>().size() <= kMaxTransactionIdLength;
                      });
   if (!sound) {
-    log::line("{}: \"creditedPurchases\" is not a list of at most {} transaction ids ({}); none is taken as "
-              "credited",
-              filePath(), kCreditedKept, jsonExcerpt(*list, 40));
+    log::line(
+        "{}: \"creditedPurchases\" is not a list of at most {} transaction ids ({}); none is taken as "
+        "credited",
+        filePath(), kCreditedKept, jsonExcerpt(*list, 40));
     return false;
   }
   for (const auto& id : *list) creditedPurchases_.push_back(id.get<std::string>());
@@ -321,8 +322,8 @@ bool PlayerModule::useCurrency(int gems) {
 }
 
 bool PlayerModule::hasCredited(std::string_view transactionId) const {
-  return !transactionId.empty() &&
-         std::find(creditedPurchases_.begin(), creditedPurchases_.end(), transactionId) != creditedPurchases_.end();
+  return !transactionId.empty() && std::find(creditedPurchases_.begin(), creditedPurchases_.end(),
+                                             transactionId) != creditedPurchases_.end();
 }
 
 PlayerModule::Credit PlayerModule::creditPurchase(std::string_view transactionId, int gems) {

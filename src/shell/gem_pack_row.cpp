@@ -41,10 +41,13 @@ GemPackRow makeGemPackRow(const UiContext& ui, Group& parent, GemPackRowOptions 
   return row;
 }
 
-GemPackRow makeGemPackRow(const UiContext& ui, Group& parent, const GemPack& pack, std::function<void()> onBuy) {
-  auto row = makeGemPackRow(
-      ui, parent,
-      {.icon = pack.icon, .jewels = pack.jewels, .buttonText = pack.price.value_or("BUY"), .onBuy = std::move(onBuy)});
+GemPackRow makeGemPackRow(const UiContext& ui, Group& parent, const GemPack& pack,
+                          std::function<void()> onBuy) {
+  auto row = makeGemPackRow(ui, parent,
+                            {.icon = pack.icon,
+                             .jewels = pack.jewels,
+                             .buttonText = pack.price.value_or("BUY"),
+                             .onBuy = std::move(onBuy)});
   row.group->name = pack.id;
   return row;
 }

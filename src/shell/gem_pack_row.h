@@ -27,6 +27,7 @@ inline constexpr float kGemPackRowHeight = 190;
 
 GemPackRow makeGemPackRow(const UiContext& ui, Group& parent, GemPackRowOptions options);
 // A pack's row: the price on the button, or "BUY".
-GemPackRow makeGemPackRow(const UiContext& ui, Group& parent, const GemPack& pack, std::function<void()> onBuy);
+GemPackRow makeGemPackRow(const UiContext& ui, Group& parent, const GemPack& pack,
+                          std::function<void()> onBuy);
 
 }  // namespace hv

@@ -21,9 +21,12 @@ std::string LivesPopup::countdownText(std::int64_t seconds) {
 }
 
 LivesPopup::LivesPopup(const StorePopupContext& context, Kind kind)
-    : PopupWindow(context.ui, {.window = "long_window", .ribbon = "long_title"}), context_(context), kind_(kind) {}
+    : PopupWindow(context.ui, {.window = "long_window", .ribbon = "long_title"}),
+      context_(context),
+      kind_(kind) {}
 
-std::shared_ptr<PurchaseLivesPopup> PurchaseLivesPopup::create(const StorePopupContext& context, Group& parent) {
+std::shared_ptr<PurchaseLivesPopup> PurchaseLivesPopup::create(const StorePopupContext& context,
+                                                               Group& parent) {
   auto popup = make<PurchaseLivesPopup>(&parent, context);
   popup->name = "PurchaseLivesPopup";
   popup->build();
@@ -50,7 +53,8 @@ void LivesPopup::buildBody() {
     lifeCount_->name = "life_count";
   } else {
     setTitle("OUT OF LIVES");
-    auto& text = addText("Refill lives to the max to keep playing", 0, -260, 40, kMessageFont, kSubtitleColour);
+    auto& text =
+        addText("Refill lives to the max to keep playing", 0, -260, 40, kMessageFont, kSubtitleColour);
     text.name = "message";
   }
   for (const float side : {-1.f, 1.f}) {
@@ -144,7 +148,8 @@ void LivesPopup::askFriends() {
   ask_->isVisible = false;
   ask_->setEnabled(false);
   if (context_.particles && !spinner_) {
-    spinner_ = CVActivityIndicator::create(*context_.particles, ui().runtime.display().resources(), &window());
+    spinner_ =
+        CVActivityIndicator::create(*context_.particles, ui().runtime.display().resources(), &window());
     spinner_->y = ask_->y;
   }
   if (spinner_) spinner_->start();

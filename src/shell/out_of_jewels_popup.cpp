@@ -15,7 +15,9 @@ std::shared_ptr<OutOfJewelsPopup> OutOfJewelsPopup::create(const StorePopupConte
 }
 
 OutOfJewelsPopup::OutOfJewelsPopup(const StorePopupContext& context, int Need)
-    : PopupWindow(context.ui, {.window = "small_window", .ribbon = "short_title"}), context_(context), need_(Need) {}
+    : PopupWindow(context.ui, {.window = "small_window", .ribbon = "short_title"}),
+      context_(context),
+      need_(Need) {}
 
 void OutOfJewelsPopup::buildBody() {
   setTitle("OH DARN!");

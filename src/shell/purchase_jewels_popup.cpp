@@ -13,7 +13,8 @@
 
 namespace hv {
 
-std::shared_ptr<PurchaseJewelsPopup> PurchaseJewelsPopup::create(const StorePopupContext& context, Group& parent) {
+std::shared_ptr<PurchaseJewelsPopup> PurchaseJewelsPopup::create(const StorePopupContext& context,
+                                                                 Group& parent) {
   auto popup = make<PurchaseJewelsPopup>(&parent, context);
   popup->name = "PurchaseJewelsPopup";
   popup->build();
@@ -41,11 +42,11 @@ void PurchaseJewelsPopup::buildBody() {
   });
 
   if (context_.sharePromotion && context_.account.isLoggedIn() && context_.sharePromotion->isOffered()) {
-    auto row = makeGemPackRow(ui(), *list_,
-                              {.icon = "gem_facebook",
-                               .jewels = SharePromotion::kGems,
-                               .buttonText = "Share",
-                               .onBuy = [this] { share(); }});
+    auto row = makeGemPackRow(
+        ui(), *list_,
+        {.icon = "gem_facebook", .jewels = SharePromotion::kGems, .buttonText = "Share", .onBuy = [this] {
+           share();
+         }});
     row.group->name = "share";
     shareRow_ = row.group;
     shareButton_ = row.button;
@@ -108,7 +109,8 @@ void PurchaseJewelsPopup::share() {
     // The row slides away and the packs move up into its place.
     auto row = shareRow_;
     std::erase(rows_, row);
-    tween(row, {.time = 300, .ease = ease::inQuad, .alpha = 0.0f, .onComplete = [row] { row->removeSelf(); }});
+    tween(row,
+          {.time = 300, .ease = ease::inQuad, .alpha = 0.0f, .onComplete = [row] { row->removeSelf(); }});
     layoutRows(true);
   });
   auto rowStays = guard([this] { shareButton_->setEnabled(!isClosing()); });

@@ -8,7 +8,9 @@ namespace hv {
 ScreenActivityIndicator::ScreenActivityIndicator(Runtime& runtime, ParticleSystem& particles)
     : runtime_(runtime), particles_(particles) {}
 
-ScreenActivityIndicator::~ScreenActivityIndicator() { hide(); }
+ScreenActivityIndicator::~ScreenActivityIndicator() {
+  hide();
+}
 
 void ScreenActivityIndicator::show() {
   if (layer_) return;

@@ -12,12 +12,14 @@
 namespace hv {
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> kProducts = {{"g.pack1", "$0.99"}, {"g.pack2", "$4.99"}};
+const std::vector<std::pair<std::string, std::string>> kProducts = {{"g.pack1", "$0.99"},
+                                                                    {"g.pack2", "$4.99"}};
 
 class SandboxStoreTest : public ::testing::Test {
  protected:
   test::TempDir dir;
-  Files files{{.resourceDir = dir.path(), .documentsDir = dir.path() / "docs", .temporaryDir = dir.path() / "tmp"}};
+  Files files{
+      {.resourceDir = dir.path(), .documentsDir = dir.path() / "docs", .temporaryDir = dir.path() / "tmp"}};
   RecordingAlerts alerts;
   log::Capture logs;
   std::vector<StoreTransaction> heard;
@@ -29,7 +31,8 @@ class SandboxStoreTest : public ::testing::Test {
 TEST_F(SandboxStoreTest, LoadsThePricesOfTheProductsItSells) {
   SandboxStore store({.products = kProducts});
   std::vector<StoreProduct> answer;
-  store.loadProducts({"g.pack2", "g.pack9", "g.pack1"}, [&](std::vector<StoreProduct> p) { answer = std::move(p); });
+  store.loadProducts({"g.pack2", "g.pack9", "g.pack1"},
+                     [&](std::vector<StoreProduct> p) { answer = std::move(p); });
   ASSERT_EQ(answer.size(), 2u);
   EXPECT_EQ(answer[0].productIdentifier, "g.pack2");
   EXPECT_EQ(answer[0].localizedPrice, "$4.99");
@@ -105,7 +108,8 @@ TEST_F(SandboxStoreTest, APurchasedTransactionStaysOpenUntilFinishedAcrossRuns) 
 }
 
 TEST_F(SandboxStoreTest, ABrokenFileOfOpenTransactionsIsSetAsideAndNothingIsHandedOver) {
-  for (const std::string text : {R"({"open": "lots"})", R"({"open": [{"identifier": 7}]})", "[1, 2]", "{\"open\": ["}) {
+  for (const std::string text :
+       {R"({"open": "lots"})", R"({"open": [{"identifier": 7}]})", "[1, 2]", "{\"open\": ["}) {
     heard.clear();
     logs.clear();
     test::writeText(dir.path() / "docs" / std::string(SandboxStore::fileName), text);

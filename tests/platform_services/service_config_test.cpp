@@ -211,7 +211,8 @@ TEST_F(StoreProductsConfigTest, TheProductsObjectIsReadInItsOrderFromTheFileOrTh
 
 TEST_F(StoreProductsConfigTest, ABrokenProductsObjectIsOneLineNamingTheProductAndNothingIsUsed) {
   std::string many = "{";
-  for (std::size_t i = 0; i <= kMaxStoreProducts; ++i) many += (i ? ", " : "") + fmt::format("\"p{}\": \"$1\"", i);
+  for (std::size_t i = 0; i <= kMaxStoreProducts; ++i)
+    many += (i ? ", " : "") + fmt::format("\"p{}\": \"$1\"", i);
   many += "}";
   struct Case {
     std::string products;
@@ -239,10 +240,11 @@ TEST_F(StoreProductsConfigTest, ABrokenProductsObjectIsOneLineNamingTheProductAn
   }
 
   logs.clear();
-  const ServiceConfig config = loadServiceConfig(std::nullopt, [](std::string_view name) -> std::optional<std::string> {
-    if (name == kStoreProductsEnvironment) return "{\"a.pack1\": 1}";
-    return std::nullopt;
-  });
+  const ServiceConfig config =
+      loadServiceConfig(std::nullopt, [](std::string_view name) -> std::optional<std::string> {
+        if (name == kStoreProductsEnvironment) return "{\"a.pack1\": 1}";
+        return std::nullopt;
+      });
   EXPECT_TRUE(config.storeProducts.empty());
   ASSERT_EQ(logs.lines().size(), 1u);
   EXPECT_NE(logs.lines()[0].find("HARVORA_STORE_PRODUCTS"), std::string::npos) << logs.lines()[0];

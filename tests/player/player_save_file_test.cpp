@@ -243,7 +243,8 @@ TEST_F(PlayerSaveFileTest, APurchaseIsCreditedOnceWithItsTransactionNotedInTheSa
     EXPECT_EQ(readPlayerFile()["creditedPurchases"], (nlohmann::json{"t-1"}));
     EXPECT_EQ(player->creditPurchase("t-1", 22), PlayerModule::Credit::alreadyCredited);
     EXPECT_EQ(player->currency(), 42);
-    for (int i = 0; i < int(PlayerModule::kCreditedKept); ++i) player->creditPurchase("u-" + std::to_string(i), 1);
+    for (int i = 0; i < int(PlayerModule::kCreditedKept); ++i)
+      player->creditPurchase("u-" + std::to_string(i), 1);
   }
   auto player = start();
   EXPECT_EQ(player->currency(), 142);

@@ -23,17 +23,18 @@ class ExtraMovesTest : public test::StoreTest {
   void openLevel(int gems) {
     startGame(gems);
     storeContext.emplace(popupContext());
-    popups.emplace(PopupContext{.ui = {rt, [this](std::string_view id, float) { sounds.emplace_back(id); }},
-                                .catalogue = catalogue,
-                                .files = &game->files,
-                                .player = &player(),
-                                .gotoLevelSelect = [](const LevelSelectParams&) {},
-                                .logEvent =
-                                    [this](std::string_view event, const nlohmann::json& fields) {
-                                      events.push_back(std::string(event) + " " + fields.dump());
-                                    },
-                                .updateUser = [this](const nlohmann::json& fields) { account.updateUser(fields); },
-                                .openOutOfJewels = openOutOfJewels(*storeContext)});
+    popups.emplace(
+        PopupContext{.ui = {rt, [this](std::string_view id, float) { sounds.emplace_back(id); }},
+                     .catalogue = catalogue,
+                     .files = &game->files,
+                     .player = &player(),
+                     .gotoLevelSelect = [](const LevelSelectParams&) {},
+                     .logEvent =
+                         [this](std::string_view event, const nlohmann::json& fields) {
+                           events.push_back(std::string(event) + " " + fields.dump());
+                         },
+                     .updateUser = [this](const nlohmann::json& fields) { account.updateUser(fields); },
+                     .openOutOfJewels = openOutOfJewels(*storeContext)});
     context.emplace(GameContext{.runtime = rt,
                                 .catalogue = catalogue,
                                 .random = random,
@@ -61,9 +62,8 @@ class ExtraMovesTest : public test::StoreTest {
   GameState& state() { return scene().state; }
   void untilPlaying() {
     for (int i = 0; i < 3000; ++i) {
-      if (rt.scenes().current() &&
-          (state().levelEnd != LevelEnd::None ||
-           (state().sceneState == SceneState::Playing && state().chain.empty())))
+      if (rt.scenes().current() && (state().levelEnd != LevelEnd::None ||
+                                    (state().sceneState == SceneState::Playing && state().chain.empty())))
         return;
       rt.advanceFrames(1);
     }

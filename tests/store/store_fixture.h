@@ -62,8 +62,11 @@ class StoreTest : public ::testing::Test {
     std::optional<KilledBeforeFinish> killed;
     std::optional<StoreModule> store;
 
-    GameRun(StoreTest& t, const std::vector<std::pair<std::string, std::string>>& products, bool killBeforeFinish)
-        : files({.resourceDir = t.dir.path(), .documentsDir = t.dir.path() / "docs", .temporaryDir = t.dir.path() / "tmp"}),
+    GameRun(StoreTest& t, const std::vector<std::pair<std::string, std::string>>& products,
+            bool killBeforeFinish)
+        : files({.resourceDir = t.dir.path(),
+                 .documentsDir = t.dir.path() / "docs",
+                 .temporaryDir = t.dir.path() / "tmp"}),
           player(files, t.clock),
           sandbox({.products = products, .files = &files}) {
       player.init();
@@ -76,9 +79,10 @@ class StoreTest : public ::testing::Test {
           .alerts = t.alerts,
           .indicator = t.indicator,
           .playSound = [&t](std::string_view id, float) { t.sounds.emplace_back(id); },
-          .logEvent = [&t](std::string_view event, const nlohmann::json& fields) {
-            t.events.push_back(std::string(event) + " " + fields.dump());
-          },
+          .logEvent =
+              [&t](std::string_view event, const nlohmann::json& fields) {
+                t.events.push_back(std::string(event) + " " + fields.dump());
+              },
           .packageIdentifier = "com.example.harvora"});
     }
   };
@@ -103,7 +107,9 @@ class StoreTest : public ::testing::Test {
                  const std::vector<std::pair<std::string, std::string>>& products = kSandboxProducts) {
     game.reset();
     if (gems) {
-      Files files({.resourceDir = dir.path(), .documentsDir = dir.path() / "docs", .temporaryDir = dir.path() / "tmp"});
+      Files files({.resourceDir = dir.path(),
+                   .documentsDir = dir.path() / "docs",
+                   .temporaryDir = dir.path() / "tmp"});
       PlayerModule player(files, clock);
       player.init();
       player.setCurrency(*gems);
@@ -140,9 +146,10 @@ class StoreTest : public ::testing::Test {
             .store = store(),
             .player = player(),
             .account = account,
-            .logEvent = [this](std::string_view event, const nlohmann::json& fields) {
-              events.push_back(std::string(event) + " " + fields.dump());
-            },
+            .logEvent =
+                [this](std::string_view event, const nlohmann::json& fields) {
+                  events.push_back(std::string(event) + " " + fields.dump());
+                },
             .indicator = &indicator};
   }
   // Taps the centre of the named object.

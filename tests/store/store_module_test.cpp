@@ -53,6 +53,9 @@ TEST_F(StoreTest, EachPackIsCreditedOnceSavedAndRecordedAndThenFinished) {
                                                      std::to_string(gems) + " gems!"});
     EXPECT_TRUE(sandbox().openTransactions().empty());
     EXPECT_EQ(sandbox().finished().size(), 1u);
+    EXPECT_EQ(events, (std::vector<std::string>{"InAppPurchasing {\"verified\":false}",
+                                                "InAppPurchasing {\"verified\":true}"}));
+    events.clear();
   }
   EXPECT_EQ(savedGems(), 540);
 }
@@ -72,8 +75,8 @@ TEST_F(StoreTest, ThePurchaseWaitsBehindTheIndicatorThenTheGuardSaysSorryAndALat
   EXPECT_TRUE(indicator.isShowing());
   rt.advance(400);
   EXPECT_FALSE(indicator.isShowing());
-  EXPECT_EQ(alertTexts(), std::vector<std::string>{std::string(StoreModule::kSorryTitle) + ": " +
-                                                   StoreModule::kSorryText});
+  EXPECT_EQ(alertTexts(),
+            std::vector<std::string>{std::string(StoreModule::kSorryTitle) + ": " + StoreModule::kSorryText});
 
   sandbox().approve(0);
   EXPECT_EQ(player().currency(), 120);
@@ -101,15 +104,18 @@ TEST_F(StoreTest, ACancelOrFailureChangesNothingAndSaysAtMostOneThing) {
       {"cancelled by the player", [](SandboxStore& s) { s.cancel(0); }, {}},
       {"cancelled state",
        [](SandboxStore& s) {
-         s.deliver({.state = "cancelled", .productIdentifier = s.requests()[0].productId,
+         s.deliver({.state = "cancelled",
+                    .productIdentifier = s.requests()[0].productId,
                     .identifier = s.requests()[0].identifier});
        },
        {}},
-      {"failed", [](SandboxStore& s) { s.fail(0, "Your card was declined."); },
+      {"failed",
+       [](SandboxStore& s) { s.fail(0, "Your card was declined."); },
        {"Transaction failed: Your card was declined."}},
       {"another state",
        [](SandboxStore& s) {
-         s.deliver({.state = "deferred", .productIdentifier = s.requests()[0].productId,
+         s.deliver({.state = "deferred",
+                    .productIdentifier = s.requests()[0].productId,
                     .identifier = s.requests()[0].identifier});
        },
        {std::string(StoreModule::kSorryTitle) + ": " + StoreModule::kSorryText}},
@@ -208,12 +214,34 @@ TEST_F(StoreTest, AKillBetweenTheStoresAnswerAndTheCreditCreditsAtTheNextStart) 
   EXPECT_EQ(player().currency(), 25);
 }
 
+TEST_F(StoreTest, GemsThatCouldNotBeSavedLeaveTheTransactionOpenUntilARunSavesThem) {
+  startGame(3);
+  game.reset();
+  // The player record cannot be written: a folder stands where its file would be.
+  const auto record = dir.path() / "docs" / std::string(PlayerModule::fileName);
+  std::filesystem::remove(record);
+  std::filesystem::create_directories(record);
+  startGame();
+  purchase(1);
+  sandbox().approve(0);
+  EXPECT_EQ(player().currency(), 42) << "the player sees the gems";
+  EXPECT_EQ(sandbox().openTransactions().size(), 1u) << "but the store keeps the purchase";
+  EXPECT_TRUE(logs.contains("not saved yet; it stays open"));
+
+  game.reset();
+  std::filesystem::remove(record);
+  startGame();
+  EXPECT_EQ(player().currency(), 42);
+  EXPECT_EQ(savedGems(), 42);
+  EXPECT_TRUE(sandbox().openTransactions().empty());
+}
+
 TEST_F(StoreTest, ThePackOfferedCoversTheShortfall) {
   struct Case {
     int need, gems;
     std::optional<std::string> title;
-  } cases[] = {{32, 5, "Gem Pack 2"}, {17, 0, "Gem Pack 1"}, {15, 14, "Gem Pack 1"}, {27, 5, "Gem Pack 1"},
-               {531, 0, std::nullopt}, {540, 10, "Gem Pack 4"}};
+  } cases[] = {{32, 5, "Gem Pack 2"}, {17, 0, "Gem Pack 1"},  {15, 14, "Gem Pack 1"},
+               {27, 5, "Gem Pack 1"}, {531, 0, std::nullopt}, {540, 10, "Gem Pack 4"}};
   startGame();
   for (const auto& c : cases) {
     player().setCurrency(c.gems);

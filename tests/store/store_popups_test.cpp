@@ -59,7 +59,8 @@ TEST_F(StorePopupsTest, BuyGemsListsEveryPackWithItsPriceOrBuy) {
       lastY = row->y;
       EXPECT_EQ(text("amount", row), "+" + std::to_string(store().items()[std::size_t(n - 1)].jewels));
       EXPECT_EQ(text("word", row), "Gems");
-      EXPECT_EQ(button("buy", row)->label->text(), priced ? test::kSandboxProducts[std::size_t(n - 1)].second : "BUY");
+      EXPECT_EQ(button("buy", row)->label->text(),
+                priced ? test::kSandboxProducts[std::size_t(n - 1)].second : "BUY");
     }
     EXPECT_EQ(rt.find("share"), nullptr) << "no promotion without the account's word";
     popup->removeSelf();
@@ -151,6 +152,14 @@ TEST_F(StorePopupsTest, WithTheShareRowTheListScrollsWithinItsBounds) {
   EXPECT_FLOAT_EQ(popup->list().y, bottom) << "no further than the last row";
   popup->scrollBy(5000);
   EXPECT_FLOAT_EQ(popup->list().y, 0);
+
+  // A finger dragged up over a row moves the list with it.
+  rt.advance(1100);
+  const Bounds icon = group(packId(2))->findByName("icon")->contentBounds();
+  const float x = (icon.xMin + icon.xMax) / 2, y = (icon.yMin + icon.yMax) / 2;
+  rt.drag({{x, y}, {x, y - 60}, {x, y - 120}});
+  EXPECT_LT(popup->list().y, 0);
+  EXPECT_TRUE(sandbox().requests().empty()) << "a drag buys nothing";
 }
 
 TEST_F(StorePopupsTest, OhDarnOffersThePackThatCoversTheNeedAndClosesWhenItIsBought) {
@@ -195,7 +204,8 @@ TEST_F(LivesPopupsTest, SeventeenGemsRefillTheLivesAndSixteenOpenOhDarn) {
     int gems;
   } cases[] = {{false, 17}, {true, 17}, {false, 16}, {true, 16}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.outOfLives ? "OUT OF LIVES" : "REFILL LIVES") + " with " + std::to_string(c.gems));
+    SCOPED_TRACE(std::string(c.outOfLives ? "OUT OF LIVES" : "REFILL LIVES") + " with " +
+                 std::to_string(c.gems));
     events.clear();
     sounds.clear();
     account.updates.clear();

@@ -56,13 +56,15 @@ void SandboxStore::load() {
 void SandboxStore::save() const {
   if (!options_.files) return;
   nlohmann::json open = nlohmann::json::array();
-  for (const auto& t : open_) open.push_back({{"identifier", t.identifier}, {"productIdentifier", t.productIdentifier}});
+  for (const auto& t : open_)
+    open.push_back({{"identifier", t.identifier}, {"productIdentifier", t.productIdentifier}});
   options_.files->save(fileName, {{"open", open}});
 }
 
 void SandboxStore::start(Listener listener) {
   listener_ = std::move(listener);
-  if (listener_ && !open_.empty()) log::line("Store: {} transaction(s) of an earlier run still open", open_.size());
+  if (listener_ && !open_.empty())
+    log::line("Store: {} transaction(s) of an earlier run still open", open_.size());
   // The listener may finish them as they come: it works on a copy.
   const auto left = open_;
   for (const auto& t : left) {
@@ -85,7 +87,9 @@ void SandboxStore::loadProducts(const std::vector<std::string>& ids, ProductsLoa
   if (done) done(std::move(products));
 }
 
-std::string SandboxStore::newIdentifier() { return fmt::format("sandbox-{}-{}", run_, next_++); }
+std::string SandboxStore::newIdentifier() {
+  return fmt::format("sandbox-{}-{}", run_, next_++);
+}
 
 void SandboxStore::purchase(const std::string& productId) {
   const std::string identifier = newIdentifier();
@@ -102,16 +106,17 @@ void SandboxStore::purchase(const std::string& productId) {
   requests_.push_back({productId, identifier});
   if (!options_.alerts) return;
   const std::size_t request = requests_.size() - 1;
-  options_.alerts->show({.title = std::string(kAlertTitle),
-                         .message = fmt::format("Buy \"{}\" for {}?\nThis is the sandbox store: no money is charged.",
-                                                productId, *price),
-                         .buttons = {"Cancel", "Buy"},
-                         .onChoice = [this, request](int button) {
-                           if (button == 1)
-                             approve(request);
-                           else
-                             cancel(request);
-                         }});
+  options_.alerts->show(
+      {.title = std::string(kAlertTitle),
+       .message = fmt::format("Buy \"{}\" for {}?\nThis is the sandbox store: no money is charged.",
+                              productId, *price),
+       .buttons = {"Cancel", "Buy"},
+       .onChoice = [this, request](int button) {
+         if (button == 1)
+           approve(request);
+         else
+           cancel(request);
+       }});
 }
 
 bool SandboxStore::approve(std::size_t request) {
@@ -146,8 +151,9 @@ bool SandboxStore::fail(std::size_t request, std::string message, std::string er
 
 void SandboxStore::deliver(const StoreTransaction& transaction) {
   if (transaction.state == "purchased") {
-    const bool known = std::any_of(open_.begin(), open_.end(),
-                                   [&](const StoreTransaction& t) { return t.identifier == transaction.identifier; });
+    const bool known = std::any_of(open_.begin(), open_.end(), [&](const StoreTransaction& t) {
+      return t.identifier == transaction.identifier;
+    });
     if (!known && open_.size() < kMaxOpenTransactions) {
       open_.push_back(transaction);
       save();

@@ -31,7 +31,7 @@ class SandboxStore final : public InAppStore {
 
   struct Options {
     std::vector<std::pair<std::string, std::string>> products;  // id -> price text
-    Alerts* alerts = nullptr;     // where the player confirms; none: the test answers
+    Alerts* alerts = nullptr;      // where the player confirms; none: the test answers
     const Files* files = nullptr;  // keeps the open transactions; none: they live in memory only
   };
 
