@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
-#include "platform/log.h"
 #include "platform/display/text.h"
+#include "platform/log.h"
 #include "platform/services/sandbox_store.h"
 #include "support/temp_dir.h"
 
@@ -35,7 +35,9 @@ class AppStoreTest : public ::testing::Test {
   void run(int frames) {
     for (int i = 0; i < frames; ++i) app->runtime().frame();
   }
-  nlohmann::json readJson(std::string_view name) { return nlohmann::json::parse(test::readText(docs.path() / name)); }
+  nlohmann::json readJson(std::string_view name) {
+    return nlohmann::json::parse(test::readText(docs.path() / name));
+  }
   std::string alertTitle() {
     auto* title = dynamic_cast<Text*>(app->runtime().stage().findByName("alert_title"));
     return title ? title->text() : "";
@@ -57,8 +59,9 @@ class AppStoreTest : public ::testing::Test {
 
 TEST_F(AppStoreTest, APurchaseLeftOpenByTheLastRunIsCreditedOnceAsTheGameStarts) {
   test::writeText(docs.path() / "player_data.json", R"({"currency": 4})");
-  test::writeText(docs.path() / std::string(SandboxStore::fileName),
-                  R"({"open": [{"identifier": "sandbox-1", "productIdentifier": "com.example.harvora.pack2"}]})");
+  test::writeText(
+      docs.path() / std::string(SandboxStore::fileName),
+      R"({"open": [{"identifier": "sandbox-1", "productIdentifier": "com.example.harvora.pack2"}]})");
   start();
   EXPECT_EQ(app->player().currency(), 124);
   EXPECT_EQ(readJson("player_data.json")["currency"], 124);
