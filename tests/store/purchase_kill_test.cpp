@@ -157,6 +157,7 @@ TEST(PurchaseKillTest, EveryPackSoldIsCreditedOnceWhereverTheGameIsKilled) {
     if (::testing::Test::HasFailure()) return;
   }
   // The kills did land between purchases that were made, or the test would prove nothing.
+  ::testing::Test::RecordProperty("packsSold", sold);
   EXPECT_GT(sold, 0);
 }
 
