@@ -16,6 +16,7 @@
 #include "platform/sdl/base_path.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "platform/services/sandbox_store.h"
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
@@ -23,6 +24,7 @@
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
 #include "shell/splash_screen.h"
+#include "shell/store_hooks.h"
 #include "ui/sprite_sheets.h"
 
 namespace hv {
@@ -134,6 +136,31 @@ AppContext::AppContext(AppOptions options)
   soundEffects_ = std::make_unique<SoundEffects>(*audio_, [this] { return settings_->sounds; });
   // The list of effects played this frame is emptied as each frame starts, before its touches.
   soundFrameStart_ = runtime_->addFrameStartListener([this] { soundEffects_->newFrame(); });
+  // The gem store: the sandbox on the desktop, selling what the configuration lists. Purchases
+  // left open by an earlier run are credited as it starts, after the player record is loaded.
+  auto playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); };
+  activityIndicator_ = std::make_unique<ScreenActivityIndicator>(*runtime_, *particles_);
+  platformStore_ =
+      options_.store
+          ? options_.store
+          : std::make_shared<SandboxStore>(SandboxStore::Options{
+                .products = options_.services.storeProducts, .alerts = alerts_.get(), .files = files_.get()});
+  store_ = std::make_unique<StoreModule>(
+      StoreModuleContext{.timers = runtime_->timers(),
+                         .platformStore = *platformStore_,
+                         .player = *player_,
+                         .account = *account_,
+                         .alerts = *alerts_,
+                         .indicator = *activityIndicator_,
+                         .playSound = playSound,
+                         .packageIdentifier = options_.services.packageIdentifier});
+  store_->init();
+  storePopups_ = std::make_unique<StorePopupContext>(StorePopupContext{.ui = {*runtime_, playSound},
+                                                                       .store = *store_,
+                                                                       .player = *player_,
+                                                                       .account = *account_,
+                                                                       .indicator = activityIndicator_.get(),
+                                                                       .particles = particles_.get()});
   // The menu popups' outside world: the player's switches, the music and the addresses of the
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
@@ -162,7 +189,8 @@ AppContext::AppContext(AppOptions options)
             askForRating();
           },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
-      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
+      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
+      .openOutOfJewels = openOutOfJewels(*storePopups_)});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
@@ -200,6 +228,9 @@ AppContext::~AppContext() {
   ratePrompt_.cancel();
   popups_.reset();
   menus_.reset();
+  storePopups_.reset();
+  store_.reset();
+  activityIndicator_.reset();
   playerFrameListener_.cancel();
   runtime_->scenes().clear();
   particles_.reset();
@@ -258,7 +289,7 @@ void AppContext::start() {
     return std::make_shared<NoLivesScene>(
         UiContext{*runtime_,
                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
-        *player_, [this](int level) { openLevel(level); }, params);
+        *player_, [this](int level) { openLevel(level); }, params, storePopups_.get());
   });
   runtime_->scenes().registerScene("SplashScreen", [this](const SceneParams& params) {
     return std::make_shared<SplashScreen>(

@@ -14,6 +14,7 @@
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
+#include "online/store_module.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/device_clock.h"
@@ -33,6 +34,8 @@
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
 #include "shell/menu_popup_context.h"
+#include "shell/store_popup_context.h"
+#include "ui/screen_activity_indicator.h"
 #include "ui/sound_effects.h"
 
 namespace hv {
@@ -66,6 +69,11 @@ class AppContext {
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
   DeviceClock& deviceClock() { return *deviceClock_; }
+  StoreModule& store() { return *store_; }
+  InAppStore& platformStore() { return *platformStore_; }
+  ActivityIndicator& activityIndicator() { return *activityIndicator_; }
+  // What the store's popups need; their hooks (shell/store_hooks.h) take it.
+  const StorePopupContext& storePopups() const { return *storePopups_; }
 
   // Registers the scenes and shows the first one: the level or demo asked for on the command
   // line at once; else the launch picture, and after kLaunchMs the splash screen.
@@ -127,6 +135,10 @@ class AppContext {
   std::unique_ptr<Random> random_;
   std::unique_ptr<SoundEffects> soundEffects_;
   ScopedListener soundFrameStart_;
+  std::unique_ptr<ScreenActivityIndicator> activityIndicator_;
+  std::shared_ptr<InAppStore> platformStore_;
+  std::unique_ptr<StoreModule> store_;  // after the platform's store: it goes first
+  std::unique_ptr<StorePopupContext> storePopups_;
   std::unique_ptr<MenuPopupContext> menus_;
   ScopedTimer ratePrompt_;
   ScopedTimer launch_;

@@ -9,6 +9,7 @@
 #include "online/account.h"
 #include "platform/config.h"
 #include "platform/device_clock.h"
+#include "platform/services/in_app_store.h"
 
 namespace hv {
 
@@ -32,6 +33,8 @@ struct AppOptions {
   std::shared_ptr<DeviceClock> deviceClock;
   // The notification the application was launched from, when it was; its custom data.
   std::optional<nlohmann::json> launchNotification;
+  // The platform's in-app store; none: the sandbox store with the configuration's products.
+  std::shared_ptr<InAppStore> store;
 };
 
 }  // namespace hv

@@ -6,6 +6,9 @@
 
 #include "platform/runtime.h"
 #include "player/player_module.h"
+#include "shell/life_bar.h"
+#include "shell/status_bar.h"
+#include "shell/store_hooks.h"
 
 namespace hv {
 namespace {
@@ -74,7 +77,8 @@ void NextLifePopup::refresh() {
 }
 
 NoLivesScene::NoLivesScene(const UiContext& ui, const PlayerModule& player,
-                           std::function<void(int level)> openLevel, const SceneParams& params) {
+                           std::function<void(int level)> openLevel, const SceneParams& params,
+                           const StorePopupContext* store) {
   Display& display = ui.runtime.display();
   auto background = display.imageFile(&view(), "graphics/levelselect_area_1.png");
   background->name = "background";
@@ -87,6 +91,20 @@ NoLivesScene::NoLivesScene(const UiContext& ui, const PlayerModule& player,
   popup_ = NextLifePopup::create(ui, view(), player, [openLevel, level] {
     if (openLevel) openLevel(level);
   });
+  if (!store) return;
+  auto life = LifeBar::create(ui, store->player, &view(), openPurchaseLives(*store));
+  life->x = 140;
+  life->y = 60;
+  auto gems = JewelBar::create(ui, store->player, &view(), {.openPopup = openPurchaseJewels(*store)});
+  gems->x = display.contentWidth() - 140;
+  gems->y = 60;
+  bars_ = {life, gems};
+  openOutOfLives (*store)(view());
+}
+
+void NoLivesScene::teardown() {
+  for (const auto& bar : bars_) bar->destroy();
+  bars_.clear();
 }
 
 }  // namespace hv

@@ -1,9 +1,11 @@
 #pragma once
 // Where a way into a level leads when the player has no life left: the map's picture behind a
-// popup that tells when the next life comes, and "Play!" once it has come. It stands in until the
-// map and the store's out-of-lives popup exist.
+// popup that tells when the next life comes, and "Play!" once it has come. With the store, the
+// life and gem bars stand at the top and "OUT OF LIVES" opens over the popup, so lives can be
+// refilled for gems. It stands in until the map exists.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/scene/scene.h"
 #include "ui/popup_window.h"
@@ -11,6 +13,8 @@
 namespace hv {
 
 class PlayerModule;
+class StatusBar;
+struct StorePopupContext;
 
 // "NO LIVES LEFT": the time to the next life, refreshed as it runs; "Play!" is enabled while the
 // player has a life. The popup has no way out but playing: there is no map to go back to yet.
@@ -36,12 +40,14 @@ class NoLivesScene : public Scene {
  public:
   // `openLevel` is the app's way into a level, which checks for a life again.
   NoLivesScene(const UiContext& ui, const PlayerModule& player, std::function<void(int level)> openLevel,
-               const SceneParams& params);
+               const SceneParams& params, const StorePopupContext* store = nullptr);
+  void teardown() override;
 
   NextLifePopup& popup() { return *popup_; }
 
  private:
   std::shared_ptr<NextLifePopup> popup_;
+  std::vector<std::shared_ptr<StatusBar>> bars_;
 };
 
 }  // namespace hv

@@ -69,13 +69,18 @@ void OutOfMovesPopup::buy() {
   PlayerModule* player = context_.player;
   const int gems = player ? player->currency() : 0;
   if (gems < kPrice) {
-    // The store's gem offer comes later; until then the player learns what is missing.
+    // The gem offer opens over this popup, which waits below it with its countdown running, so
+    // the player can buy the moves once the gems are in.
+    if (context_.openOutOfJewels && parent()) {
+      context_.openOutOfJewels(*parent(), kPrice);
+      return;
+    }
     const int missing = kPrice - gems;
     note_->setText(fmt::format("You need {} more gem{}", missing, missing == 1 ? "" : "s"));
     return;
   }
   if (context_.logEvent) context_.logEvent("Boosters", {{"name", "Extra Moves"}});
-  player->useCurrency(kPrice);
+  if (!player->useCurrency(kPrice)) return;
   if (ui().playSound) ui().playSound("gem", 1.0f);
   if (context_.updateUser) context_.updateUser({{"currency", player->currency()}});
   countdownTimer_.cancel();

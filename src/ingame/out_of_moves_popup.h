@@ -1,7 +1,7 @@
 #pragma once
 // The popup of a level whose moves ran out: five more moves for 15 gems, a countdown that urges a
-// choice, and the close button to decline (the level is lost). Until the store can sell gems, a
-// player short of them is told how many are missing.
+// choice, and the close button to decline (the level is lost). A player short of gems gets the
+// store's offer ("OH DARN!") over it.
 #include <memory>
 
 #include "game/level_popups.h"

@@ -33,6 +33,9 @@ struct PopupContext {
   std::function<void(const nlohmann::json& fields)> updateUser;
   // Opens the settings popup in the given group; empty leaves the pause menu's settings greyed.
   std::function<void(Group& parent)> openSettings;
+  // Opens "OH DARN!" in the given group for a price of `need` gems the player cannot pay; empty:
+  // the popup says how many gems are missing.
+  std::function<void(Group& parent, int need)> openOutOfJewels;
 };
 
 // The score as analytics hears it: rounded to the nearest thousand.

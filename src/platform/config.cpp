@@ -1,5 +1,6 @@
 #include "platform/config.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -28,6 +29,7 @@ const std::vector<ServiceConfigKey>& serviceConfigKeys() {
       {"supportAddress", "HARVORA_SUPPORT_ADDRESS", &ServiceConfig::supportAddress, false},
       {"websiteUrl", "HARVORA_WEBSITE_URL", &ServiceConfig::websiteUrl, false},
       {"facebookPageUrl", "HARVORA_FACEBOOK_PAGE_URL", &ServiceConfig::facebookPageUrl, false},
+      {"packageIdentifier", "HARVORA_PACKAGE_IDENTIFIER", &ServiceConfig::packageIdentifier, false},
   };
   return keys;
 }
@@ -84,6 +86,52 @@ EnvironmentLookup environmentLookup() {
   };
 }
 
+namespace {
+bool soundProductId(std::string_view id) {
+  if (id.empty() || id.size() > kMaxProductIdLength) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+  });
+}
+
+bool soundPrice(std::string_view price) {
+  if (price.empty() || price.size() > kMaxPriceLength) return false;
+  return std::none_of(price.begin(), price.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+}  // namespace
+
+bool parseStoreProducts(const nlohmann::json& value,
+                        std::vector<std::pair<std::string, std::string>>& products, std::string& error) {
+  const std::string key = "key \"" + std::string(kStoreProductsKey) + "\"";
+  if (!value.is_object()) {
+    error = key + " must be an object of product ids and price texts";
+    return false;
+  }
+  if (value.size() > kMaxStoreProducts) {
+    error = key + " holds more than " + std::to_string(kMaxStoreProducts) + " products";
+    return false;
+  }
+  std::vector<std::pair<std::string, std::string>> read;
+  for (const auto& [id, price] : value.items()) {
+    const std::string shown = id.size() > 64 ? id.substr(0, 64) + "..." : id;
+    if (!soundProductId(id)) {
+      error = key + ": product id \"" + shown + "\" must be 1 to " + std::to_string(kMaxProductIdLength) +
+              " letters, digits, '.', '_' or '-'";
+      return false;
+    }
+    if (!price.is_string() || !soundPrice(price.get_ref<const std::string&>())) {
+      error = key + ": the price of \"" + shown + "\" must be a text of 1 to " +
+              std::to_string(kMaxPriceLength) + " characters";
+      return false;
+    }
+    read.emplace_back(id, price.get<std::string>());
+  }
+  products = std::move(read);
+  return true;
+}
+
 bool parseServiceConfig(std::string_view text, ServiceConfig& config, std::string& error) {
   if (text.size() > kMaxConfigBytes) {
     error = "the file is larger than " + std::to_string(kMaxConfigBytes / 1024) + " KiB";
@@ -106,6 +154,10 @@ bool parseServiceConfig(std::string_view text, ServiceConfig& config, std::strin
     const ServiceConfigKey* known = nullptr;
     for (const auto& k : serviceConfigKeys()) {
       if (k.name == key) known = &k;
+    }
+    if (key == kStoreProductsKey) {
+      if (!parseStoreProducts(value, read.storeProducts, error)) return false;
+      continue;
     }
     // The key's name only: a misplaced value could be a secret.
     const std::string shown = key.size() > 64 ? key.substr(0, 64) + "..." : key;
@@ -165,6 +217,18 @@ ServiceConfig loadServiceConfig(const std::optional<std::filesystem::path>& file
       }
       config.*(key.field) = std::move(*value);
     }
+    if (auto products = lookup(kStoreProductsEnvironment)) {
+      std::string error;
+      const JsonRead parsed = products->size() > kMaxConfigValueLength
+                                  ? JsonRead{.error = "it is longer than " +
+                                                      std::to_string(kMaxConfigValueLength) + " characters"}
+                                  : readJson(*products, 2);
+      if (!parsed.value)
+        error = parsed.error;
+      else
+        parseStoreProducts(*parsed.value, config.storeProducts, error);
+      if (!error.empty()) log::line("Config: {} is not used: {}", kStoreProductsEnvironment, error);
+    }
   }
   return config;
 }
@@ -176,6 +240,7 @@ std::string describeServiceConfig(const ServiceConfig& config) {
     if (!set.empty()) set += ", ";
     set += key.name;
   }
+  if (!config.storeProducts.empty()) set += (set.empty() ? "" : ", ") + std::string(kStoreProductsKey);
   return std::string(config.isOnline() ? "online" : "offline") + "; set: " + (set.empty() ? "none" : set);
 }
 

@@ -7,9 +7,11 @@
 //
 // The file is one JSON object of texts, keyed by the names in serviceConfigKeys(); each key also
 // has an environment variable (HARVORA_ and the key in upper case with underscores), which wins
-// over the file. A missing file is offline without a word; a broken one (not JSON, too big, too
-// deep, a value that is not a text, an unknown key) is one log line naming the file and the key,
-// and none of its values is used. Values of secret keys never reach the log.
+// over the file. One key holds an object instead: "store.products", the desktop store's products
+// (product id -> price text, {"com.example.game.pack1": "$0.99"}); its environment variable
+// HARVORA_STORE_PRODUCTS holds the same object as JSON text. A missing file is offline without a word; a
+// broken one (not JSON, too big, too deep, a value that is not a text, an unknown key) is one log line naming
+// the file and the key, and none of its values is used. Values of secret keys never reach the log.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -17,7 +19,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace hv {
 
@@ -39,6 +44,9 @@ struct ServiceConfig {
   std::string supportAddress;        // where feedback mail goes
   std::string websiteUrl;            // the maker's web site
   std::string facebookPageUrl;       // the game's page
+  std::string packageIdentifier;     // the application's id in the stores, e.g. com.example.game
+  // The desktop store's products and their prices, in the file's order; none: no store.
+  std::vector<std::pair<std::string, std::string>> storeProducts;
 
   // The backend can be reached only with its address and application id.
   bool isOnline() const { return !backendUrl.empty() && !backendApplicationId.empty(); }
@@ -55,7 +63,12 @@ const std::vector<ServiceConfigKey>& serviceConfigKeys();
 
 inline constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 inline constexpr std::size_t kMaxConfigValueLength = 2048;
-inline constexpr int kMaxConfigDepth = 2;  // one object of texts
+inline constexpr int kMaxConfigDepth = 3;  // one object of texts, and the products' object
+inline constexpr std::string_view kStoreProductsKey = "store.products";
+inline constexpr std::string_view kStoreProductsEnvironment = "HARVORA_STORE_PRODUCTS";
+inline constexpr std::size_t kMaxStoreProducts = 16;
+inline constexpr std::size_t kMaxProductIdLength = 128;  // letters, digits, '.', '_' and '-'
+inline constexpr std::size_t kMaxPriceLength = 32;
 
 // Where the config file is: `option` (from --config) when given, else
 // $XDG_CONFIG_HOME/harvora/config.json when that is absolute, else $HOME/.config/harvora/config.json;
@@ -75,6 +88,11 @@ EnvironmentLookup environmentLookup();
 // Parses the file's text into `config`; false (leaving `config` as it was) with `error` naming the
 // key at fault.
 bool parseServiceConfig(std::string_view text, ServiceConfig& config, std::string& error);
+
+// Parses the products' object (of the file, or the environment's JSON text); false with `error`
+// naming the product at fault.
+bool parseStoreProducts(const nlohmann::json& value,
+                        std::vector<std::pair<std::string, std::string>>& products, std::string& error);
 
 // The file's values (when it reads cleanly), then the environment's over them.
 ServiceConfig loadServiceConfig(const std::optional<std::filesystem::path>& file,

@@ -25,8 +25,9 @@ constexpr Range kTime{0, std::numeric_limits<std::int64_t>::max()};
 constexpr Range kGems{0, 1'000'000'000};
 constexpr Range kBoosterCount{0, 1'000'000};
 
-const std::set<std::string, std::less<>> kRecordKeys = {
-    "lives", "lifeLostAt", "usedLifeAt", "currency", "tokens", "maxLives", "lifeRespondTime", "boosters"};
+const std::set<std::string, std::less<>> kRecordKeys = {"lives",           "lifeLostAt", "usedLifeAt",
+                                                        "currency",        "tokens",     "maxLives",
+                                                        "lifeRespondTime", "boosters",   "creditedPurchases"};
 const std::set<std::string, std::less<>> kBoosterKeys = {"usedAt", "count"};
 
 std::int64_t saturated(__int128 value) {
@@ -90,6 +91,7 @@ void PlayerModule::init() {
     // Boosters come before the first regeneration, whose save would otherwise write them as
     // none and lose them if the game ended before the next change.
     sound = readBoosters(saved) && sound;
+    sound = readCreditedPurchases(saved) && sound;
     const bool movedTimes = takeFutureTimesAsNow();
     if (!sound && !loaded.unreadable) {
       if (auto aside = files_.keepAside(fileName))
@@ -192,6 +194,25 @@ bool PlayerModule::readBoosters(const nlohmann::json& saved) {
   return sound;
 }
 
+bool PlayerModule::readCreditedPurchases(const nlohmann::json& saved) {
+  auto list = saved.find("creditedPurchases");
+  if (list == saved.end()) return true;
+  const bool sound = list->is_array() && list->size() <= kCreditedKept &&
+                     std::all_of(list->begin(), list->end(), [](const nlohmann::json& id) {
+                       return id.is_string() && !id.get_ref<const std::string&>().empty() &&
+                              id.get_ref<const std::string&>().size() <= kMaxTransactionIdLength;
+                     });
+  if (!sound) {
+    log::line(
+        "{}: \"creditedPurchases\" is not a list of at most {} transaction ids ({}); none is taken as "
+        "credited",
+        filePath(), kCreditedKept, jsonExcerpt(*list, 40));
+    return false;
+  }
+  for (const auto& id : *list) creditedPurchases_.push_back(id.get<std::string>());
+  return true;
+}
+
 nlohmann::json PlayerModule::toJson() const {
   // What the game does not know goes back as it came; the record's own keys are written over it.
   nlohmann::json record = extra_.is_object() ? extra_ : nlohmann::json::object();
@@ -211,6 +232,7 @@ nlohmann::json PlayerModule::toJson() const {
   }
   for (const nlohmann::json& more : moreBoosters_) list.push_back(more);
   record["boosters"] = std::move(list);
+  if (!creditedPurchases_.empty()) record["creditedPurchases"] = creditedPurchases_;
   return record;
 }
 
@@ -291,9 +313,29 @@ void PlayerModule::addCurrency(int gems) {
   save();
 }
 
-void PlayerModule::useCurrency(int gems) {
+bool PlayerModule::useCurrency(int gems) {
+  if (gems > currency_) {
+    log::line("Spending {} gems refused: the player has {}", gems, currency_);
+    return false;
+  }
   currency_ -= gems;
   save();
+  return true;
+}
+
+bool PlayerModule::hasCredited(std::string_view transactionId) const {
+  return !transactionId.empty() && std::find(creditedPurchases_.begin(), creditedPurchases_.end(),
+                                             transactionId) != creditedPurchases_.end();
+}
+
+PlayerModule::Credit PlayerModule::creditPurchase(std::string_view transactionId, int gems) {
+  if (hasCredited(transactionId)) return Credit::alreadyCredited;
+  currency_ += gems;
+  if (!transactionId.empty() && transactionId.size() <= kMaxTransactionIdLength) {
+    creditedPurchases_.emplace_back(transactionId);
+    if (creditedPurchases_.size() > kCreditedKept) creditedPurchases_.erase(creditedPurchases_.begin());
+  }
+  return save() ? Credit::credited : Credit::notSaved;
 }
 
 void PlayerModule::useTokens(int count) {

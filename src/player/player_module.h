@@ -51,7 +51,18 @@ class PlayerModule {
   std::int64_t timeUntilMaxLives() const;
 
   void addCurrency(int gems);
-  void useCurrency(int gems);
+  // Spends gems the player has: short of them, nothing is spent or saved and the answer is false,
+  // so the balance never goes below 0.
+  bool useCurrency(int gems);
+
+  // A purchase of the store: the gems and the store's id of the transaction are written in one
+  // save, so a transaction handed over again (answered twice, or again at a start after the game
+  // was killed before it was finished) is credited once. An empty id is credited unnoted.
+  enum class Credit { credited, alreadyCredited, notSaved };
+  Credit creditPurchase(std::string_view transactionId, int gems);
+  bool hasCredited(std::string_view transactionId) const;
+  static constexpr std::size_t kCreditedKept = 100;  // the latest ids noted
+  static constexpr std::size_t kMaxTransactionIdLength = 128;
   void useTokens(int count);
   void increaseMaxLives();
   void decreaseRechargeTime(std::int64_t seconds);
@@ -88,6 +99,7 @@ class PlayerModule {
   // Copies what is sound from a parsed save file; returns false if anything was not.
   bool readFields(const nlohmann::json& saved);
   bool readBoosters(const nlohmann::json& saved);
+  bool readCreditedPurchases(const nlohmann::json& saved);
   // A saved time after now (the device clock went back) is taken as now; true when one was.
   bool takeFutureTimesAsNow();
   Booster* findBooster(std::string_view name);
@@ -109,6 +121,7 @@ class PlayerModule {
   nlohmann::json extra_ = nlohmann::json::object();
   std::array<nlohmann::json, boosterKinds> boosterExtra_{};
   std::vector<nlohmann::json> moreBoosters_;
+  std::vector<std::string> creditedPurchases_;  // oldest first
 };
 
 }  // namespace hv

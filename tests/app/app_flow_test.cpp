@@ -202,6 +202,10 @@ TEST_F(AppFlowTest, PlayOpensTheLevelOnlyOnceALifeHasCome) {
   start();
   ASSERT_NE(noLives(), nullptr);
   run(90);
+  // "OUT OF LIVES" stands over the wait; the player closes it to wait for the life.
+  tap("OutOfLivesPopup", "close");
+  run(60);
+  ASSERT_EQ(app->runtime().stage().findByName("OutOfLivesPopup"), nullptr);
   tap("NextLifePopup", "play");
   run(10);
   ASSERT_NE(noLives(), nullptr) << "played without a life";
@@ -213,6 +217,27 @@ TEST_F(AppFlowTest, PlayOpensTheLevelOnlyOnceALifeHasCome) {
   run(10);
   EXPECT_EQ(levelShown(), 2);
   EXPECT_EQ(app->player().lives(), 1);  // entering a level spends nothing
+}
+
+TEST_F(AppFlowTest, WithoutLivesTheBarsStandAndOutOfLivesRefillsThemForSeventeenGems) {
+  writeScores({800});
+  test::writeText(docs.path() / "player_data.json",
+                  nlohmann::json{{"lives", 0}, {"lifeLostAt", nowSeconds() - 100}, {"currency", 17}}.dump());
+  start();
+  ASSERT_NE(noLives(), nullptr);
+  Stage& stage = app->runtime().stage();
+  EXPECT_NE(stage.findByName("LifeBar"), nullptr);
+  EXPECT_NE(stage.findByName("JewelBar"), nullptr);
+  ASSERT_NE(stage.findByName("OutOfLivesPopup"), nullptr);
+  run(70);
+  tap("OutOfLivesPopup", "refill");
+  run(60);
+  EXPECT_EQ(app->player().lives(), app->player().maxLives());
+  EXPECT_EQ(app->player().currency(), 0);
+  EXPECT_EQ(stage.findByName("OutOfLivesPopup"), nullptr);
+  tap("NextLifePopup", "play");
+  run(10);
+  EXPECT_EQ(levelShown(), 2);
 }
 
 }  // namespace

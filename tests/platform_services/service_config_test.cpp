@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -174,6 +176,78 @@ TEST(ServiceConfig, NothingIsSetByDefault) {
   const ServiceConfig config;
   for (const auto& key : serviceConfigKeys()) EXPECT_TRUE((config.*(key.field)).empty()) << key.name;
   EXPECT_FALSE(config.isOnline());
+}
+
+}  // namespace
+}  // namespace hv
+
+namespace hv {
+namespace {
+
+class StoreProductsConfigTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::filesystem::path file = dir.path() / "config.json";
+  log::Capture logs;
+};
+
+TEST_F(StoreProductsConfigTest, TheProductsObjectIsReadInItsOrderFromTheFileOrTheEnvironment) {
+  test::writeText(file, R"({"packageIdentifier": "com.example.harvora",
+    "store.products": {"com.example.harvora.pack2": "$4.99", "com.example.harvora.pack1": "0,99 €"}})");
+  ServiceConfig config = loadServiceConfig(file, [](std::string_view) { return std::nullopt; });
+  EXPECT_EQ(config.packageIdentifier, "com.example.harvora");
+  using Products = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(config.storeProducts,
+            (Products{{"com.example.harvora.pack1", "0,99 €"}, {"com.example.harvora.pack2", "$4.99"}}));
+  EXPECT_NE(describeServiceConfig(config).find("store.products"), std::string::npos);
+  EXPECT_TRUE(logs.lines().empty());
+
+  config = loadServiceConfig(std::nullopt, [](std::string_view name) -> std::optional<std::string> {
+    if (name == kStoreProductsEnvironment) return R"({"a.pack1": "$1"})";
+    return std::nullopt;
+  });
+  EXPECT_EQ(config.storeProducts, (Products{{"a.pack1", "$1"}}));
+}
+
+TEST_F(StoreProductsConfigTest, ABrokenProductsObjectIsOneLineNamingTheProductAndNothingIsUsed) {
+  std::string many = "{";
+  for (std::size_t i = 0; i <= kMaxStoreProducts; ++i)
+    many += (i ? ", " : "") + fmt::format("\"p{}\": \"$1\"", i);
+  many += "}";
+  struct Case {
+    std::string products;
+    std::string named;
+  } cases[] = {
+      {R"("$0.99")", "must be an object"},
+      {R"({"pack 1": "$0.99"})", "product id \"pack 1\""},
+      {R"({"": "$0.99"})", "product id \"\""},
+      {R"({"a.pack1": 0.99})", "the price of \"a.pack1\""},
+      {R"({"a.pack1": ""})", "the price of \"a.pack1\""},
+      {R"({"a.pack1": "$0.99\n"})", "the price of \"a.pack1\""},
+      {"{\"a.pack1\": \"" + std::string(kMaxPriceLength + 1, '9') + "\"}", "the price of \"a.pack1\""},
+      {"{\"" + std::string(kMaxProductIdLength + 1, 'p') + "\": \"$1\"}", "product id"},
+      {many, "more than 16 products"},
+      {R"({"a.pack1": {"price": "$1"}})", "config.json"},
+  };
+  for (const auto& c : cases) {
+    logs.clear();
+    test::writeText(file, R"({"websiteUrl": "https://example.org", "store.products": )" + c.products + "}");
+    const ServiceConfig config = loadServiceConfig(file, [](std::string_view) { return std::nullopt; });
+    EXPECT_TRUE(config.storeProducts.empty()) << c.products;
+    EXPECT_TRUE(config.websiteUrl.empty()) << c.products;
+    ASSERT_EQ(logs.lines().size(), 1u) << c.products;
+    EXPECT_NE(logs.lines()[0].find(c.named), std::string::npos) << logs.lines()[0];
+  }
+
+  logs.clear();
+  const ServiceConfig config =
+      loadServiceConfig(std::nullopt, [](std::string_view name) -> std::optional<std::string> {
+        if (name == kStoreProductsEnvironment) return "{\"a.pack1\": 1}";
+        return std::nullopt;
+      });
+  EXPECT_TRUE(config.storeProducts.empty());
+  ASSERT_EQ(logs.lines().size(), 1u);
+  EXPECT_NE(logs.lines()[0].find("HARVORA_STORE_PRODUCTS"), std::string::npos) << logs.lines()[0];
 }
 
 }  // namespace

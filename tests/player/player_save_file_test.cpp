@@ -142,6 +142,13 @@ TEST_F(PlayerSaveFileTest, FieldOfTheWrongTypeKeepsItsDefaultAndTheRestLoads) {
       {"stake", {{"usedLifeAt", "yes"}, {"currency", 99}}, "\"usedLifeAt\" is not a whole number", 5, 99, 0},
       {"period", {{"lifeRespondTime", json::object()}, {"lives", 1}}, "\"lifeRespondTime\"", 1, 20, 0},
       {"too large", {{"tokens", 1e30}, {"currency", 99}}, "\"tokens\" is not a whole number", 5, 99, 0},
+      {"negative gems", {{"currency", -3}, {"lives", 2}}, "\"currency\" is -3, outside 0", 2, 20, 0},
+      {"credited purchases",
+       {{"currency", 99}, {"creditedPurchases", {"t-1", 7}}},
+       "\"creditedPurchases\" is not a list of at most 100 transaction ids",
+       5,
+       99,
+       0},
       {"booster entry",
        {{"currency", 99}, {"boosters", {7, fourBlasters}}},
        "\"boosters\"[0] is not an object",
@@ -207,15 +214,18 @@ TEST_F(PlayerSaveFileTest, FailedSaveIsReportedAndTheRecordInMemoryStays) {
   EXPECT_TRUE(logs.contains("Cannot save"));
 }
 
-TEST_F(PlayerSaveFileTest, BoostersAreAddressedByNameAndTheBalanceIsNotChecked) {
+TEST_F(PlayerSaveFileTest, BoostersAreAddressedByNameAndGemsNeverGoBelowZero) {
   auto player = start();
   player->addBooster("Bomb");
   player->addBooster("Bomb");
   player->removeBooster("Blaster");
   EXPECT_EQ(player->boosters()[0].count, 2);
   EXPECT_EQ(player->boosters()[1].count, -1);
-  player->useCurrency(25);
-  EXPECT_EQ(player->currency(), -5);
+  EXPECT_FALSE(player->useCurrency(25));
+  EXPECT_EQ(player->currency(), 20);
+  EXPECT_TRUE(player->useCurrency(20));
+  EXPECT_EQ(player->currency(), 0);
+  EXPECT_EQ(readPlayerFile()["currency"], 0);
 
   std::filesystem::remove(playerFile());
   player->addBooster("Umbrella");  // no such booster: nothing changes, but the record is saved
@@ -223,6 +233,25 @@ TEST_F(PlayerSaveFileTest, BoostersAreAddressedByNameAndTheBalanceIsNotChecked) 
 
   EXPECT_EQ(player->getBoosterDescription("Basket"), "Collect all Rororos of one type!");
   EXPECT_EQ(player->getBoosterDescription("Umbrella"), std::nullopt);
+}
+
+TEST_F(PlayerSaveFileTest, APurchaseIsCreditedOnceWithItsTransactionNotedInTheSameSave) {
+  {
+    auto player = start();
+    EXPECT_EQ(player->creditPurchase("t-1", 22), PlayerModule::Credit::credited);
+    EXPECT_EQ(readPlayerFile()["currency"], 42);
+    EXPECT_EQ(readPlayerFile()["creditedPurchases"], (nlohmann::json{"t-1"}));
+    EXPECT_EQ(player->creditPurchase("t-1", 22), PlayerModule::Credit::alreadyCredited);
+    EXPECT_EQ(player->currency(), 42);
+    for (int i = 0; i < int(PlayerModule::kCreditedKept); ++i)
+      player->creditPurchase("u-" + std::to_string(i), 1);
+  }
+  auto player = start();
+  EXPECT_EQ(player->currency(), 142);
+  EXPECT_TRUE(player->hasCredited("u-99"));
+  EXPECT_FALSE(player->hasCredited("t-1")) << "only the latest are kept";
+  EXPECT_EQ(readPlayerFile()["creditedPurchases"].size(), PlayerModule::kCreditedKept);
+  EXPECT_TRUE(logs.lines().empty());
 }
 
 TEST_F(PlayerSaveFileTest, BuiltInBoosters) {
