@@ -13,6 +13,7 @@
 #include "game/game_scene.h"
 #include "platform/log.h"
 #include "player/score_table.h"
+#include "support/tap.h"
 #include "support/temp_dir.h"
 
 namespace hv {
@@ -64,15 +65,7 @@ class AppFlowTest : public ::testing::Test {
     ASSERT_NE(group, nullptr) << popup;
     DisplayObject* object = group->findByName(name);
     ASSERT_NE(object, nullptr) << name;
-    const Bounds b = object->contentBounds();
-    for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
-      TouchEvent e;
-      e.phase = phase;
-      e.x = e.xStart = (b.xMin + b.xMax) / 2;
-      e.y = e.yStart = (b.yMin + b.yMax) / 2;
-      app->runtime().queueTouch(e);
-      run(1);
-    }
+    test::tapMiddle(app->runtime(), *object);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/display/text.h"
 #include "platform/log.h"
 #include "platform/services/sandbox_store.h"
+#include "support/tap.h"
 #include "support/temp_dir.h"
 
 namespace hv {
@@ -45,15 +46,7 @@ class AppStoreTest : public ::testing::Test {
   void press(const std::string& button) {
     DisplayObject* object = app->runtime().stage().findByName(button);
     ASSERT_NE(object, nullptr) << button;
-    const Bounds b = object->contentBounds();
-    for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Ended}) {
-      TouchEvent e;
-      e.phase = phase;
-      e.x = e.xStart = (b.xMin + b.xMax) / 2;
-      e.y = e.yStart = (b.yMin + b.yMax) / 2;
-      app->runtime().queueTouch(e);
-      run(1);
-    }
+    test::tapMiddle(app->runtime(), *object);
   }
 };
 
