@@ -335,6 +335,7 @@ void BoosterPlay::say(const std::string& text) {
   auto& display = scene_.display;
   auto message = display.text(scene_.layers.hud.get(), {.text = text, .font = kMessageFont, .fontSize = 40});
   message->name = "boosterMessage";
+  message->tag = "boosterMessage";
   message->color = kBrown;
   message->x = display.centerX();
   message->y = display.centerY() + 380;
