@@ -157,7 +157,12 @@ AppContext::AppContext(AppOptions options)
             askForRating();
           },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
-      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
+      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
+      // The buy-booster popup: "OH DARN!" and the gift request come with the store and the friends.
+      .isLoggedIn = [this] { return account_->isLoggedIn(); },
+      .loginToFacebook = [this](std::function<void()> success,
+                                std::function<void()> failure) { account_->LoginToFacebook(success, failure); },
+      .particles = particles_.get()});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
