@@ -160,8 +160,10 @@ AppContext::AppContext(AppOptions options)
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
       // The buy-booster popup: "OH DARN!" and the gift request come with the store and the friends.
       .isLoggedIn = [this] { return account_->isLoggedIn(); },
-      .loginToFacebook = [this](std::function<void()> success,
-                                std::function<void()> failure) { account_->LoginToFacebook(success, failure); },
+      .loginToFacebook =
+          [this](std::function<void()> success, std::function<void()> failure) {
+            account_->LoginToFacebook(std::move(success), std::move(failure));
+          },
       .particles = particles_.get()});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
