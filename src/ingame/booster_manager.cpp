@@ -197,10 +197,16 @@ void BoosterManager::pulse(const std::weak_ptr<BoosterTab>& weak, bool up) {
   auto tab = weak.lock();
   if (!tab || !tab->background) return;
   std::weak_ptr<Sprite> background = tab->background;
+  std::weak_ptr<BoosterManager> bar = std::static_pointer_cast<BoosterManager>(shared_from_this());
   const float from = up ? 0.f : kPulseExposure, to = up ? kPulseExposure : 0.f;
   tab->pulse = context_.ui.runtime.tweens().value(
       from, to,
-      {.time = kPulseMs, .ease = ease::outBack, .onComplete = [this, weak, up] { pulse(weak, !up); }},
+      {.time = kPulseMs,
+       .ease = ease::outBack,
+       .onComplete =
+           [bar, weak, up] {
+             if (auto b = bar.lock()) b->pulse(weak, !up);
+           }},
       [background](float v) {
         if (auto b = background.lock()) b->fillEffect = {.kind = FillEffect::Kind::Exposure, .exposure = v};
       },
