@@ -85,7 +85,7 @@ std::vector<BoardBooster> heldBoosters(GameScene& scene) {
 // when the booster was applied.
 bool applyBooster(HeadlessRuntime& rt, GameScene& scene, const BoosterChoice& choice) {
   BoosterTab* tab = scene.boosterBar->getBoosterByName(boardBoosterName(choice.booster));
-  const Point icon = tab->localToContent({0, -23});
+  const Point icon = tab->touchPoint();
   rt.tap(icon.x, icon.y);
   if (scene.state.sceneState != SceneState::Booster) return false;
   const Point at =

@@ -1,5 +1,7 @@
 #include "ingame/booster_manager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/log.h"
@@ -13,13 +15,17 @@ namespace {
 
 constexpr const char* kTitleFont = "GrilledCheeseBTNToasted";
 constexpr float kCountSize = 28;
-// Within a tab (its centre at 0, 0): the round window of the tab art, where the icon stands, and
+// Below the background's top edge: the round window of the tab art, where the icon stands, and
 // the corner that holds the count or the add image.
-constexpr float kIconY = -23;
+constexpr float kIconDrop = 62;
+constexpr float kCountDrop = 101;
+constexpr float kCountX = 30;
+constexpr float kCountFromBottom = 16;  // the count keeps this far above the screen's edge
 constexpr float kIconScale = 0.5f;
 constexpr float kLockScale = 0.45f;
-constexpr float kCountX = 30, kCountY = 16;
 constexpr float kAddScale = 0.6f;
+// The bottom bar's top edge lies this far above the board's lowest row; a tab keeps below it.
+constexpr float kBoardGap = 12;
 
 }  // namespace
 
@@ -64,6 +70,7 @@ void BoosterManager::init(const std::vector<BoosterRecord>& records, int level, 
     // The n tabs stand at the centres of n equal slots across the screen.
     tab->x = display.centerX() - float(n + 1) / 2 * slotWidth_ + float(i + 1) * slotWidth_;
     tab->y = yPos + 0.7f * (display.contentHeight() - yPos);
+    layOut(*tab, display.contentHeight());
     boosters_.push_back(tab);
   }
   log::line("Booster Manager Initialized");
@@ -83,28 +90,23 @@ std::shared_ptr<BoosterTab> BoosterManager::makeTab(const BoosterRecord& record,
   tab->background->xScale = kTabScaleX;
   tab->background->yScale = kTabScaleY;
   tab->background->anchorY = 0;
-  tab->background->y = -kBottomBarHeight / 2;
   if (locked) {
     tab->background->setFrame(BoosterTab::kLocked);
     tab->lock = display.image(tab.get(), "lock");
     tab->lock->xScale = tab->lock->yScale = kLockScale;
-    tab->lock->y = kIconY;
     tab->isEnabled = false;
     return tab;
   }
   tab->icon = display.image(tab.get(), "icon-" + record.name);
   tab->icon->xScale = tab->icon->yScale = kIconScale;
-  tab->icon->y = kIconY;
   if (record.count) {
     tab->count_label = display.text(tab.get(), {.text = "", .font = kTitleFont, .fontSize = kCountSize});
     tab->count_label->name = "count_label";
     tab->count_label->x = kCountX;
-    tab->count_label->y = kCountY;
     tab->add_icon = display.image(tab.get(), "add_booster_btn");
     tab->add_icon->name = "add_icon";
     tab->add_icon->xScale = tab->add_icon->yScale = kAddScale;
     tab->add_icon->x = kCountX;
-    tab->add_icon->y = kCountY - 6;
     tab->showCount();
   } else {
     tab->background->setFrame(BoosterTab::kBoughtOnUse);
@@ -115,6 +117,25 @@ std::shared_ptr<BoosterTab> BoosterManager::makeTab(const BoosterRecord& record,
     if (auto bar = weak.lock()) bar->selectedBooster(name);
   });
   return tab;
+}
+
+void BoosterManager::layOut(BoosterTab& tab, float screenHeight) const {
+  // The tab rises from the screen's bottom edge, its top half the bottom bar's height above its
+  // centre; on a short screen (1024 high) that would cover the board's lowest row, so it keeps below.
+  const float top = std::max(-kBottomBarHeight / 2, yPos_ + kBoardGap - tab.y);
+  const float shown = screenHeight - tab.y - top;
+  tab.background->y = top;
+  const float iconY = top + std::min(kIconDrop, shown / 2);
+  if (tab.lock) tab.lock->y = iconY;
+  if (tab.icon) tab.icon->y = iconY;
+  const float countY = std::min(top + kCountDrop, screenHeight - kCountFromBottom - tab.y);
+  if (tab.count_label) tab.count_label->y = countY;
+  if (tab.add_icon) tab.add_icon->y = countY - 6;
+}
+
+Point BoosterTab::touchPoint() const {
+  const DisplayObject* face = icon ? static_cast<const DisplayObject*>(icon.get()) : lock.get();
+  return face ? face->localToContent({0, 0}) : localToContent({0, 0});
 }
 
 BoosterTab* BoosterManager::getBoosterByName(std::string_view name) {

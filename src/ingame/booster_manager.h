@@ -61,6 +61,8 @@ class BoosterTab : public Group {
   ScopedTween pulse;
 
   int frame() const { return background ? background->frame() : 0; }
+  // Where a finger taps the tab: its icon (or padlock), in content space.
+  Point touchPoint() const;
   // The label and the add image as the count says, and the frame to match.
   void showCount();
 };
@@ -107,6 +109,7 @@ class BoosterManager : public Group {
 
  private:
   std::shared_ptr<BoosterTab> makeTab(const BoosterRecord& record, bool locked);
+  void layOut(BoosterTab& tab, float screenHeight) const;
   void setEnabled(BoosterTab& tab, bool enabled);
   void pulse(const std::weak_ptr<BoosterTab>& tab, bool up);
 

@@ -33,7 +33,7 @@ class BoosterSceneTest : public PowerupSceneTest {
   BoosterTab& tab(const std::string& name) { return *bar().getBoosterByName(name); }
   // A tap on the tab's icon, as a finger would.
   void tapTab(const std::string& name) {
-    const Point at = tab(name).localToContent({0, -23});
+    const Point at = tab(name).touchPoint();
     rt.tap(at.x, at.y);
   }
   // Where the piece of a cell shows on the screen.

@@ -42,7 +42,7 @@ class BoosterBarTest : public PopupTest {
     return bar;
   }
   void tapTab(BoosterManager& bar, const std::string& name) {
-    const Point at = bar.getBoosterByName(name)->localToContent({0, -23});
+    const Point at = bar.getBoosterByName(name)->touchPoint();
     rt.tap(at.x, at.y);
   }
   BuyBoosterPopup* popup() { return dynamic_cast<BuyBoosterPopup*>(rt.find("BuyBoosterPopup")); }
