@@ -171,6 +171,27 @@ TEST_F(BoardBoosters, TheWheelbarrowCutsEveryWebAndNoWebSpreadsAfter) {
   EXPECT_EQ(dynamic_cast<Rock*>(scene().pieceAt(3, 3))->health, 3);  // rocks are left alone
 }
 
+TEST_F(BoardBoosters, NoWebSpreadsAfterABoosterButOneDoesAfterTheNextMove) {
+  auto level = boosterLevel({});
+  fixKinds(level, 1, "1231231");
+  fixKinds(level, 2, "2312312");
+  fixKinds(level, 3, "3123123");
+  level.map = {mapCell(8, 6, {"web"})};
+  openWith(std::move(level), "Bomb");
+  const auto webs = [&] {
+    int n = 0;
+    board().forEachCell([&](BoardCell& cell) { n += cell.object && cell.object->type == PieceType::Web; });
+    return n;
+  };
+  useOn("Bomb", 1, 1);
+  EXPECT_EQ(webs(), 1);
+  // A move that clears no web lets it spread.
+  drawChain({{1, 4}, {2, 3}, {3, 2}});
+  lift();
+  untilPlaying();
+  EXPECT_EQ(webs(), 2);
+}
+
 TEST_F(BoardBoosters, AWheelbarrowWithNothingToSmashStaysInStock) {
   openWith(boosterLevel(kRows), "Wheelbarrow");
   tapTab("Wheelbarrow");
@@ -183,7 +204,9 @@ TEST_F(BoardBoosters, AWheelbarrowWithNothingToSmashStaysInStock) {
 
 TEST_F(BoardBoosters, ATouchOnTheBottomBarGivesTheTurnBack) {
   openWith(boosterLevel(kRows), "Bomb");
+  ASSERT_TRUE(scene().hints->isArmed());
   tapTab("Bomb");
+  EXPECT_FALSE(scene().hints->isArmed()) << "no hint while a booster is out";
   EXPECT_FALSE(HeadlessRuntime::isShown(bar()));
   ASSERT_NE(scene().boosters->infoPanel(), nullptr);
   touchCell(5, 4);

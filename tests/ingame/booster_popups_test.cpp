@@ -290,3 +290,24 @@ TEST_F(BoosterBarTest, ANameNoTabHasIsLoggedAndDoesNothing) {
 
 }  // namespace
 }  // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+TEST_F(BoosterBarTest, OnAShortScreenTheTabsKeepBelowTheBoardAndShowTheirCount) {
+  HeadlessRuntime ipad{{768, 1024}, resources, metrics};
+  auto bar = BoosterManager::create({.ui = {ipad, {}}}, &ipad.stage(), 30);
+  const float yPos = 512 + 414;
+  bar->init(levelBoosters(&player), 30, {}, yPos);
+  for (const auto& tab : bar->boosters()) {
+    SCOPED_TRACE(tab->name);
+    EXPECT_GE(tab->background->localToContent({0, 0}).y, yPos + 12);  // the top edge
+    EXPECT_LE(tab->touchPoint().y, 1024 - 20);
+    if (tab->count_label) {
+      EXPECT_LE(tab->count_label->localToContent({0, 0}).y, 1024 - 16);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hv::test
