@@ -305,6 +305,20 @@ TEST_F(BoardBoosters, TheTabsFollowTheLevelAndLevelTwelveLendsABomb) {
   EXPECT_EQ(savedStock("Bomb"), 0);
 }
 
+TEST_F(BoardBoosters, EachLevelThatIntroducesABoosterLendsOne) {
+  for (auto [level, name] :
+       {std::pair{19, "Blaster"}, std::pair{24, "Basket"}, std::pair{28, "Wheelbarrow"}}) {
+    openLevel(boosterLevel(kRows, level));
+    for (const auto& t : bar().boosters()) {
+      if (!t->count) continue;
+      SCOPED_TRACE(std::to_string(level) + " " + t->name);
+      EXPECT_EQ(t->hasTemporary, t->name == name);
+      EXPECT_EQ(*t->count, t->name == name ? 1 : 0);
+    }
+    rt.scenes().clear();
+  }
+}
+
 TEST_F(BoardBoosters, DuringAChainTheBarIsOff) {
   openWith(boosterLevel(kRows), "Bomb");
   drawChain({{1, 4}, {2, 3}, {3, 2}});
