@@ -275,6 +275,27 @@ TEST_F(BoardBoosters, ABoosterThatReachesTheObjectiveWinsTheLevel) {
   EXPECT_EQ(savedStock("Bomb"), 0);
 }
 
+TEST_F(BoardBoosters, AfterABlasterWinsTheBarStaysOffThroughTheFinale) {
+  auto level = boosterLevel(kRows);
+  level.GameInfo.type = ObjectiveType::Mud;
+  level.GameInfo.amount = 2;
+  level.map = {mapCell(3, 1, {"mud"}), mapCell(3, 7, {"mud"})};
+  openWith(std::move(level), "Blaster");
+  tapTab("Blaster");
+  touchCell(3, 4);
+  liftAt(3, 4);
+  // The bar comes back when the Blaster's wait ends, by then the level is won.
+  bool offAfterTheWin = true, wonSeen = false;
+  for (int i = 0; i < 4000 && state().levelEnd == LevelEnd::None; ++i) {
+    rt.advanceFrames(1);
+    if (state().sceneState == SceneState::Won) wonSeen = true;
+    if (wonSeen && scene().boosterBar && tab("Extra Moves").isEnabled) offAfterTheWin = false;
+  }
+  EXPECT_TRUE(wonSeen);
+  EXPECT_TRUE(offAfterTheWin);
+  EXPECT_EQ(state().levelEnd, LevelEnd::Completed);
+}
+
 TEST_F(BoardBoosters, ExtraMovesAddFiveAtOnce) {
   openWith(boosterLevel(kRows), "Bomb");
   state().movesLeft = 3;
