@@ -190,7 +190,14 @@ AppContext::AppContext(AppOptions options)
           },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
-      .openOutOfJewels = openOutOfJewels(*storePopups_)});
+      .openOutOfJewels = openOutOfJewels(*storePopups_),
+      // The gift request comes with the friends.
+      .isLoggedIn = [this] { return account_->isLoggedIn(); },
+      .loginToFacebook =
+          [this](std::function<void()> success, std::function<void()> failure) {
+            account_->LoginToFacebook(std::move(success), std::move(failure));
+          },
+      .particles = particles_.get()});
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,

@@ -43,6 +43,9 @@ constexpr OptionInfo kOptions[] = {
      "its saves are its own: a temporary folder, or --data-dir naming an empty folder"},
     {"--runs", Kind::Number, "K", "Autoplay runs (default 1)"},
     {"--seed", Kind::Number, "S", "Seed of the first autoplay run; run r uses S + r (default 1)"},
+    {"--boosters", Kind::Flag, "",
+     "Autoplay with one of each booster the level offers, each used on the target that clears\n"
+     "the most of the objective"},
     {"--help", Kind::Flag, "", "Show this help (also -h)"},
 };
 
@@ -163,7 +166,8 @@ std::string commandLineHelp() {
   std::string text =
       "Harvora, a casual puzzle game\n\n"
       "Usage: harvora [options]\n"
-      "       harvora --autoplay --level N [--runs K] [--seed S] [--data-dir DIR] [--res DIR]\n\n"
+      "       harvora --autoplay --level N [--runs K] [--seed S] [--boosters] [--data-dir DIR] [--res "
+      "DIR]\n\n"
       "Options:\n";
   for (const OptionInfo& option : kOptions) {
     const std::string left =
@@ -244,7 +248,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
 
   if (app.demo && app.level) return refused("--demo and --level cannot go together");
   if (!given.has("--autoplay")) {
-    for (std::string_view option : {"--runs", "--seed"})
+    for (std::string_view option : {"--runs", "--seed", "--boosters"})
       if (given.has(option)) return refused(fmt::format("{} is for --autoplay only", option));
     if (app.headless) app.sound = false;
     return line;
@@ -261,6 +265,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   line.autoplay.level = *app.level;
   line.autoplay.runs = runs;
   line.autoplay.seed = seed;
+  line.autoplay.boosters = given.has("--boosters");
   if (!app.dataDir.empty()) line.autoplay.dataDir = app.dataDir;
   if (!app.resourceDir.empty()) line.autoplay.levelsDir = app.resourceDir / "levels";
   return line;

@@ -81,6 +81,62 @@ ChainChoice AutoplayStrategy::choose(const BoardModel& board, const Objective& o
   return choice;
 }
 
+std::optional<BoosterChoice> AutoplayStrategy::chooseBooster(const BoardModel& board,
+                                                             const Objective& objective,
+                                                             const std::vector<BoardBooster>& held) const {
+  // The marks go on a copy of the cells; the pieces are shared, and their effects cleared at the end.
+  BoardModel marks = board;
+  const Point centre{0, 0};
+  PowerupAreas areas(marks, centre, centre);
+  BoosterAreas boosters(areas, marks, centre);
+  const auto gemAbove = [&](CellPosition cell) {
+    for (int r = cell.row + 1; r <= board.windowTopRow; ++r)
+      if (const Piece* above = board.pieceAt(r, cell.column); above && above->type == PieceType::Gem)
+        return true;
+    return false;
+  };
+  std::optional<BoosterChoice> best;
+  for (BoardBooster booster : held) {
+    for (int row = board.windowBottomRow; row <= board.windowTopRow; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        if (!boosters.preview(booster, {row, column}).marked) continue;
+        BoosterChoice choice{booster, {row, column}, 0, 0};
+        for (const BoosterHit& hit : boosters.clearing(booster).hits) {
+          const BoardCell& cell = board.at(hit.cell.row, hit.cell.column);
+          const Piece& piece = *cell.object;
+          const bool weakObstacle = piece.type == PieceType::Weed || piece.type == PieceType::Web;
+          const bool goes =
+              hit.action == BoosterAction::Remove || (hit.action == BoosterAction::Hit && weakObstacle);
+          if (!goes) continue;
+          ++choice.cleared;
+          switch (objective.type) {
+            case ObjectiveType::Mud:
+              choice.value += piece.isRororo() && cell.back == CellBack::Mud;
+              break;
+            case ObjectiveType::Weed:
+              choice.value += piece.type == PieceType::Weed;
+              break;
+            case ObjectiveType::Drop:
+              choice.value += gemAbove(hit.cell);
+              break;
+            case ObjectiveType::Score:
+              choice.value += hit.points / 100;
+              break;
+            case ObjectiveType::Unlock:
+              break;
+          }
+        }
+        if (!best || choice.value > best->value ||
+            (choice.value == best->value && choice.cleared > best->cleared))
+          best = choice;
+      }
+    }
+  }
+  boosters.clear();
+  if (!best || best->value == 0) return std::nullopt;
+  return best;
+}
+
 int AutoplayStrategy::objectiveValue(const BoardModel& board, const Objective& objective,
                                      const std::vector<CellPosition>& cells) {
   int value = 0;

@@ -12,6 +12,7 @@
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
+#include "ingame/booster_manager.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/device_clock.h"
 #include "platform/files.h"
@@ -69,8 +70,45 @@ bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosi
   return scene.state.sceneState != SceneState::Playing || scene.state.levelEnd != LevelEnd::None;
 }
 
+// The board boosters the bar holds for use now.
+std::vector<BoardBooster> heldBoosters(GameScene& scene) {
+  std::vector<BoardBooster> held;
+  if (!scene.boosterBar) return held;
+  for (const auto& tab : scene.boosterBar->boosters()) {
+    const auto booster = boardBoosterNamed(tab->name);
+    if (booster && tab->isEnabled && tab->count && *tab->count > 0) held.push_back(*booster);
+  }
+  return held;
+}
+
+// Picks the booster from its tab and touches and lifts over the target, as a finger would. True
+// when the booster was applied.
+bool applyBooster(HeadlessRuntime& rt, GameScene& scene, const BoosterChoice& choice) {
+  BoosterTab* tab = scene.boosterBar->getBoosterByName(boardBoosterName(choice.booster));
+  const Point icon = tab->touchPoint();
+  rt.tap(icon.x, icon.y);
+  if (scene.state.sceneState != SceneState::Booster) return false;
+  const Point at =
+      scene.layers.pieces->localToContent(scene.cellCentre(choice.target.row, choice.target.column));
+  rt.touchDown(at.x, at.y);
+  rt.touchUp(at.x, at.y);
+  if (scene.state.sceneState != SceneState::Booster) return true;
+  // Not taken there: the booster goes back.
+  rt.tap(scene.display.centerX(), scene.display.centerY() + 430);
+  return false;
+}
+
+// One of each board booster the level offers, and no more, in the run's player record.
+void holdOneOfEach(PlayerModule& player, int level) {
+  for (const Booster& booster : player.boosters()) {
+    if (booster.levelAvailable > level) continue;
+    for (int n = booster.count; n < 1; ++n) player.addBooster(booster.name);
+    for (int n = booster.count; n > 1; --n) player.removeBooster(booster.name);
+  }
+}
+
 AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t seed, const Files& files,
-                     long long frameLimit) {
+                     long long frameLimit, bool useBoosters) {
   const auto started = std::chrono::steady_clock::now();
   LevelCatalogue catalogue = loaded;
   catalogue.levels[std::size_t(number - 1)].seed = std::int64_t(seed);
@@ -81,6 +119,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
   ManualDeviceClock clock(kDeviceClockStart);
   PlayerModule player(files, clock);
   player.init();
+  if (useBoosters) holdOneOfEach(player, number);
   GameContext context{.runtime = rt,
                       .catalogue = catalogue,
                       .random = random,
@@ -95,6 +134,8 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
   rt.scenes().gotoScene("GameScene", SceneParams().set("Level", number));
 
   AutoplayRun run{.level = number, .seed = seed, .result = "stuck"};
+  if (useBoosters) run.boostersUsed = 0;
+  bool boostersRefused = false;
   AutoplayStrategy strategy;
   while (rt.frameCount() < frameLimit) {
     auto* scene = dynamic_cast<GameScene*>(rt.scenes().current());
@@ -107,9 +148,27 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
       run.result = state.levelEnd == LevelEnd::Completed ? "won" : "lost";
       break;
     }
+    const bool mayMove = state.sceneState == SceneState::Playing && state.chain.empty();
+    if (mayMove && useBoosters && !boostersRefused) {
+      const auto held = heldBoosters(*scene);
+      if (!held.empty()) {
+        const auto pick = strategy.chooseBooster(scene->board, state.objective, held);
+        if (pick && AutoplayStrategy::worthUsing(*pick, state.movesLeft)) {
+          if (applyBooster(rt, *scene, *pick)) {
+            ++*run.boostersUsed;
+          } else {
+            // A booster the game would not take is not tried again, so the run cannot loop on it.
+            log::line("Autoplay: the {} was not taken at {},{}", boardBoosterName(pick->booster),
+                      pick->target.row, pick->target.column);
+            boostersRefused = true;
+          }
+          clock.set(kDeviceClockStart + std::int64_t(rt.now() / 1000));
+          continue;
+        }
+      }
+    }
     ChainChoice choice;
-    if (state.sceneState == SceneState::Playing && state.chain.empty())
-      choice = strategy.choose(scene->board, state.objective);
+    if (mayMove) choice = strategy.choose(scene->board, state.objective);
     if (choice.cells.empty()) {
       rt.advanceFrames(1);
     } else if (drawChain(rt, *scene, choice.cells)) {
@@ -168,6 +227,7 @@ std::string autoplayLine(const AutoplayRun& run) {
                               {"wallMs", std::round(run.wallMs * 10) / 10},
                               {"saved", run.saved}};
   if (!run.saved) line["saveError"] = run.saveError;
+  if (run.boostersUsed) line["boosters"] = *run.boostersUsed;
   return line.dump();
 }
 
@@ -214,7 +274,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
   ScoreTable::loadOrCreate(files);
 
   const std::uint64_t firstSeed = options.seed.value_or(1);
-  int won = 0, lost = 0, unsaved = 0;
+  int won = 0, lost = 0, unsaved = 0, boostersUsed = 0;
   long long frames = 0;
   double wallMs = 0, scores = 0;
   nlohmann::json stuckSeeds = nlohmann::json::array();
@@ -224,8 +284,8 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
       // The game's own lines would mix with ours on the console.
       std::optional<log::Capture> quiet;
       if (!options.showLog) quiet.emplace(true);
-      run =
-          playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files, options.frameLimit);
+      run = playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files,
+                     options.frameLimit, options.boosters);
     }
     if (files.hasUnsavedChanges()) {
       const auto& [file, reason] = *files.unsavedFiles().begin();
@@ -240,6 +300,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
     frames += run.frames;
     wallMs += run.wallMs;
     scores += run.score;
+    boostersUsed += run.boostersUsed.value_or(0);
   }
   nlohmann::ordered_json summary{
       {"summary", true},
@@ -251,6 +312,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
       {"meanScore", std::round(scores / options.runs * 10) / 10},
       {"framesPerWallSecond", wallMs > 0 ? std::round(double(frames) / (wallMs / 1000)) : 0.0},
       {"unsaved", unsaved}};
+  if (options.boosters) summary["boostersUsed"] = boostersUsed;
   out << summary.dump() << '\n' << std::flush;
   if (unsaved > 0) return 3;
   return stuckSeeds.empty() ? 0 : 1;

@@ -27,6 +27,9 @@ struct AutoplayOptions {
   std::optional<std::filesystem::path> levelsDir;  // none: the build's res/levels
   long long frameLimit = 300'000;                  // a run still going after this is "stuck"
   bool showLog = false;                            // let the game's log lines through to the console
+  // Each run holds one of every booster the level offers and uses it where it clears the most of
+  // the objective (autoplay_strategy.h); the lines then say how many were used.
+  bool boosters = false;
 };
 
 // The file that marks a folder as the autoplayer's own.
@@ -42,8 +45,9 @@ struct AutoplayRun {
   int finalePoints = 0;  // what the finale added after the win
   long long frames = 0;
   double wallMs = 0;
-  bool saved = true;      // false: a change of the player's files was not saved by the run's end
-  std::string saveError;  // then why (file: reason)
+  bool saved = true;                // false: a change of the player's files was not saved by the run's end
+  std::string saveError;            // then why (file: reason)
+  std::optional<int> boostersUsed;  // with AutoplayOptions::boosters: the boosters the run spent
 };
 
 // The run's JSON line, without a newline.

@@ -15,7 +15,7 @@ struct PieceEffect {
   std::string type;  // the particle description: "linear_powerup.json" or "area_powerup.json"
   float rotation = 0;
   float xPos = 0, yPos = 0;
-  int size = 0;  // area effects only
+  float size = 0;  // area effects only: the burst spreads 20 units wider per unit (a booster's is -1.5)
 };
 
 struct PieceTraits {

@@ -70,7 +70,7 @@ void PowerupAreas::markSquare(int radius, CellPosition centre) {
       if (board_.inWindow(r, c)) cover(board_.at(r, c), kCaughtBySquare, delay);
 }
 
-PreviewOutcome PowerupAreas::preview(const std::vector<Piece*>& chain, std::vector<Reaction> list) {
+void PowerupAreas::clear() {
   board_.forEachInWindow([&](BoardCell& cell) {
     if (cell.isHighlighted) highlight_(cell, false);
     if (Piece* piece = cell.object.get()) {
@@ -80,6 +80,36 @@ PreviewOutcome PowerupAreas::preview(const std::vector<Piece*>& chain, std::vect
   });
   queue_.clear();
   queued_.clear();
+}
+
+std::vector<std::pair<Piece*, int>> PowerupAreas::react(bool turning) {
+  std::vector<std::pair<Piece*, int>> turned;
+  // The marks below append to the queue as it is worked through.
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    const Reaction entry = queue_[i];
+    Piece& piece = *entry.piece;
+    const int type = turning ? firingType(piece.specialType(), entry.cause) : piece.specialType();
+    if (type != piece.specialType()) turned.emplace_back(&piece, type);
+    const CellPosition at{piece.row, piece.column};
+    const Point centre = centreOf(at.row, at.column);
+    if (type == kColumnSpecial) {
+      markColumns(at.column, at.column, at);
+      piece.effects = {{kLinearPowerupParticles, 90, centre.x, centre.y}};
+    } else if (type == kRowSpecial) {
+      markRows(at.row, at.row, at);
+      piece.effects = {{kLinearPowerupParticles, 0, centre.x, centre.y}};
+    } else {
+      markSquare(1, at);
+      piece.effects = {{kAreaPowerupParticles, 0, centre.x, centre.y, 1}};
+    }
+  }
+  queue_.clear();
+  queued_.clear();
+  return turned;
+}
+
+PreviewOutcome PowerupAreas::preview(const std::vector<Piece*>& chain, std::vector<Reaction> list) {
+  clear();
   for (const Reaction& entry : list) queue(entry.piece, entry.cause);
 
   PreviewOutcome outcome;
@@ -117,30 +147,10 @@ PreviewOutcome PowerupAreas::preview(const std::vector<Piece*>& chain, std::vect
     } else {
       markSquare(areas, at);
       const Point centre = centreOf(at.row, at.column);
-      last.effects.push_back({kAreaPowerupParticles, 0, centre.x, centre.y, areas});
+      last.effects.push_back({kAreaPowerupParticles, 0, centre.x, centre.y, float(areas)});
     }
   }
-  if (!outcome.gathered.empty() || !list.empty()) {
-    // The marks below append to the queue as it is worked through.
-    for (std::size_t i = 0; i < queue_.size(); ++i) {
-      const Reaction entry = queue_[i];
-      Piece& piece = *entry.piece;
-      const int type = firingType(piece.specialType(), entry.cause);
-      if (type != piece.specialType()) outcome.turned.emplace_back(&piece, type);
-      const CellPosition at{piece.row, piece.column};
-      const Point centre = centreOf(at.row, at.column);
-      if (type == kColumnSpecial) {
-        markColumns(at.column, at.column, at);
-        piece.effects = {{kLinearPowerupParticles, 90, centre.x, centre.y}};
-      } else if (type == kRowSpecial) {
-        markRows(at.row, at.row, at);
-        piece.effects = {{kLinearPowerupParticles, 0, centre.x, centre.y}};
-      } else {
-        markSquare(1, at);
-        piece.effects = {{kAreaPowerupParticles, 0, centre.x, centre.y, 1}};
-      }
-    }
-  }
+  if (!outcome.gathered.empty() || !list.empty()) outcome.turned = react();
   queue_.clear();
   queued_.clear();
   return outcome;

@@ -59,11 +59,24 @@ class PowerupAreas {
 
   // Clears the previous preview, then marks what `chain` (its specials gathered at its last piece)
   // and the listed specials will clear, with every chain reaction. Fills the pieces' effects.
+  // The boosters build their own previews from the steps below.
   PreviewOutcome preview(const std::vector<Piece*>& chain, std::vector<Reaction> list = {});
   template <std::derived_from<Piece> P>
   PreviewOutcome preview(const std::vector<P*>& chain, std::vector<Reaction> list = {}) {
     return preview(asPieces(chain), std::move(list));
   }
+
+  // Highlights or unhighlights one cell as the marks do.
+  void highlight(BoardCell& cell, bool on) { highlight_(cell, on); }
+  // Unhighlights every cell of the window, takes the pieces' effects and the specials' looks back,
+  // and forgets the queued specials.
+  void clear();
+  // Queues a special to fire (once per preview), with how it was caught.
+  void enqueue(Piece* piece, int cause) { queue(piece, cause); }
+  // Fires the queued specials in order, with those their marks catch; with `turning`, a line
+  // special caught by its own direction fires across (a booster's basket fires every line as it
+  // lies). Answers the specials that fire across, with the type they fire as.
+  std::vector<std::pair<Piece*, int>> react(bool turning = true);
 
   // The highlight rule without drawing: only a cell with a piece is highlighted, at multiplier 1;
   // unhighlighting puts the delay back to 0 and the multiplier to 1.

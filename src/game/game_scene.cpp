@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/booster_play.h"
 #include "game/chain_input.h"
 #include "game/chain_resolution.h"
 #include "game/finale.h"
@@ -9,6 +10,7 @@
 #include "game/hud.h"
 #include "game/idle_hint.h"
 #include "game/powerups.h"
+#include "ingame/booster_manager.h"
 #include "platform/log.h"
 
 namespace hv {
@@ -52,6 +54,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       hints(std::make_unique<IdleHint>(*this)),
       powerups(std::make_unique<Powerups>(*this)),
       finale(std::make_unique<Finale>(*this)),
+      boosters(std::make_unique<BoosterPlay>(*this)),
       cellViews_(std::size_t(board.levelSize() * kColumns)) {
   // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch.
   makeLayers();
@@ -78,6 +81,8 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
   hud->makeCounters();
   showMovesLeft();
   showScore();
+  // 8. The booster bar, off until play begins.
+  makeBoosterBar();
   // 5. Weed levels start from the finish line, already filled.
   if (isWeedLevel()) {
     for (auto* layer : {layers.cells.get(), layers.pieces.get(), layers.effects.get()}) layer->y -= 15;
@@ -206,6 +211,7 @@ void GameScene::teardown() {
   shakeTimer_.cancel();
   hud->teardown();
   unFocusBooster("Extra Moves");
+  boosters->teardown();
   state.chain.clear();
   state.hintPieces.clear();
   board.forEachCell([&](BoardCell& cell) {
@@ -222,6 +228,7 @@ void GameScene::teardown() {
     if (*layer) (*layer)->removeSelf();
     layer->reset();
   }
+  boosterBar.reset();
   systemListener_.cancel();
   requestListener_.cancel();
 }

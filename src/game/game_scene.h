@@ -12,7 +12,9 @@
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
 //   turn_dispatch.cpp   what comes after a settle
-//   tutorial.cpp, booster_bar.cpp  the tutorial and the booster bar (do nothing until built)
+//   tutorial.cpp        the tutorial (does nothing until built)
+//   booster_bar.cpp     the booster bar of the level and the scene's calls into it
+//   booster_play.cpp    the boosters on the board: targeting, preview, clearing
 //   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
 //   hud.cpp             the bars, pause button, counters, star meter and objective banner
 // The rules of the board (chains, falls, settling, hints, powerup areas) live in board/.
@@ -34,6 +36,8 @@
 
 namespace hv {
 
+class BoosterManager;
+class BoosterPlay;
 class ChainInput;
 class ChainResolution;
 class Finale;
@@ -71,6 +75,10 @@ class GameScene : public Scene {
   std::unique_ptr<Finale> finale;
   // HUD (hud.cpp): bars, pause button, counters, star meter, objective banner.
   std::unique_ptr<Hud> hud;
+  // The booster bar (booster_bar.cpp; none until the HUD is made) and the boosters on the board
+  // (booster_play.cpp).
+  std::shared_ptr<BoosterManager> boosterBar;
+  std::unique_ptr<BoosterPlay> boosters;
 
   int levelNumber() const { return level.number; }
   bool isWeedLevel() const { return state.objective.type == ObjectiveType::Weed; }
@@ -141,6 +149,12 @@ class GameScene : public Scene {
   virtual void boosterBarDisableAll();
   virtual void focusBooster(std::string_view name);
   virtual void unFocusBooster(std::string_view name);
+  // The bar's activate callback: "Extra Moves" adds five moves, a board booster goes out for
+  // targeting (only while the player may move).
+  virtual void useBooster(std::string_view name);
+  // A tutorial step's booster has been applied and its wait is over: the step's popup, finger and
+  // shade go (tutorial.cpp).
+  virtual void endTutorialBoosterStep();
   // The pieces of the map objects other than Rororos (rocks, webs, weeds, keys, cans, plants) and the
   // drop gem (obstacle_pieces.cpp); none for the objects the board makes itself.
   virtual std::shared_ptr<BoardPiece> newMapPiece(const MapObject& object);
@@ -150,6 +164,7 @@ class GameScene : public Scene {
 
  private:
   void makeLayers();
+  void makeBoosterBar();
   void buildBoard();
   void makeCell(int row, int column);
   void placeMapPiece(BoardCell& cell, std::shared_ptr<BoardPiece> piece);

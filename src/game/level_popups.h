@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/display/group.h"
 
@@ -44,9 +45,20 @@ struct LevelCompleteParams {
   std::optional<std::int64_t> previousBest;
 };
 
+// The buy-booster popup: one booster for its price in gems.
+struct BuyBoosterParams {
+  std::string name;
+  std::string description;
+  int cost = 0;
+  int Level = 0;
+  std::function<void()> PurchaseFunction;  // paid for: the booster bar adds it (or uses it at once)
+};
+
 class LevelPopups {
  public:
   virtual ~LevelPopups() = default;
+  // Opened in the booster bar's group; without an implementation the log names the popup.
+  virtual void BuyBoosterPopup(Group& parent, BuyBoosterParams params);
   virtual void PauseMenuPopup(Group& root, PauseMenuParams params) = 0;
   virtual void LoseLifePopup(Group& root, LoseLifeParams params) = 0;
   virtual void OutOfMovesPopup(Group& root, OutOfMovesParams params) = 0;

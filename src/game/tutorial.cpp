@@ -12,4 +12,6 @@ bool GameScene::tutorialAccepts(const std::vector<BoardPiece*>&) {
   return false;
 }
 
+void GameScene::endTutorialBoosterStep() {}
+
 }  // namespace hv

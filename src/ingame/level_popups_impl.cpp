@@ -1,5 +1,6 @@
 #include "ingame/level_popups_impl.h"
 
+#include "ingame/buy_booster_popup.h"
 #include "ingame/level_failed_popup.h"
 #include "ingame/lose_life_popup.h"
 #include "ingame/out_of_moves_popup.h"
@@ -21,6 +22,10 @@ void LevelPopupsImpl::OutOfMovesPopup(Group& root, OutOfMovesParams params) {
 
 void LevelPopupsImpl::LevelFailedPopup(Group& root, LevelFailedParams params) {
   hv::LevelFailedPopup::create(context_, root, std::move(params));
+}
+
+void LevelPopupsImpl::BuyBoosterPopup(Group& parent, BuyBoosterParams params) {
+  hv::BuyBoosterPopup::create(context_, parent, std::move(params));
 }
 
 void LevelPopupsImpl::LevelCompletePopup(Group& root, LevelCompleteParams params) {

@@ -17,6 +17,7 @@ class LevelPopupsImpl : public LevelPopups {
   void OutOfMovesPopup(Group& root, OutOfMovesParams params) override;
   void LevelFailedPopup(Group& root, LevelFailedParams params) override;
   void LevelCompletePopup(Group& root, LevelCompleteParams params) override;
+  void BuyBoosterPopup(Group& parent, BuyBoosterParams params) override;
 
  private:
   PopupContext context_;

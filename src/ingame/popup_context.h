@@ -2,6 +2,7 @@
 // What the popups of a level need from the application.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -12,6 +13,7 @@ namespace hv {
 
 class Files;
 struct LevelCatalogue;
+class ParticleSystem;
 class PlayerModule;
 
 // Where a popup that leaves the level leads: the level-select map, opening the play popup of
@@ -33,9 +35,16 @@ struct PopupContext {
   std::function<void(const nlohmann::json& fields)> updateUser;
   // Opens the settings popup in the given group; empty leaves the pause menu's settings greyed.
   std::function<void(Group& parent)> openSettings;
-  // Opens "OH DARN!" in the given group for a price of `need` gems the player cannot pay; empty:
-  // the popup says how many gems are missing.
+
+  // The buy-booster popup's outside world. Each may be left empty: then the log names the popup
+  // that would open, the player counts as not logged in, and a login fails at once.
+  // The gem shortage popup ("OH DARN!") over `parent`, for a price of `need` gems.
   std::function<void(Group& parent, int need)> openOutOfJewels;
+  // The friends' gift request of the given kind ("lives") over `parent`.
+  std::function<void(Group& parent, const std::string& kind)> openRequestGift;
+  std::function<bool()> isLoggedIn;  // a Facebook login stands
+  std::function<void(std::function<void()> success, std::function<void()> failure)> loginToFacebook;
+  ParticleSystem* particles = nullptr;  // the activity indicator; none: no indicator
 };
 
 // The score as analytics hears it: rounded to the nearest thousand.

@@ -63,6 +63,7 @@ TEST(CommandLine, RefusesEveryBadLineWithAShortTrueMessage) {
       {{"--autoplay", "--level", "1", "--device", "ipad"}, "--autoplay does not take --device"},
       {{"--runs", "3"}, "--runs is for --autoplay only"},
       {{"--seed", "3"}, "--seed is for --autoplay only"},
+      {{"--boosters"}, "--boosters is for --autoplay only"},
       {{"--demo=yes"}, "--demo takes no value"},
       {{"--colour"}, "unknown option \"--colour\" (see --help)"},
       {{"-x"}, "unknown option \"-x\" (see --help)"},
@@ -108,6 +109,9 @@ TEST(CommandLine, ReadsAnAutoplayLineWithTheWholeRangeOfSeeds) {
   EXPECT_EQ(line.autoplay.seed, 18446744073709551596ull);  // the last run has the largest seed
   EXPECT_EQ(line.autoplay.dataDir, std::filesystem::path("runs"));
   EXPECT_EQ(line.autoplay.levelsDir, std::filesystem::path("r") / "levels");
+
+  EXPECT_FALSE(line.autoplay.boosters);
+  EXPECT_TRUE(parse({"--autoplay", "--level", "12", "--boosters"}).autoplay.boosters);
 
   const CommandLine plain = parse({"--autoplay", "--level", "1"});
   ASSERT_EQ(plain.action, CommandLine::Action::Autoplay);

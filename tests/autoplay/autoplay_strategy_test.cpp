@@ -81,3 +81,55 @@ TEST(AutoplayStrategy, ABuriedRororoCountsOnlyWithItsKey) {
 
 }  // namespace
 }  // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+TEST(AutoplayBoosters, ChoosesTheBoosterAndTargetThatClearTheMostOfTheObjective) {
+  // Mud under the 1s of row 2 and under one 3; a Basket of 1s clears four muds, a Blaster on row 2
+  // five.
+  BoardModel board = boardFrom({
+      "2323232",
+      "1412131",
+      "3434343",
+  });
+  for (int c : {1, 3, 5, 7}) board.at(2, c).back = CellBack::Mud;
+  board.at(1, 4).back = CellBack::Mud;
+  board.windowBottomRow = 1;
+  board.windowTopRow = 3;
+  const Objective mud = objectiveOf(ObjectiveType::Mud);
+  const AutoplayStrategy strategy;
+
+  const auto basket = strategy.chooseBooster(board, mud, {BoardBooster::Basket});
+  ASSERT_TRUE(basket);
+  EXPECT_EQ(basket->value, 4);
+  EXPECT_EQ(idKind(board.pieceAt(basket->target.row, basket->target.column)->id), 1);
+
+  const auto best =
+      strategy.chooseBooster(board, mud, {BoardBooster::Bomb, BoardBooster::Basket, BoardBooster::Blaster});
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->booster, BoardBooster::Blaster);
+  EXPECT_EQ(best->value, 5);
+  EXPECT_EQ(best->target.row, 2);
+
+  // Nothing of the objective within reach: no choice. The board's marks and effects are untouched.
+  EXPECT_FALSE(strategy.chooseBooster(board, objectiveOf(ObjectiveType::Unlock), {BoardBooster::Blaster}));
+  board.forEachInWindow([](BoardCell& cell) {
+    EXPECT_FALSE(cell.isHighlighted);
+    EXPECT_TRUE(cell.object->effects.empty());
+  });
+}
+
+TEST(AutoplayBoosters, SpendsABoosterWhenItIsWorthItOrTheMovesRunOut) {
+  struct Case {
+    int value, movesLeft;
+    bool spends;
+  };
+  for (const Case& c : {Case{3, 20, true}, Case{2, 20, false}, Case{1, 2, true}, Case{1, 3, false}})
+    EXPECT_EQ(AutoplayStrategy::worthUsing({BoardBooster::Bomb, {1, 1}, c.value, c.value}, c.movesLeft),
+              c.spends)
+        << c.value << " with " << c.movesLeft << " moves";
+}
+
+}  // namespace
+}  // namespace hv::test

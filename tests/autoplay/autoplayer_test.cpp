@@ -214,3 +214,40 @@ TEST(Autoplayer, ALevelThatCannotEndInTimeIsReportedStuckWithItsSeed) {
 
 }  // namespace
 }  // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+TEST(AutoplayerBoosters, UsesTheBoostersTheLevelOffersAndSaysHowMany) {
+  TempDir folder("autoplay-boosters");
+  const Played with = play({.level = 19, .runs = 3, .dataDir = folder.path() / "runs", .boosters = true});
+  ASSERT_EQ(with.status, 0);
+  ASSERT_EQ(with.lines.size(), 4u);
+  int used = 0;
+  for (int r = 0; r < 3; ++r) {
+    const auto& line = with.lines[std::size_t(r)];
+    SCOPED_TRACE(line.dump());
+    ASSERT_TRUE(line.contains("boosters"));
+    // One Bomb, one Blaster and the Blaster level 19 lends.
+    EXPECT_LE(line["boosters"].get<int>(), 3);
+    used += line["boosters"].get<int>();
+  }
+  EXPECT_GT(used, 0);
+  EXPECT_EQ(with.lines.back()["boostersUsed"], used);
+  // Each run holds one of each booster of level 19 at most, and none of those of later levels.
+  Files files(
+      {.resourceDir = {}, .documentsDir = folder.path() / "runs", .temporaryDir = folder.path() / "tmp"});
+  const auto saved = files.load("player_data.json");
+  ASSERT_TRUE(saved);
+  const auto& boosters = (*saved)["boosters"];
+  ASSERT_EQ(boosters.size(), 4u);
+  for (int i : {0, 1}) EXPECT_LE(boosters[std::size_t(i)]["count"].get<int>(), 1);
+  for (int i : {2, 3}) EXPECT_EQ(boosters[std::size_t(i)]["count"].get<int>(), 0);
+
+  const Played without = play({.level = 19, .runs = 1});
+  EXPECT_FALSE(without.lines[0].contains("boosters"));
+  EXPECT_FALSE(without.lines.back().contains("boostersUsed"));
+}
+
+}  // namespace
+}  // namespace hv::test

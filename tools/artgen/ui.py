@@ -214,13 +214,16 @@ def finishline():
 
 
 def tab(base, uid):
+    # Drawn 124 x 140 and stored 2.5 x 2.22 larger: the booster bar shows it at 0.4 x 0.45.
     w, h = 124, 140
+    W, H = 310, 311
     d = linear("tb" + uid, [("0%", lighten(base, 0.35)), ("100%", darken(base, 0.2))]) + drop_shadow("ts" + uid, 3, 4, 0.35)
     s = '<g filter="url(#ts%s)"><rect x="6" y="6" width="112" height="124" rx="24" fill="%s"/>' % (uid, darken(base, 0.4))
     s += '<rect x="6" y="2" width="112" height="120" rx="24" fill="url(#tb%s)" stroke="%s" stroke-width="4"/>' % (uid, darken(base, 0.45))
     s += '<rect x="16" y="10" width="92" height="30" rx="14" fill="#ffffff" fill-opacity="0.3"/>'
     s += '<circle cx="62" cy="62" r="40" fill="#000" fill-opacity="0.12"/></g>'
-    return svg(w, h, s, d)
+    s = '<g transform="scale(%s %s)">%s</g>' % (f(W / w), f(H / h), s)
+    return svg(W, H, s, d)
 
 
 def booster_icon(name):
