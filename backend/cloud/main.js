@@ -48,21 +48,21 @@ Parse.Cloud.beforeSave(Parse.User, req => {
 
 // Raises or lowers the caller's balance for a reason the server can check:
 //   {field: "currency", amount: -17, reason: "spend"}
-//   {field: "currency", amount: 120, reason: "purchase", transaction: "<Transactions id>"}
+//   {field: "currency", reason: "purchase", transaction: "<Transactions id>"}  (the pack's gems)
 //   {field: "currency", amount: 40, reason: "promotion", promotion: "facebook_login"}
 // Answers {currency: n} or {tokens: n}, the balance after the change.
 Parse.Cloud.define('changeBalance', async req => {
   const user = req.user;
   if (!user) fail(Parse.Error.INVALID_SESSION_TOKEN, 'log in first');
-  const { field, amount, reason } = req.params;
+  const { field, reason } = req.params;
+  let amount = req.params.amount;
   if (field !== 'currency' && field !== 'tokens') fail(Parse.Error.INVALID_VALUE, 'field must be currency or tokens');
-  if (!Number.isInteger(amount) || Math.abs(amount) > 1e6) fail(Parse.Error.INVALID_VALUE, 'amount must be a whole number');
+  if (amount !== undefined && (!Number.isInteger(amount) || Math.abs(amount) > 1e6))
+    fail(Parse.Error.INVALID_VALUE, 'amount must be a whole number');
   await user.fetch({ useMasterKey: true });
   const before = user.get(field) ?? 0;
-  let after = before + amount;
   if (reason === 'spend') {
-    if (amount > 0) fail(Parse.Error.OPERATION_FORBIDDEN, 'spending lowers a balance');
-    after = Math.max(0, after);
+    if (amount === undefined || amount > 0) fail(Parse.Error.OPERATION_FORBIDDEN, 'spending lowers a balance');
   } else if (reason === 'purchase') {
     if (field !== 'currency') fail(Parse.Error.OPERATION_FORBIDDEN, 'purchases buy gems');
     const q = new Parse.Query('Transactions');
@@ -72,8 +72,9 @@ Parse.Cloud.define('changeBalance', async req => {
     if (!buyer || buyer.id !== user.id) fail(Parse.Error.OPERATION_FORBIDDEN, 'not your purchase');
     if (purchase.get('credited')) fail(Parse.Error.DUPLICATE_VALUE, 'this purchase is credited already');
     const suffix = String(purchase.get('productId') || '').split('.').pop();
-    if (!purchase.get('verified') || PACK_GEMS[suffix] !== amount)
+    if (!purchase.get('verified') || !PACK_GEMS[suffix] || (amount !== undefined && PACK_GEMS[suffix] !== amount))
       fail(Parse.Error.OPERATION_FORBIDDEN, 'the purchase does not give that many gems');
+    amount = PACK_GEMS[suffix];
     purchase.set('credited', true);
     await purchase.save(null, { useMasterKey: true });
   } else if (reason === 'promotion') {
@@ -86,6 +87,7 @@ Parse.Cloud.define('changeBalance', async req => {
   } else {
     fail(Parse.Error.INVALID_VALUE, 'reason must be spend, purchase or promotion');
   }
+  const after = Math.max(0, before + amount);
   user.set(field, after);
   await user.save(null, { useMasterKey: true });
   return { [field]: after };

@@ -53,8 +53,13 @@ std::string replaceWhiteSpace(std::string_view text) {
   return out;
 }
 
+// JSON text of a value; bytes that are not UTF-8 become U+FFFD instead of failing the request.
+std::string toText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string parameterValue(const nlohmann::json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
+  return value.is_string() ? value.get<std::string>() : toText(value);
 }
 
 }  // namespace
@@ -260,7 +265,7 @@ void ParseClient::deliver(RequestId id, const HttpReply& http) {
 }
 
 RequestId ParseClient::createObject(std::string_view className, const nlohmann::json& fields, Callback callback) {
-  return send("POST", fmt::format("{}/{}", OBJECT, pathPart(className)), fields.dump(), std::string(OBJECT),
+  return send("POST", fmt::format("{}/{}", OBJECT, pathPart(className)), toText(fields), std::string(OBJECT),
               std::move(callback));
 }
 
@@ -271,7 +276,7 @@ RequestId ParseClient::getObjects(std::string_view className, const nlohmann::js
 
 RequestId ParseClient::updateObject(std::string_view className, std::string_view objectId,
                                     const nlohmann::json& fields, Callback callback) {
-  return send("PUT", fmt::format("{}/{}/{}", OBJECT, pathPart(className), pathPart(objectId)), fields.dump(),
+  return send("PUT", fmt::format("{}/{}/{}", OBJECT, pathPart(className), pathPart(objectId)), toText(fields),
               std::string(OBJECT), std::move(callback));
 }
 
@@ -289,7 +294,7 @@ RequestId ParseClient::linkObject(std::string_view className, std::string_view o
 }
 
 RequestId ParseClient::createUser(const nlohmann::json& fields, Callback callback) {
-  return send("POST", std::string(USER), fields.dump(), std::string(USER), std::move(callback));
+  return send("POST", std::string(USER), toText(fields), std::string(USER), std::move(callback));
 }
 
 RequestId ParseClient::getUsers(const nlohmann::json& query, Callback callback) {
@@ -298,11 +303,11 @@ RequestId ParseClient::getUsers(const nlohmann::json& query, Callback callback) 
 
 RequestId ParseClient::loginUser(const nlohmann::json& credentials, Callback callback) {
   if (credentials.contains("authData"))
-    return send("POST", std::string(USER), credentials.dump(), std::string(USER), std::move(callback));
+    return send("POST", std::string(USER), toText(credentials), std::string(USER), std::move(callback));
   // The password travels in the body, never in an address (which servers and proxies log).
   const nlohmann::json body = {{"username", credentials.value("username", std::string())},
                                {"password", credentials.value("password", std::string())}};
-  return send("POST", std::string(LOGIN), body.dump(), std::string(LOGIN), std::move(callback));
+  return send("POST", std::string(LOGIN), toText(body), std::string(LOGIN), std::move(callback));
 }
 
 RequestId ParseClient::updateUser(std::string_view userId, const nlohmann::json& fields, Callback callback) {
@@ -310,7 +315,7 @@ RequestId ParseClient::updateUser(std::string_view userId, const nlohmann::json&
   if (!sessionToken_)
     return refuse(path, std::string(USER), "User must be logged in first, sessionToken cannot be nil.",
                   std::move(callback));
-  return send("PUT", path, fields.dump(), std::string(USER), std::move(callback));
+  return send("PUT", path, toText(fields), std::string(USER), std::move(callback));
 }
 
 RequestId ParseClient::deleteUser(std::string_view userId, Callback callback) {
@@ -322,29 +327,29 @@ RequestId ParseClient::deleteUser(std::string_view userId, Callback callback) {
 }
 
 RequestId ParseClient::appOpened(Callback callback) {
-  return send("POST", fmt::format("{}/AppOpened", ANALYTICS), nlohmann::json{{"at", ""}}.dump(),
+  return send("POST", fmt::format("{}/AppOpened", ANALYTICS), toText(nlohmann::json{{"at", ""}}),
               std::string(ANALYTICS), std::move(callback));
 }
 
 RequestId ParseClient::logEvent(std::string_view eventName, const nlohmann::json& dimensions, Callback callback) {
   const nlohmann::json body = {{"dimensions", dimensions.is_object() ? dimensions : nlohmann::json::object()}};
-  return send("POST", fmt::format("{}/{}", ANALYTICS, pathPart(eventName)), body.dump(), std::string(ANALYTICS),
+  return send("POST", fmt::format("{}/{}", ANALYTICS, pathPart(eventName)), toText(body), std::string(ANALYTICS),
               std::move(callback));
 }
 
 RequestId ParseClient::createInstallation(const nlohmann::json& fields, Callback callback) {
-  return send("POST", std::string(INSTALLATION), fields.dump(), std::string(INSTALLATION), std::move(callback));
+  return send("POST", std::string(INSTALLATION), toText(fields), std::string(INSTALLATION), std::move(callback));
 }
 
 RequestId ParseClient::updateInstallation(std::string_view installationId, const nlohmann::json& fields,
                                           Callback callback) {
-  return send("PUT", fmt::format("{}/{}", INSTALLATION, pathPart(installationId)), fields.dump(),
+  return send("PUT", fmt::format("{}/{}", INSTALLATION, pathPart(installationId)), toText(fields),
               std::string(INSTALLATION), std::move(callback));
 }
 
 RequestId ParseClient::sendPush(const nlohmann::json& message, Callback callback) {
   fanOutToAndroid(message);
-  return send("POST", std::string(PUSH), message.dump(), std::string(INSTALLATION), std::move(callback));
+  return send("POST", std::string(PUSH), toText(message), std::string(INSTALLATION), std::move(callback));
 }
 
 void ParseClient::fanOutToAndroid(const nlohmann::json& message) {
@@ -374,7 +379,7 @@ void ParseClient::fanOutToAndroid(const nlohmann::json& message) {
                   .headers = {{"Authorization", "Basic " + settings_.pushServiceCredential},
                               {"Content-Type", "application/json"},
                               {"Accept-Language", "en-US"}},
-                  .body = body.dump(),
+                  .body = toText(body),
                   .timeoutMs = settings_.timeoutMs,
                   .connectTimeoutMs = std::min(settings_.timeoutMs, 10000),
                   .followRedirects = false},
@@ -393,7 +398,7 @@ RequestId ParseClient::uploadFile(const UploadMeta& meta, Callback callback) {
 }
 
 RequestId ParseClient::callFunction(std::string_view name, const nlohmann::json& parameters, Callback callback) {
-  return send("POST", fmt::format("{}/{}", FUNCTION, pathPart(name)), parameters.dump(), std::string(FUNCTION),
+  return send("POST", fmt::format("{}/{}", FUNCTION, pathPart(name)), toText(parameters), std::string(FUNCTION),
               std::move(callback));
 }
 
