@@ -81,6 +81,9 @@ Parse.Cloud.define('changeBalance', async req => {
     const name = String(req.params.promotion || '');
     if (field !== 'currency' || PROMOTIONS[name] !== amount)
       fail(Parse.Error.OPERATION_FORBIDDEN, 'no such promotion');
+    // Both promotions belong to the Facebook login (its first one, and the share of a photo).
+    const identities = user.get('authData') || {};
+    if (!identities.facebook) fail(Parse.Error.OPERATION_FORBIDDEN, 'promotions need the Facebook login');
     const done = user.get('promotions') || [];
     if (done.includes(name)) fail(Parse.Error.DUPLICATE_VALUE, 'this promotion was given already');
     user.set('promotions', [...done, name]);
@@ -97,8 +100,8 @@ Parse.Cloud.beforeSave('Transactions', req => {
   if (req.master) return;
   const t = req.object;
   if (!req.original) {
-    if (t.get('credited')) fail(Parse.Error.OPERATION_FORBIDDEN, 'a purchase is credited by the server');
-    if (t.get('user')) fail(Parse.Error.OPERATION_FORBIDDEN, 'a purchase is linked after it is made');
+    if (t.has('credited')) fail(Parse.Error.OPERATION_FORBIDDEN, 'a purchase is credited by the server');
+    if (t.has('user')) fail(Parse.Error.OPERATION_FORBIDDEN, 'a purchase is linked after it is made');
     t.setACL(onlyUser(req.user));  // not logged in: nobody but the server
     return;
   }
