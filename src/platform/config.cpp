@@ -19,6 +19,8 @@ const std::vector<ServiceConfigKey>& serviceConfigKeys() {
       {"analyticsKeyAndroid", "HARVORA_ANALYTICS_KEY_ANDROID", &ServiceConfig::analyticsKeyAndroid, true},
       {"pushApplicationId", "HARVORA_PUSH_APPLICATION_ID", &ServiceConfig::pushApplicationId, false},
       {"pushProjectNumber", "HARVORA_PUSH_PROJECT_NUMBER", &ServiceConfig::pushProjectNumber, false},
+      {"pushServiceUrl", "HARVORA_PUSH_SERVICE_URL", &ServiceConfig::pushServiceUrl, false},
+      {"pushServiceCredential", "HARVORA_PUSH_SERVICE_CREDENTIAL", &ServiceConfig::pushServiceCredential, true},
       {"crossPromotionHandle", "HARVORA_CROSS_PROMOTION_HANDLE", &ServiceConfig::crossPromotionHandle, false},
       {"crossPromotionSecret", "HARVORA_CROSS_PROMOTION_SECRET", &ServiceConfig::crossPromotionSecret, true},
       {"adsApplicationId", "HARVORA_ADS_APPLICATION_ID", &ServiceConfig::adsApplicationId, false},

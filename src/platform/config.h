@@ -30,6 +30,8 @@ struct ServiceConfig {
   std::string analyticsKeyAndroid;   // secret
   std::string pushApplicationId;     // the push service's application id (a UUID)
   std::string pushProjectNumber;     // 12 digits
+  std::string pushServiceUrl;        // the Android push service's notifications address
+  std::string pushServiceCredential; // secret: its Basic authorization credential
   std::string crossPromotionHandle;  // 20 letters
   std::string crossPromotionSecret;  // secret
   std::string adsApplicationId;      // 24 hex digits
