@@ -24,18 +24,19 @@ nlohmann::json CrashReport::fields(const std::string& message) const {
 
 void CrashReport::reportException(const std::string& message, const std::filesystem::path& screenshot) {
   auto alive = alive_;
-  context_.parse.createObject("Exceptions", fields(message), [this, alive, screenshot](const BackendReply& made) {
-    if (!*alive || made.failed() || screenshot.empty()) return;
-    const auto id = made.response->value("objectId", std::string());
-    if (id.empty()) return;
-    context_.parse.uploadFile(
-        {.filename = screenshot.filename().string(), .baseDir = screenshot.parent_path()},
-        [this, alive, id](const BackendReply& uploaded) {
-          if (!*alive || uploaded.failed()) return;
-          const auto url = uploaded.response->value("url", std::string());
-          if (!url.empty()) context_.parse.updateObject("Exceptions", id, {{"screenshot", url}});
-        });
-  });
+  context_.parse.createObject(
+      "Exceptions", fields(message), [this, alive, screenshot](const BackendReply& made) {
+        if (!*alive || made.failed() || screenshot.empty()) return;
+        const auto id = made.response->value("objectId", std::string());
+        if (id.empty()) return;
+        context_.parse.uploadFile(
+            {.filename = screenshot.filename().string(), .baseDir = screenshot.parent_path()},
+            [this, alive, id](const BackendReply& uploaded) {
+              if (!*alive || uploaded.failed()) return;
+              const auto url = uploaded.response->value("url", std::string());
+              if (!url.empty()) context_.parse.updateObject("Exceptions", id, {{"screenshot", url}});
+            });
+      });
 }
 
 }  // namespace hv

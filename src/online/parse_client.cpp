@@ -196,22 +196,23 @@ RequestId ParseClient::send(std::string method, std::string path, std::string bo
                             Callback callback, std::optional<std::filesystem::path> bodyFile,
                             std::string contentType, bool withSession) {
   if (!ready_) return refuse(std::move(path), std::move(tag), "The request timed out.", std::move(callback));
-  HttpRequest request{.method = std::move(method),
-                      .url = settings_.baseUrl + path,
-                      .headers = {{"X-Parse-Application-Id", settings_.appId},
-                                  {"X-Parse-REST-API-Key", settings_.apiKey}},
-                      .body = std::move(body),
-                      .bodyFile = std::move(bodyFile),
-                      .timeoutMs = settings_.timeoutMs,
-                      .connectTimeoutMs = std::min(settings_.timeoutMs, 10000),
-                      .followRedirects = false};
+  HttpRequest request{
+      .method = std::move(method),
+      .url = settings_.baseUrl + path,
+      .headers = {{"X-Parse-Application-Id", settings_.appId}, {"X-Parse-REST-API-Key", settings_.apiKey}},
+      .body = std::move(body),
+      .bodyFile = std::move(bodyFile),
+      .timeoutMs = settings_.timeoutMs,
+      .connectTimeoutMs = std::min(settings_.timeoutMs, 10000),
+      .followRedirects = false};
   if (withSession && sessionToken_) request.headers.push_back({"X-Parse-Session-Token", *sessionToken_});
   if (!contentType.empty()) request.headers.push_back({"Content-Type", std::move(contentType)});
   // Net answers only from a later poll(), so the handle is known before any reply arrives.
   auto handle = std::make_shared<RequestId>(0);
-  const RequestId id = net_.request(std::move(request), [this, alive = alive_, handle](const HttpReply& reply) {
-    if (*alive) deliver(*handle, reply);
-  });
+  const RequestId id =
+      net_.request(std::move(request), [this, alive = alive_, handle](const HttpReply& reply) {
+        if (*alive) deliver(*handle, reply);
+      });
   *handle = id;
   requestQueue_.push_back({id, std::move(tag), std::move(path), std::move(callback)});
   return id;
@@ -242,7 +243,8 @@ void ParseClient::deliver(RequestId id, const HttpReply& http) {
   }
   std::optional<BackendReply> reply;
   if (const auto refused = refusals_.find(id); refused != refusals_.end()) {
-    reply = BackendReply{.requestId = id, .requestType = std::string(ERROR), .code = -1, .error = refused->second};
+    reply = BackendReply{
+        .requestId = id, .requestType = std::string(ERROR), .code = -1, .error = refused->second};
     refusals_.erase(refused);
   } else {
     reply = readBackendReply(http.error.empty() ? http.status : 0, http.body, tag);
@@ -264,12 +266,14 @@ void ParseClient::deliver(RequestId id, const HttpReply& http) {
   }
 }
 
-RequestId ParseClient::createObject(std::string_view className, const nlohmann::json& fields, Callback callback) {
+RequestId ParseClient::createObject(std::string_view className, const nlohmann::json& fields,
+                                    Callback callback) {
   return send("POST", fmt::format("{}/{}", OBJECT, pathPart(className)), toText(fields), std::string(OBJECT),
               std::move(callback));
 }
 
-RequestId ParseClient::getObjects(std::string_view className, const nlohmann::json& query, Callback callback) {
+RequestId ParseClient::getObjects(std::string_view className, const nlohmann::json& query,
+                                  Callback callback) {
   return send("GET", fmt::format("{}/{}?{}", OBJECT, pathPart(className), queryText(query)), {},
               std::string(OBJECT), std::move(callback));
 }
@@ -280,13 +284,15 @@ RequestId ParseClient::updateObject(std::string_view className, std::string_view
               std::string(OBJECT), std::move(callback));
 }
 
-RequestId ParseClient::deleteObject(std::string_view className, std::string_view objectId, Callback callback) {
+RequestId ParseClient::deleteObject(std::string_view className, std::string_view objectId,
+                                    Callback callback) {
   return send("DELETE", fmt::format("{}/{}/{}", OBJECT, pathPart(className), pathPart(objectId)), "{}",
               std::string(OBJECT), std::move(callback));
 }
 
-RequestId ParseClient::linkObject(std::string_view className, std::string_view objectId, std::string_view field,
-                                  std::string_view targetClass, std::string_view targetId, Callback callback) {
+RequestId ParseClient::linkObject(std::string_view className, std::string_view objectId,
+                                  std::string_view field, std::string_view targetClass,
+                                  std::string_view targetId, Callback callback) {
   const nlohmann::json fields = {
       {std::string(field), {{"__type", "Pointer"}, {"className", targetClass}, {"objectId", targetId}}}};
   if (className == USER) return updateUser(objectId, fields, std::move(callback));
@@ -298,7 +304,8 @@ RequestId ParseClient::createUser(const nlohmann::json& fields, Callback callbac
 }
 
 RequestId ParseClient::getUsers(const nlohmann::json& query, Callback callback) {
-  return send("GET", fmt::format("{}?{}", USER, queryText(query)), {}, std::string(OBJECT), std::move(callback));
+  return send("GET", fmt::format("{}?{}", USER, queryText(query)), {}, std::string(OBJECT),
+              std::move(callback));
 }
 
 RequestId ParseClient::loginUser(const nlohmann::json& credentials, Callback callback) {
@@ -331,14 +338,17 @@ RequestId ParseClient::appOpened(Callback callback) {
               std::string(ANALYTICS), std::move(callback));
 }
 
-RequestId ParseClient::logEvent(std::string_view eventName, const nlohmann::json& dimensions, Callback callback) {
-  const nlohmann::json body = {{"dimensions", dimensions.is_object() ? dimensions : nlohmann::json::object()}};
-  return send("POST", fmt::format("{}/{}", ANALYTICS, pathPart(eventName)), toText(body), std::string(ANALYTICS),
-              std::move(callback));
+RequestId ParseClient::logEvent(std::string_view eventName, const nlohmann::json& dimensions,
+                                Callback callback) {
+  const nlohmann::json body = {
+      {"dimensions", dimensions.is_object() ? dimensions : nlohmann::json::object()}};
+  return send("POST", fmt::format("{}/{}", ANALYTICS, pathPart(eventName)), toText(body),
+              std::string(ANALYTICS), std::move(callback));
 }
 
 RequestId ParseClient::createInstallation(const nlohmann::json& fields, Callback callback) {
-  return send("POST", std::string(INSTALLATION), toText(fields), std::string(INSTALLATION), std::move(callback));
+  return send("POST", std::string(INSTALLATION), toText(fields), std::string(INSTALLATION),
+              std::move(callback));
 }
 
 RequestId ParseClient::updateInstallation(std::string_view installationId, const nlohmann::json& fields,
@@ -354,7 +364,8 @@ RequestId ParseClient::sendPush(const nlohmann::json& message, Callback callback
 
 void ParseClient::fanOutToAndroid(const nlohmann::json& message) {
   if (!message.is_object() || !message.contains("where") || !message["where"].is_object()) return;
-  const nlohmann::json where = {{"userID", message["where"].value("userID", nlohmann::json())}, {"isEnabled", true}};
+  const nlohmann::json where = {{"userID", message["where"].value("userID", nlohmann::json())},
+                                {"isEnabled", true}};
   std::string alert;
   if (const auto data = message.find("data"); data != message.end() && data->is_object())
     alert = data->value("alert", std::string());
@@ -362,7 +373,8 @@ void ParseClient::fanOutToAndroid(const nlohmann::json& message) {
     if (reply.failed() || !reply.results) return;
     nlohmann::json playerIds = nlohmann::json::array();
     for (const auto& installation : *reply.results) {
-      if (installation.is_object() && installation.contains("playerID") && installation["playerID"].is_string())
+      if (installation.is_object() && installation.contains("playerID") &&
+          installation["playerID"].is_string())
         playerIds.push_back(installation["playerID"]);
     }
     if (playerIds.empty() || settings_.pushServiceUrl.empty()) return;
@@ -389,7 +401,8 @@ void ParseClient::fanOutToAndroid(const nlohmann::json& message) {
 
 RequestId ParseClient::uploadFile(const UploadMeta& meta, Callback callback) {
   if (meta.filename.empty())
-    return refuse(std::string(FILE), std::string(FILE), "A filename is required in the meta table", std::move(callback));
+    return refuse(std::string(FILE), std::string(FILE), "A filename is required in the meta table",
+                  std::move(callback));
   const std::filesystem::path dir = meta.baseDir.empty() ? temporaryDir_ : meta.baseDir;
   const std::string name = std::filesystem::path(meta.filename).filename().string();
   // No session token with a file.
@@ -397,9 +410,10 @@ RequestId ParseClient::uploadFile(const UploadMeta& meta, Callback callback) {
               dir / meta.filename, uploadContentType(name), false);
 }
 
-RequestId ParseClient::callFunction(std::string_view name, const nlohmann::json& parameters, Callback callback) {
-  return send("POST", fmt::format("{}/{}", FUNCTION, pathPart(name)), toText(parameters), std::string(FUNCTION),
-              std::move(callback));
+RequestId ParseClient::callFunction(std::string_view name, const nlohmann::json& parameters,
+                                    Callback callback) {
+  return send("POST", fmt::format("{}/{}", FUNCTION, pathPart(name)), toText(parameters),
+              std::string(FUNCTION), std::move(callback));
 }
 
 std::string ParseClient::timestampToISODate(std::optional<std::int64_t> seconds) {

@@ -30,7 +30,7 @@ namespace hv {
 struct BackendReply {
   std::string name = "parseRequest";
   RequestId requestId = 0;
-  std::string requestType;                // the request's tag; "ERROR" for a failed reply
+  std::string requestType;                 // the request's tag; "ERROR" for a failed reply
   std::optional<nlohmann::json> response;  // on success: the decoded body, an object
   std::optional<nlohmann::json> results;   // on success: the body's `results` array, when it has one
   std::optional<long> code;                // on failure: the backend's code; -1: no answer came
@@ -77,10 +77,9 @@ class ParseClient {
  public:
   using Callback = std::function<void(const BackendReply&)>;
 
-  static constexpr std::string_view OBJECT = "classes", USER = "users", LOGIN = "login",
-                                    ANALYTICS = "events", INSTALLATION = "installations", FILE = "files",
-                                    PUSH = "push", FUNCTION = "functions", USER_CLASS = "_User",
-                                    ERROR = "ERROR";
+  static constexpr std::string_view OBJECT = "classes", USER = "users", LOGIN = "login", ANALYTICS = "events",
+                                    INSTALLATION = "installations", FILE = "files", PUSH = "push",
+                                    FUNCTION = "functions", USER_CLASS = "_User", ERROR = "ERROR";
   static constexpr std::string_view TEXT = "text/plain", PNG = "image/png", JPG = "image/jpeg";
 
   // One request under way.
@@ -140,8 +139,8 @@ class ParseClient {
 
  private:
   RequestId send(std::string method, std::string path, std::string body, std::string tag, Callback callback,
-                 std::optional<std::filesystem::path> bodyFile = {}, std::string contentType = "application/json",
-                 bool withSession = true);
+                 std::optional<std::filesystem::path> bodyFile = {},
+                 std::string contentType = "application/json", bool withSession = true);
   RequestId refuse(std::string path, std::string tag, std::string error, Callback callback);
   void deliver(RequestId id, const HttpReply& reply);
   void fanOutToAndroid(const nlohmann::json& message);
@@ -153,7 +152,7 @@ class ParseClient {
   std::optional<std::string> sessionToken_;
   std::deque<PendingRequest> requestQueue_;
   std::map<RequestId, std::string> refusals_;  // refused before sending: the reason
-  std::shared_ptr<bool> alive_;  // replies that arrive after the client is gone are dropped
+  std::shared_ptr<bool> alive_;                // replies that arrive after the client is gone are dropped
 };
 
 }  // namespace hv

@@ -31,13 +31,15 @@ std::string makeSecret() {
 }
 
 std::optional<long long> countOf(const nlohmann::json& record, const char* field) {
-  if (const auto v = record.find(field); v != record.end() && v->is_number_integer()) return v->get<long long>();
+  if (const auto v = record.find(field); v != record.end() && v->is_number_integer())
+    return v->get<long long>();
   return std::nullopt;
 }
 
 }  // namespace
 
-UserModule::UserModule(Context context) : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {}
+UserModule::UserModule(Context context)
+    : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {}
 
 UserModule::~UserModule() {
   *alive_ = false;
@@ -51,7 +53,8 @@ std::optional<std::string> UserModule::deviceSecret() const {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     if (isSecret(text)) return text;
     if (auto aside = context_.files.keepAside(secretFileName))
-      log::line("Account: {} holds no usable secret; kept aside as {}", path.string(), aside->filename().string());
+      log::line("Account: {} holds no usable secret; kept aside as {}", path.string(),
+                aside->filename().string());
   } else if (file.state == SmallFile::State::unreadable || file.state == SmallFile::State::tooLarge) {
     // Never replaced: it may be the only way into this device's backend user.
     log::line("Account: {} cannot be read ({}); staying offline", path.string(), file.error);
@@ -59,7 +62,8 @@ std::optional<std::string> UserModule::deviceSecret() const {
   }
   const std::string secret = makeSecret();
   if (const auto error = writeFileAtomically(path, secret); !error.empty()) {
-    log::line("Account: cannot keep the device user's secret in {}: {}; staying offline", path.string(), error);
+    log::line("Account: cannot keep the device user's secret in {}: {}; staying offline", path.string(),
+              error);
     return std::nullopt;
   }
   std::error_code ec;
@@ -170,7 +174,8 @@ void UserModule::loggedIn(const nlohmann::json& record, Callback done) {
   if (done) done();
 }
 
-bool UserModule::mayCopy(nlohmann::json& fields, const char* field, const std::optional<long long>& known) const {
+bool UserModule::mayCopy(nlohmann::json& fields, const char* field,
+                         const std::optional<long long>& known) const {
   const auto value = fields.find(field);
   if (value == fields.end()) return false;
   if (!value->is_number_integer() || value->get<long long>() < 0) {
@@ -178,7 +183,8 @@ bool UserModule::mayCopy(nlohmann::json& fields, const char* field, const std::o
     return false;
   }
   if (known && value->get<long long>() > *known) {
-    log::line("Account: {} rose on this device without a purchase the backend knows; kept on the device", field);
+    log::line("Account: {} rose on this device without a purchase the backend knows; kept on the device",
+              field);
     fields.erase(value);
     return false;
   }
@@ -194,12 +200,12 @@ void UserModule::updateUser(const nlohmann::json& given) {
   auto alive = alive_;
   const auto sentCurrency = countOf(fields, "currency");
   const auto sentTokens = countOf(fields, "tokens");
-  context_.parse.updateUser(*userID_, fields, [this, alive, currency, tokens, sentCurrency,
-                                              sentTokens](const BackendReply& reply) {
-    if (!*alive || reply.failed()) return;
-    if (currency) serverCurrency_ = sentCurrency;
-    if (tokens) serverTokens_ = sentTokens;
-  });
+  context_.parse.updateUser(
+      *userID_, fields, [this, alive, currency, tokens, sentCurrency, sentTokens](const BackendReply& reply) {
+        if (!*alive || reply.failed()) return;
+        if (currency) serverCurrency_ = sentCurrency;
+        if (tokens) serverTokens_ = sentTokens;
+      });
 }
 
 void UserModule::saveTransaction(const std::string& productId, bool verified) {
@@ -213,26 +219,28 @@ void UserModule::recordPurchase(const std::string& productId, bool verified, boo
                                  {"device", context_.device.platformVersion},
                                  {"verified", verified}};
   auto alive = alive_;
-  context_.parse.createObject("Transactions", fields, [this, alive, productId, verified](const BackendReply& made) {
-    if (!*alive || made.failed()) return;  // stays pending for the next log-in
-    keepPending(productId, verified, false);
-    const auto id = made.response->value("objectId", std::string());
-    if (!(isLoggedIn_ || isLoggedInTemp_) || !userID_ || id.empty()) return;
-    context_.parse.linkObject("Transactions", id, "user", ParseClient::USER_CLASS, *userID_,
-                              [this, alive, id](const BackendReply& linked) {
-                                if (!*alive || linked.failed()) return;
-                                // The backend credits the pack's gems to the buyer, once.
-                                context_.parse.callFunction(
-                                    "changeBalance", {{"field", "currency"}, {"reason", "purchase"}, {"transaction", id}},
-                                    [this, alive](const BackendReply& credited) {
-                                      if (!*alive || credited.failed()) return;
-                                      const auto& result = credited.response->value("result", nlohmann::json());
-                                      if (auto gems = countOf(result, "currency")) serverCurrency_ = gems;
-                                      // What the device holds now may go, as far as it is covered.
-                                      if (context_.currency) updateUser({{"currency", context_.currency()}});
-                                    });
-                              });
-  });
+  context_.parse.createObject(
+      "Transactions", fields, [this, alive, productId, verified](const BackendReply& made) {
+        if (!*alive || made.failed()) return;  // stays pending for the next log-in
+        keepPending(productId, verified, false);
+        const auto id = made.response->value("objectId", std::string());
+        if (!(isLoggedIn_ || isLoggedInTemp_) || !userID_ || id.empty()) return;
+        context_.parse.linkObject(
+            "Transactions", id, "user", ParseClient::USER_CLASS, *userID_,
+            [this, alive, id](const BackendReply& linked) {
+              if (!*alive || linked.failed()) return;
+              // The backend credits the pack's gems to the buyer, once.
+              context_.parse.callFunction(
+                  "changeBalance", {{"field", "currency"}, {"reason", "purchase"}, {"transaction", id}},
+                  [this, alive](const BackendReply& credited) {
+                    if (!*alive || credited.failed()) return;
+                    const auto& result = credited.response->value("result", nlohmann::json());
+                    if (auto gems = countOf(result, "currency")) serverCurrency_ = gems;
+                    // What the device holds now may go, as far as it is covered.
+                    if (context_.currency) updateUser({{"currency", context_.currency()}});
+                  });
+            });
+      });
 }
 
 void UserModule::keepPending(const std::string& productId, bool verified, bool add) {

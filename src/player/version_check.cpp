@@ -5,7 +5,8 @@
 
 namespace hv {
 
-VersionCheck::VersionCheck(Context context) : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {}
+VersionCheck::VersionCheck(Context context)
+    : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {}
 
 VersionCheck::~VersionCheck() {
   *alive_ = false;
@@ -18,7 +19,8 @@ VersionCheck::Verdict VersionCheck::judge(const nlohmann::json& results, std::in
     if (!object.is_object()) continue;
     const auto text = object.find("version");
     const auto status = object.find("status");
-    if (text == object.end() || !text->is_string() || status == object.end() || !status->is_string()) continue;
+    if (text == object.end() || !text->is_string() || status == object.end() || !status->is_string())
+      continue;
     const auto number = versionNumber(text->get<std::string>());
     if (!number || text->get<std::string>().empty()) continue;  // no two runs of digits: skipped
     if (*status == "minimum_version" && *number > installed) return Verdict::required;

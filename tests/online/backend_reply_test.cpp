@@ -19,7 +19,8 @@ TEST(BackendReply, IsBuiltByStatus) {
       {0, "", "classes", -1, "The request timed out.", false},
       {201, R"({"objectId":"a","sessionToken":"t"})", "users", std::nullopt, std::nullopt, true},
       {302, R"({})", "classes", std::nullopt, std::nullopt, true},
-      {404, R"({"code":101,"error":"invalid login parameters"})", "ERROR", 101, "invalid login parameters", false},
+      {404, R"({"code":101,"error":"invalid login parameters"})", "ERROR", 101, "invalid login parameters",
+       false},
       {403, R"({"error":"unauthorized"})", "ERROR", 403, "unauthorized", false},
       {500, R"({"code":1,"message":"Internal server error."})", "ERROR", 1, "Internal server error.", false},
       {502, "<html>bad gateway</html>", "ERROR", 502, "The backend answered with status 502.", false},
@@ -55,14 +56,22 @@ TEST(BackendReply, AReplyTooLargeIsRefused) {
 
 TEST(BackendAddress, HttpsAnywhereAndPlainHttpOnlyOnLoopback) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"https://api.example.com/1/", true},      {"HTTPS://api.example.com/1/", true},
-      {"http://127.0.0.1:1337/1/", true},        {"http://127.1.2.3/1/", true},
-      {"http://localhost:8080/1/", true},        {"http://[::1]:1337/1/", true},
-      {"http://api.example.com/1/", false},      {"http://10.0.0.1/1/", false},
-      {"http://127.0.0.1.example.com/1/", false}, {"http://localhost.example.com/", false},
-      {"http://127.0.0.1@example.com/1/", false}, {"http://128.0.0.1/", false},
-      {"ftp://127.0.0.1/", false},               {"", false},
-      {"https://", false},                       {"http://127.0.0.256/", false},
+      {"https://api.example.com/1/", true},
+      {"HTTPS://api.example.com/1/", true},
+      {"http://127.0.0.1:1337/1/", true},
+      {"http://127.1.2.3/1/", true},
+      {"http://localhost:8080/1/", true},
+      {"http://[::1]:1337/1/", true},
+      {"http://api.example.com/1/", false},
+      {"http://10.0.0.1/1/", false},
+      {"http://127.0.0.1.example.com/1/", false},
+      {"http://localhost.example.com/", false},
+      {"http://127.0.0.1@example.com/1/", false},
+      {"http://128.0.0.1/", false},
+      {"ftp://127.0.0.1/", false},
+      {"", false},
+      {"https://", false},
+      {"http://127.0.0.256/", false},
   };
   for (const auto& [url, allowed] : cases) EXPECT_EQ(isAllowedBackendUrl(url), allowed) << url;
 }

@@ -11,15 +11,20 @@ class CrashReportTest : public test::OnlineTest {
   // The report whose message is `message`, as the server stored it (after every step ended).
   nlohmann::json stored(const std::string& message) {
     drain();
-    auto [status, found] = admin("GET", "classes/Exceptions?" + queryText({{"where", {{"message", message}}}}));
+    auto [status, found] =
+        admin("GET", "classes/Exceptions?" + queryText({{"where", {{"message", message}}}}));
     EXPECT_EQ(status, 200);
     EXPECT_EQ(found["results"].size(), 1u) << found.dump();
     return found["results"].empty() ? nlohmann::json() : found["results"][0];
   }
 
   test::TempDir dir{"crash"};
-  DeviceInfo device{.model = "iPhone", .platformName = "iPhone OS", .platformVersion = "8.1",
-                    .appVersion = "1.1.0", .deviceId = "device-1", .architecture = "arm64"};
+  DeviceInfo device{.model = "iPhone",
+                    .platformName = "iPhone OS",
+                    .platformVersion = "8.1",
+                    .appVersion = "1.1.0",
+                    .deviceId = "device-1",
+                    .architecture = "arm64"};
 };
 
 TEST_F(CrashReportTest, BeforeAnyLoginTheReportSaysNotLoggedInAndLinksItsScreenshot) {

@@ -22,7 +22,9 @@ namespace hv::test {
 struct RecordedRequest {
   std::string head;  // request line and headers
   std::string body;
-  bool hasHeader(std::string_view line) const { return head.find(std::string(line) + "\r\n") != std::string::npos; }
+  bool hasHeader(std::string_view line) const {
+    return head.find(std::string(line) + "\r\n") != std::string::npos;
+  }
 };
 
 namespace loopback {
@@ -54,7 +56,8 @@ inline bool readable(int fd, int ms, const std::atomic<bool>& stop) {
 
 // Reads one HTTP message (head, then Content-Length bytes of body; or until the peer closes when
 // `untilClose`). Empty head when nothing came within `ms`.
-inline RecordedRequest readMessage(int fd, const std::atomic<bool>& stop, bool untilClose = false, int ms = 20000) {
+inline RecordedRequest readMessage(int fd, const std::atomic<bool>& stop, bool untilClose = false,
+                                   int ms = 20000) {
   RecordedRequest message;
   std::string data;
   char buffer[65536];
@@ -158,8 +161,9 @@ class RecordingHttpServer final : public LoopbackServer {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
     }
-    loopback::sendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
-                              "Connection: close\r\n\r\n{}");
+    loopback::sendAll(client,
+                      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                      "Connection: close\r\n\r\n{}");
   }
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
@@ -168,12 +172,12 @@ class RecordingHttpServer final : public LoopbackServer {
 class FaultProxy final : public LoopbackServer {
  public:
   enum class Mode {
-    pass,         // forwards as it is
-    cutReply,     // forwards the request, sends back half of the reply, hangs up
-    garbleBody,   // forwards, then replaces the reply's body with text that is not JSON
-    badGateway,   // answers 502 with an HTML page, without asking the backend
-    stall,        // takes the request and never answers
-    hangUp,       // takes the request and hangs up without a word
+    pass,        // forwards as it is
+    cutReply,    // forwards the request, sends back half of the reply, hangs up
+    garbleBody,  // forwards, then replaces the reply's body with text that is not JSON
+    badGateway,  // answers 502 with an HTML page, without asking the backend
+    stall,       // takes the request and never answers
+    hangUp,      // takes the request and hangs up without a word
   };
   explicit FaultProxy(int backendPort) : backendPort_(backendPort) { startServing(); }
   ~FaultProxy() override { stopServing(); }
@@ -192,8 +196,9 @@ class FaultProxy final : public LoopbackServer {
       return;
     }
     if (mode == Mode::badGateway) {
-      loopback::sendAll(client, "HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: 22\r\n"
-                                "Connection: close\r\n\r\n<html>502 proxy</html>");
+      loopback::sendAll(client,
+                        "HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: 22\r\n"
+                        "Connection: close\r\n\r\n<html>502 proxy</html>");
       return;
     }
     const int server = loopback::connectTo(backendPort_);

@@ -40,7 +40,9 @@ TEST_F(ParseClientTest, AQueryWithoutParametersAsksForClassesVersionAndGetsResul
 TEST_F(ParseClientTest, ASignUpCapturesTheSessionTokenAndALaterLogInReplacesIt) {
   EXPECT_FALSE(parse.sessionToken());
   const std::string user = test::uniqueName("first"), password = "pw one";
-  auto created = waitFor([&](auto cb) { return parse.createUser({{"username", user}, {"password", password}}, cb); });
+  auto created = waitFor([&](auto cb) {
+    return parse.createUser({{"username", user}, {"password", password}}, cb);
+  });
   ASSERT_FALSE(created.failed()) << *created.error;
   EXPECT_EQ(created.requestType, "users");
   ASSERT_TRUE(parse.sessionToken());
@@ -50,7 +52,9 @@ TEST_F(ParseClientTest, ASignUpCapturesTheSessionTokenAndALaterLogInReplacesIt) 
   ASSERT_TRUE(other.init(settings()));
   signUp(other);
   const auto first = *parse.sessionToken();
-  auto login = waitFor([&](auto cb) { return parse.loginUser({{"username", user}, {"password", password}}, cb); });
+  auto login = waitFor([&](auto cb) {
+    return parse.loginUser({{"username", user}, {"password", password}}, cb);
+  });
   ASSERT_FALSE(login.failed()) << *login.error;
   EXPECT_EQ(login.requestType, "login");
   EXPECT_EQ(login.response->at("objectId"), created.response->at("objectId"));
@@ -70,7 +74,9 @@ TEST_F(ParseClientTest, EveryQueryValueAndTheLogInArriveAsWritten) {
     ASSERT_FALSE(created.failed()) << *created.error;
     const auto id = created.response->at("objectId").get<std::string>();
 
-    auto login = waitFor([&](auto cb) { return parse.loginUser({{"username", user}, {"password", password}}, cb); });
+    auto login = waitFor([&](auto cb) {
+      return parse.loginUser({{"username", user}, {"password", password}}, cb);
+    });
     ASSERT_FALSE(login.failed()) << *login.error;
     EXPECT_EQ(login.response->at("objectId"), id);
 
@@ -115,15 +121,25 @@ TEST_F(ParseClientTest, AnErrorStatusGivesAnErrorReplyWithTheBackendsCodeAndText
   };
   const std::vector<Case> cases = {
       {"unknown device user",
-       [](ParseClient& p, auto cb) { return p.loginUser({{"username", test::uniqueName("none")}, {"password", "x"}}, cb); },
+       [](ParseClient& p, auto cb) {
+         return p.loginUser({{"username", test::uniqueName("none")}, {"password", "x"}}, cb);
+       },
        101, "invalid login parameters"},
       {"missing object",
-       [](ParseClient& p, auto cb) { return p.updateObject("Exceptions", "nosuchid00", {{"screenshot", "x"}}, cb); },
+       [](ParseClient& p, auto cb) {
+         return p.updateObject("Exceptions", "nosuchid00", {{"screenshot", "x"}}, cb);
+       },
        101, "Object not found."},
       {"a class no one may create",
-       [](ParseClient& p, auto cb) { return p.createObject("MadeUp", {{"a", 1}}, cb); }, 119, ""},
+       [](ParseClient& p, auto cb) {
+         return p.createObject("MadeUp", {{"a", 1}}, cb);
+       },
+       119, ""},
       {"a where that is not JSON",
-       [](ParseClient& p, auto cb) { return p.getObjects("Version", {{"where", "{nope"}}, cb); }, 107, ""},
+       [](ParseClient& p, auto cb) {
+         return p.getObjects("Version", {{"where", "{nope"}}, cb);
+       },
+       107, ""},
       {"unknown cloud function",
        [](ParseClient& p, auto cb) { return p.callFunction("nope", nlohmann::json::object(), cb); }, 141, ""},
   };
@@ -200,8 +216,9 @@ TEST_F(ParseClientTest, UploadsGoUnderTheFileNameWithoutFoldersAndTheTypeOfItsEx
     UploadMeta meta;
     std::string name, type, bytes;
   };
-  for (const auto& c : {Case{{.filename = "error.jpg"}, "_error.jpg", "image/jpeg", jpeg},
-                        Case{{.filename = "dir/sub/shot.png", .baseDir = dir.path()}, "_shot.png", "image/png", png}}) {
+  for (const auto& c :
+       {Case{{.filename = "error.jpg"}, "_error.jpg", "image/jpeg", jpeg},
+        Case{{.filename = "dir/sub/shot.png", .baseDir = dir.path()}, "_shot.png", "image/png", png}}) {
     SCOPED_TRACE(c.meta.filename);
     std::optional<BackendReply> reply;
     client.uploadFile(c.meta, [&](const BackendReply& r) { reply = r; });
@@ -233,21 +250,29 @@ TEST_F(ParseClientTest, APushReachesTheUsersAndroidDevicesThroughThePushServiceA
   // Friend B has two enabled Android devices and one switched off; friend A has none.
   for (auto [player, enabled] : {std::pair{"player-1", true}, {"player-2", true}, {"player-off", false}}) {
     auto made = waitFor([&](auto cb) {
-      return friendB.createObject("AndroidInstallation", {{"userID", b}, {"playerID", player}, {"isEnabled", enabled}}, cb);
+      return friendB.createObject("AndroidInstallation",
+                                  {{"userID", b}, {"playerID", player}, {"isEnabled", enabled}}, cb);
     });
     ASSERT_FALSE(made.failed()) << *made.error;
   }
   auto installed = waitFor([&](auto cb) {
-    return friendA.createInstallation({{"deviceToken", test::uniqueName("token")}, {"deviceType", "ios"},
-                                       {"userID", a}, {"channels", {"enabled"}}}, cb);
+    return friendA.createInstallation({{"deviceToken", test::uniqueName("token")},
+                                       {"deviceType", "ios"},
+                                       {"userID", a},
+                                       {"channels", {"enabled"}}},
+                                      cb);
   });
   ASSERT_FALSE(installed.failed()) << *installed.error;
 
-  auto toA = waitFor([&](auto cb) { return sender.sendPush({{"where", {{"userID", a}}}, {"data", {{"alert", "hi A"}}}}, cb); });
+  auto toA = waitFor([&](auto cb) {
+    return sender.sendPush({{"where", {{"userID", a}}}, {"data", {{"alert", "hi A"}}}}, cb);
+  });
   EXPECT_FALSE(toA.failed()) << *toA.error;
   EXPECT_EQ(toA.requestType, "installations");
   EXPECT_TRUE(test::pumpUntil(net, [&] { return sender.requestQueue().empty(); }));
-  auto toB = waitFor([&](auto cb) { return sender.sendPush({{"where", {{"userID", b}}}, {"data", {{"alert", "hi B"}}}}, cb); });
+  auto toB = waitFor([&](auto cb) {
+    return sender.sendPush({{"where", {{"userID", b}}}, {"data", {{"alert", "hi B"}}}}, cb);
+  });
   EXPECT_FALSE(toB.failed()) << *toB.error;
   ASSERT_TRUE(test::pumpUntil(net, [&] { return !pushService.requests().empty(); }));
   net.poll();
@@ -270,22 +295,27 @@ TEST_F(ParseClientTest, APushReachesTheUsersAndroidDevicesThroughThePushServiceA
   // The backend delivered the push to friend A's iOS device.
   bool delivered = false;
   for (const auto& line : readJsonLines(backend->pushLog()))
-    delivered |= line["where"]["userID"] == a && line["data"]["alert"] == "hi A" && line["deviceTokens"].size() == 1;
+    delivered |=
+        line["where"]["userID"] == a && line["data"]["alert"] == "hi A" && line["deviceTokens"].size() == 1;
   EXPECT_TRUE(delivered);
 }
 
 TEST_F(ParseClientTest, LinkingPointsAnObjectAtAUser) {
   const std::string me = signUp(parse);
   auto made = waitFor([&](auto cb) {
-    return parse.createObject("Transactions", {{"productId", "x.pack1"}, {"deviceId", "d"}, {"device", "1"}, {"verified", true}}, cb);
+    return parse.createObject(
+        "Transactions", {{"productId", "x.pack1"}, {"deviceId", "d"}, {"device", "1"}, {"verified", true}},
+        cb);
   });
   ASSERT_FALSE(made.failed()) << *made.error;
   const auto id = made.response->at("objectId").get<std::string>();
-  auto linked = waitFor([&](auto cb) { return parse.linkObject("Transactions", id, "user", "_User", me, cb); });
+  auto linked =
+      waitFor([&](auto cb) { return parse.linkObject("Transactions", id, "user", "_User", me, cb); });
   ASSERT_FALSE(linked.failed()) << *linked.error;
   auto [status, stored] = admin("GET", "classes/Transactions/" + id);
   EXPECT_EQ(status, 200);
-  EXPECT_EQ(stored["user"], (nlohmann::json{{"__type", "Pointer"}, {"className", "_User"}, {"objectId", me}}));
+  EXPECT_EQ(stored["user"],
+            (nlohmann::json{{"__type", "Pointer"}, {"className", "_User"}, {"objectId", me}}));
 }
 
 }  // namespace

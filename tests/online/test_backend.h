@@ -15,8 +15,8 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -99,7 +99,9 @@ class OnlineTest : public ::testing::Test {
   }
 
   // Keeps polling until every request of `parse` has been answered.
-  void drain() { EXPECT_TRUE(pumpUntil(net, [&] { return parse.requestQueue().empty(); })); }
+  void drain() {
+    EXPECT_TRUE(pumpUntil(net, [&] { return parse.requestQueue().empty(); }));
+  }
 
   // A request with the master key, for looking at what the server stored: {status, body}.
   std::pair<long, nlohmann::json> admin(const std::string& method, const std::string& path,

@@ -1,8 +1,8 @@
 // The device's own backend user, against the real server: first and second start, the merge, the
 // copies of gems and scores, the purchase record, and a backend that is not there.
+#include "online/user_module.h"
 #include "online/loopback_http.h"
 #include "online/test_backend.h"
-#include "online/user_module.h"
 #include "platform/log.h"
 #include "player/score_table.h"
 #include "support/temp_dir.h"
@@ -82,7 +82,8 @@ TEST_F(UserModuleTest, ADeviceUserWhosePasswordIsTheDeviceIdMovesToTheSecret) {
   Device device;
   ParseClient old(net);
   ASSERT_TRUE(old.init(settings()));
-  const std::string id = signUp(old, {{"username", device.info.deviceId}, {"password", device.info.deviceId}});
+  const std::string id =
+      signUp(old, {{"username", device.info.deviceId}, {"password", device.info.deviceId}});
   auto user = start(device, parse);
   EXPECT_TRUE(login(*user, parse));
   EXPECT_EQ(user->userID(), id);
@@ -92,8 +93,9 @@ TEST_F(UserModuleTest, ADeviceUserWhosePasswordIsTheDeviceIdMovesToTheSecret) {
     return old.loginUser({{"username", device.info.deviceId}, {"password", device.info.deviceId}}, cb);
   });
   EXPECT_EQ(byId.error, "invalid login parameters");
-  auto bySecret =
-      waitFor([&](auto cb) { return old.loginUser({{"username", device.info.deviceId}, {"password", secret}}, cb); });
+  auto bySecret = waitFor([&](auto cb) {
+    return old.loginUser({{"username", device.info.deviceId}, {"password", secret}}, cb);
+  });
   EXPECT_FALSE(bySecret.failed());
 }
 
@@ -145,7 +147,8 @@ TEST_F(UserModuleTest, APurchaseIsRecordedLinkedToTheBuyerAndItsGemsCredited) {
   ASSERT_TRUE(test::pumpUntil(net, [&] { return user->serverCurrency() == 140; }));
   drain();
   EXPECT_EQ(record(id)["currency"], 140);
-  auto [status, found] = admin("GET", "classes/Transactions?" + queryText({{"where", {{"deviceId", device.info.deviceId}}}}));
+  auto [status, found] =
+      admin("GET", "classes/Transactions?" + queryText({{"where", {{"deviceId", device.info.deviceId}}}}));
   ASSERT_EQ(found["results"].size(), 1u);
   const auto& purchase = found["results"][0];
   EXPECT_EQ(purchase["productId"], "com.harvora.game.pack2");
@@ -153,7 +156,8 @@ TEST_F(UserModuleTest, APurchaseIsRecordedLinkedToTheBuyerAndItsGemsCredited) {
   EXPECT_EQ(purchase["verified"], true);
   EXPECT_EQ(purchase["user"]["objectId"], id);
   EXPECT_EQ(purchase["credited"], true);
-  EXPECT_FALSE(device.files.load(UserModule::pendingPurchasesFileName).value_or(nlohmann::json::array()).size());
+  EXPECT_FALSE(
+      device.files.load(UserModule::pendingPurchasesFileName).value_or(nlohmann::json::array()).size());
 }
 
 TEST_F(UserModuleTest, WithoutTheBackendTheLoginEndsAndWhatChangedReachesItAtTheNextLogin) {
@@ -169,7 +173,8 @@ TEST_F(UserModuleTest, WithoutTheBackendTheLoginEndsAndWhatChangedReachesItAtThe
   ::close(test::loopback::listenOnFreePort(closedPort));
   ParseClient offline(net);
   ASSERT_TRUE(offline.init({.baseUrl = "http://127.0.0.1:" + std::to_string(closedPort) + "/1/",
-                            .appId = backend->appId(), .apiKey = backend->restKey()}));
+                            .appId = backend->appId(),
+                            .apiKey = backend->restKey()}));
   {
     auto user = start(device, offline);
     EXPECT_TRUE(login(*user, offline));

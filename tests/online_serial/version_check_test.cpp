@@ -1,11 +1,11 @@
 // The version check against the backend's "Version" objects. These tests run alone: each one
 // sets what every client of the backend reads from that class.
+#include "player/version_check.h"
 #include "online/test_backend.h"
 #include "platform/anim/frame_clock.h"
 #include "platform/anim/timers.h"
 #include "platform/log.h"
 #include "platform/services/recording_alerts.h"
-#include "player/version_check.h"
 
 namespace hv {
 namespace {
@@ -17,12 +17,14 @@ class VersionCheckTest : public test::OnlineTest {
     if (IsSkipped()) return;
     auto [status, all] = admin("GET", "classes/Version?limit=1000");
     ASSERT_EQ(status, 200);
-    for (const auto& v : all["results"]) admin("DELETE", "classes/Version/" + v["objectId"].get<std::string>());
+    for (const auto& v : all["results"])
+      admin("DELETE", "classes/Version/" + v["objectId"].get<std::string>());
   }
   void TearDown() override {
     if (!backend) return;
     auto [status, all] = admin("GET", "classes/Version?limit=1000");
-    for (const auto& v : all["results"]) admin("DELETE", "classes/Version/" + v["objectId"].get<std::string>());
+    for (const auto& v : all["results"])
+      admin("DELETE", "classes/Version/" + v["objectId"].get<std::string>());
   }
 
   void publish(const std::vector<std::pair<std::string, std::string>>& versions) {
@@ -43,8 +45,11 @@ class VersionCheckTest : public test::OnlineTest {
   RecordingAlerts alerts;
   RecordingActivityIndicator indicator;
   int storePages = 0;
-  VersionCheck versions{{.parse = parse, .alerts = alerts, .timers = timers,
-                         .openStorePage = [this] { ++storePages; }, .indicator = &indicator}};
+  VersionCheck versions{{.parse = parse,
+                         .alerts = alerts,
+                         .timers = timers,
+                         .openStorePage = [this] { ++storePages; },
+                         .indicator = &indicator}};
 };
 
 TEST_F(VersionCheckTest, ANewerCurrentVersionRecommendsAndAnOlderMinimumDoesNotRequire) {
@@ -67,7 +72,8 @@ TEST_F(VersionCheckTest, ARequiredUpdateComesBackTwoSecondsAfterEveryUpdate) {
     ASSERT_EQ(alerts.calls().size(), round + 1);
     const auto& alert = alerts.calls()[round];
     EXPECT_EQ(alert.title, "Update Required");
-    EXPECT_EQ(alert.message, "The current version of the game is out of date. Please go to the store and update");
+    EXPECT_EQ(alert.message,
+              "The current version of the game is out of date. Please go to the store and update");
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Update"}));
     alerts.answer(round, 0);
     EXPECT_TRUE(indicator.isShowing());
