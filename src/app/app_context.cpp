@@ -10,6 +10,7 @@
 #include "app/no_lives_scene.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
+#include "online/user_module.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
 #include "platform/resource_folder.h"
@@ -94,7 +95,32 @@ AppContext::AppContext(AppOptions options)
   }
   catalogue_ = std::move(levels.catalogue);
 
-  account_ = options_.account ? options_.account : std::make_shared<OfflineAccount>();
+  // The backend: replies are handed out once a frame, after the frame's own listeners.
+  net_ = std::make_unique<Net>();
+  parse_ = std::make_unique<ParseClient>(*net_, files_->temporaryDir());
+  if (options_.services.isOnline()) {
+    parse_->init({.baseUrl = options_.services.backendUrl,
+                  .appId = options_.services.backendApplicationId,
+                  .apiKey = options_.services.backendRestKey,
+                  .pushServiceUrl = options_.services.pushServiceUrl,
+                  .pushServiceAppId = options_.services.pushApplicationId,
+                  .pushServiceCredential = options_.services.pushServiceCredential});
+  }
+  netFrameListener_ = runtime_->addFrameListener([this] { net_->poll(); });
+  if (options_.account) {
+    account_ = options_.account;
+  } else if (parse_->isReady()) {
+    account_ = std::make_shared<UserModule>(
+        UserModule::Context{.parse = *parse_,
+                            .files = *files_,
+                            .device = device_,
+                            .currency = [this] { return player_ ? player_->currency() : 0; },
+                            .tokens = [this] { return player_ ? player_->tokens() : 0; }});
+  } else {
+    account_ = std::make_shared<OfflineAccount>();
+  }
+  crashReport_ = std::make_unique<CrashReport>(
+      CrashReport::Context{.parse = *parse_, .device = device_, .account = *account_});
   rate_ = std::make_unique<RateModule>(*files_, deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));
   // Every pending notification goes, earlier runs' too; the reminders count from this start.
@@ -105,6 +131,10 @@ AppContext::AppContext(AppOptions options)
     notificationService_ = std::make_unique<DesktopNotifications>();
     urls_ = std::make_unique<DesktopUrlServices>();
   }
+  versionCheck_ = std::make_unique<VersionCheck>(VersionCheck::Context{
+      .parse = *parse_, .alerts = *alerts_, .timers = runtime_->timers(), .openStorePage = [this] {
+        urls_->openUrl(options_.services.storePageUrl);
+      }});
   notifyRandom_ =
       std::make_unique<Random>(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
   notify_ = std::make_unique<NotificationModule>(*notificationService_, *notifyRandom_);
@@ -156,6 +186,7 @@ AppContext::AppContext(AppOptions options)
             openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
             askForRating();
           },
+      .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
   game_ = std::make_unique<GameContext>(GameContext{
@@ -190,6 +221,7 @@ AppContext::AppContext(AppOptions options)
 }
 
 AppContext::~AppContext() {
+  netFrameListener_.cancel();
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
   ratePrompt_.cancel();
@@ -245,7 +277,19 @@ void AppContext::openLevel(int level) {
     log::line("Could not open level {}", level);
 }
 
+void AppContext::logEvent(std::string_view event, const nlohmann::json& dimensions) {
+  if (parse_->isReady()) parse_->logEvent(event, dimensions);  // offline: nothing to send
+}
+
+void AppContext::startOnline() {
+  if (!parse_->isReady()) return;
+  parse_->appOpened();
+  account_->doTempParseLogin({});
+  versionCheck_->check(versionNumber(device_.appVersion).value_or(0));
+}
+
 void AppContext::start() {
+  startOnline();
   runtime_->scenes().registerScene(
       "DemoScene", [this](const SceneParams& params) { return std::make_shared<DemoScene>(*this, params); });
   registerGameScene(runtime_->scenes(), *game_);

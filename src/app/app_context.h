@@ -13,6 +13,8 @@
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
+#include "online/crash_report.h"
+#include "online/parse_client.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/device_clock.h"
@@ -31,6 +33,7 @@
 #include "player/rate_module.h"
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
+#include "player/version_check.h"
 #include "shell/menu_popup_context.h"
 #include "ui/sound_effects.h"
 
@@ -64,6 +67,17 @@ class AppContext {
   const ServiceConfig& services() const { return options_.services; }
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
+  // The backend client; without a backend in the config it refuses every request at once.
+  ParseClient& parse() { return *parse_; }
+  // At every start and resume: asks for an update when the backend says this version is behind.
+  VersionCheck& versionCheck() { return *versionCheck_; }
+  // The backend half of the unhandled-error report (the "Exceptions" object and its screenshot).
+  CrashReport& crashReport() { return *crashReport_; }
+
+  // An analytics event with its dimensions, sent as named; the reply is dropped.
+  void logEvent(std::string_view event, const nlohmann::json& dimensions);
+  // With a backend: the app-opened event, the device's login and the version check, once.
+  void startOnline();
 
   // Registers the scenes and shows the first one: the level asked for on the command line, else
   // the player's next level (until the start-up screens and the map exist), or the demo.
@@ -97,7 +111,12 @@ class AppContext {
   // Headless runs keep notifications in memory, so no test run schedules a desktop one.
   std::unique_ptr<LocalNotifications> notificationService_;
   std::unique_ptr<UrlServices> urls_;  // headless: kept, never opened
-  std::shared_ptr<Account> account_;
+  std::unique_ptr<Net> net_;
+  std::unique_ptr<ParseClient> parse_;
+  ScopedListener netFrameListener_;
+  std::shared_ptr<Account> account_;  // after the client it uses: goes first
+  std::unique_ptr<VersionCheck> versionCheck_;
+  std::unique_ptr<CrashReport> crashReport_;
   std::unique_ptr<Random> notifyRandom_;
   std::unique_ptr<NotificationModule> notify_;  // before the player, whose reminders it keeps
   std::unique_ptr<RateModule> rate_;
