@@ -4,7 +4,8 @@
 #
 #   scripts/backend.sh start DIR   starts both (free ports are picked, so two runs can stand side
 #                                  by side); writes DIR/config.json, a game config that points at
-#                                  it, and DIR/backend.env (address, ports, keys, process ids)
+#                                  it, and DIR/backend.env (address, ports, keys, process ids); a
+#                                  DIR used before keeps its data and keys
 #   scripts/backend.sh status DIR  says whether it runs, and where
 #   scripts/backend.sh stop DIR    stops both; nothing of it is left running (--clean: deletes DIR)
 #
@@ -59,7 +60,17 @@ start() {
   if load_env && is_our_parse "${PARSE_PID:-}"; then echo "backend: already running in $DIR" >&2; exit 1; fi
   mkdir -p "$DIR"
   DIR="$(cd "$DIR" && pwd)"
-  rm -rf "$DIR/pg" "$DIR/files" "$DIR/logs" "$DIR"/*.jsonl
+  local t0 pg_pw app_id rest_key master_key pg_port parse_port fresh=1
+  t0=$(date +%s%N)
+  # A folder that holds a backend already keeps its data and keys; a new one gets new ones.
+  if [ -f "$DIR/pg/data/PG_VERSION" ] && [ -f "$DIR/keys.env" ]; then
+    fresh=0
+    . "$DIR/keys.env"
+  else
+    rm -rf "$DIR/pg" "$DIR/files" "$DIR/logs" "$DIR"/*.jsonl
+    pg_pw=$(secret 32); app_id=$(secret 40); rest_key=$(secret 40); master_key=$(secret 40)
+    (umask 077; printf '%s\n' "pg_pw=$pg_pw" "app_id=$app_id" "rest_key=$rest_key" "master_key=$master_key" >"$DIR/keys.env")
+  fi
   mkdir -p "$DIR/pg"
   chmod 711 "$DIR"
   if [ ${#as_postgres[@]} -gt 0 ]; then
@@ -67,12 +78,11 @@ start() {
     "${as_postgres[@]}" test -w "$DIR/pg" ||
       { echo "backend: the postgres user cannot reach $DIR (a parent folder is closed to it)" >&2; exit 1; }
   fi
-  local t0 pg_pw app_id rest_key master_key pg_port parse_port
-  t0=$(date +%s%N)
-  pg_pw=$(secret 32); app_id=$(secret 40); rest_key=$(secret 40); master_key=$(secret 40)
-  "${as_postgres[@]}" "$PGBIN/initdb" -D "$DIR/pg/data" -U postgres -E UTF8 --no-locale \
-    --auth-local=trust --auth-host=scram-sha-256 >"$DIR/initdb.log" 2>&1 ||
-    { echo "backend: initdb failed, see $DIR/initdb.log" >&2; exit 1; }
+  if [ "$fresh" = 1 ]; then
+    "${as_postgres[@]}" "$PGBIN/initdb" -D "$DIR/pg/data" -U postgres -E UTF8 --no-locale \
+      --auth-local=trust --auth-host=scram-sha-256 >"$DIR/initdb.log" 2>&1 ||
+      { echo "backend: initdb failed, see $DIR/initdb.log" >&2; exit 1; }
+  fi
   # A port taken between the check and the start (another run) makes pg_ctl fail: try another.
   for attempt in 1 2 3 4 5; do
     pg_port=$(free_port)
@@ -82,8 +92,10 @@ start() {
     fi
     [ "$attempt" = 5 ] && { echo "backend: PostgreSQL did not start, see $DIR/pg/postgres.log" >&2; exit 1; }
   done
-  psql -h "$DIR/pg" -p "$pg_port" -U postgres -q -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE harvora LOGIN PASSWORD '$pg_pw'" -c "CREATE DATABASE harvora OWNER harvora" >/dev/null
+  if [ "$fresh" = 1 ]; then
+    psql -h "$DIR/pg" -p "$pg_port" -U postgres -q -v ON_ERROR_STOP=1 \
+      -c "CREATE ROLE harvora LOGIN PASSWORD '$pg_pw'" -c "CREATE DATABASE harvora OWNER harvora" >/dev/null
+  fi
   local t_pg=$((($(date +%s%N) - t0) / 1000000))
 
   for attempt in 1 2 3 4 5; do
