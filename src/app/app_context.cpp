@@ -95,7 +95,7 @@ AppContext::AppContext(AppOptions options)
   }
   catalogue_ = std::move(levels.catalogue);
 
-  // The backend: replies are handed out once a frame, after the frame's own listeners.
+  // The backend: replies are handed out once a frame, by the network poller.
   net_ = std::make_unique<Net>();
   parse_ = std::make_unique<ParseClient>(*net_, files_->temporaryDir());
   if (options_.services.isOnline()) {
@@ -106,7 +106,7 @@ AppContext::AppContext(AppOptions options)
                   .pushServiceAppId = options_.services.pushApplicationId,
                   .pushServiceCredential = options_.services.pushServiceCredential});
   }
-  netFrameListener_ = runtime_->addFrameListener([this] { net_->poll(); });
+  netFrameListener_ = runtime_->addPoller([this] { net_->poll(); });
   if (options_.account) {
     account_ = options_.account;
   } else if (parse_->isReady()) {
