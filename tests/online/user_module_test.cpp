@@ -49,6 +49,7 @@ TEST_F(UserModuleTest, FirstStartCreatesTheDeviceUserAndTheSecondLogsInToIt) {
   ScoreTable({1500, 800, 0}).save(device.files);
   device.gems = 12;
   std::string id;
+  log::Capture captured;
   {
     auto user = start(device, parse);
     EXPECT_TRUE(login(*user, parse));
@@ -64,6 +65,12 @@ TEST_F(UserModuleTest, FirstStartCreatesTheDeviceUserAndTheSecondLogsInToIt) {
   // The password is the secret kept among the player's files, not the device id.
   const auto secret = readSmallFile(device.files.documentsPath(UserModule::secretFileName), 256).text;
   EXPECT_EQ(secret.size(), 48u);
+  // No password, key or session token reaches the log.
+  ASSERT_TRUE(parse.sessionToken());
+  for (const auto& line : captured.lines()) {
+    for (const std::string& kept : {secret, backend->restKey(), backend->appId(), *parse.sessionToken()})
+      EXPECT_EQ(line.find(kept), std::string::npos) << line;
+  }
   auto byId = waitFor([&](auto cb) {
     return parse.loginUser({{"username", device.info.deviceId}, {"password", device.info.deviceId}}, cb);
   });
