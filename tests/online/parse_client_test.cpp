@@ -196,8 +196,8 @@ TEST_F(ParseClientTest, RepliesOfRequestsWithoutACallbackAreDroppedOrGoToTheDisp
 
   // The server heard each event by the name it was sent with, blank included.
   std::vector<std::string> names;
-  for (const auto& line : readJsonLines(backend->eventsLog())) {
-    const auto& dims = line["body"]["dimensions"];
+  for (auto line : readJsonLines(backend->eventsLog())) {  // a copy: a missing member reads as null
+    const auto dims = line["body"]["dimensions"];
     if (dims.is_object() && dims.value("marker", "") == marker) names.push_back(line["event"]);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Login Popup", "LoginPopup", "Levels"}));
@@ -294,7 +294,7 @@ TEST_F(ParseClientTest, APushReachesTheUsersAndroidDevicesThroughThePushServiceA
 
   // The backend delivered the push to friend A's iOS device.
   bool delivered = false;
-  for (const auto& line : readJsonLines(backend->pushLog()))
+  for (auto line : readJsonLines(backend->pushLog()))
     delivered |=
         line["where"]["userID"] == a && line["data"]["alert"] == "hi A" && line["deviceTokens"].size() == 1;
   EXPECT_TRUE(delivered);
