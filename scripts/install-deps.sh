@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin xvfb x11-utils imagemagick
   fonts-comfortaa fonts-quicksand fonts-comic-neue fonts-noto-core fonts-dejavu-core
-  postgresql curl
+  postgresql curl openssl
 )
 # Node.js comes with the machine (parse-server needs 20.19 or later); Debian's own is older.
 command -v node >/dev/null || packages+=(nodejs npm)
