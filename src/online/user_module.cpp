@@ -106,11 +106,18 @@ void UserModule::doTempParseLogin(Callback done) {
             [this, alive, done, secret](const BackendReply& legacy) {
               if (!*alive) return;
               if (!legacy.failed()) {
+                // A new password ends the session: the reply brings the next one, so the rest of
+                // the log-in waits for it.
                 const auto id = legacy.response->value("objectId", std::string());
-                context_.parse.updateUser(id, {{"password", secret}}, [](const BackendReply& moved) {
-                  if (!moved.failed()) log::line("Account: the device user now logs in with its own secret");
-                });
-                return loggedIn(*legacy.response, done);
+                const nlohmann::json record = *legacy.response;
+                context_.parse.updateUser(
+                    id, {{"password", secret}}, [this, alive, done, record](const BackendReply& moved) {
+                      if (!*alive) return;
+                      if (!moved.failed())
+                        log::line("Account: the device user now logs in with its own secret");
+                      loggedIn(record, done);
+                    });
+                return;
               }
               if (legacy.error == "invalid login parameters") return createDeviceUser(secret, done);
               if (done) done();

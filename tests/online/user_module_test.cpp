@@ -91,10 +91,16 @@ TEST_F(UserModuleTest, ADeviceUserWhosePasswordIsTheDeviceIdMovesToTheSecret) {
   ASSERT_TRUE(old.init(settings()));
   const std::string id =
       signUp(old, {{"username", device.info.deviceId}, {"password", device.info.deviceId}});
+  ScoreTable({400}).save(device.files);
   auto user = start(device, parse);
   EXPECT_TRUE(login(*user, parse));
   EXPECT_EQ(user->userID(), id);
   drain();
+  // The new password ended the old session; what follows goes with the new one.
+  EXPECT_EQ(record(id)["scores"], (nlohmann::json{400}));
+  user->updateUser({{"currency", 7}});
+  drain();
+  EXPECT_EQ(record(id)["currency"], 7);
   const auto secret = readSmallFile(device.files.documentsPath(UserModule::secretFileName), 256).text;
   auto byId = waitFor([&](auto cb) {
     return old.loginUser({{"username", device.info.deviceId}, {"password", device.info.deviceId}}, cb);
