@@ -9,7 +9,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin xvfb x11-utils imagemagick
   fonts-comfortaa fonts-quicksand fonts-comic-neue fonts-noto-core fonts-dejavu-core
+  postgresql curl openssl
 )
+# Node.js comes with the machine (parse-server needs 20.19 or later); Debian's own is older.
+command -v node >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,14 +22,26 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps: everything is already installed"
-  exit 0
+  echo "install-deps: every system package is already installed"
+else
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The backend's Node packages, exactly as the lock file pins them (again only when it changed).
+backend="$(cd "$(dirname "$0")/.." && pwd)/backend"
+if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a==20&&b>=19)?0:1)'; then
+  echo "install-deps: Node.js $(node --version) is too old for the backend (parse-server needs 20.19 or later)" >&2
+  exit 1
+fi
+if [ ! -f "$backend/node_modules/.package-lock.json" ] ||
+   [ "$backend/package-lock.json" -nt "$backend/node_modules/.package-lock.json" ]; then
+  echo "install-deps: npm ci in backend/"
+  (cd "$backend" && npm ci --no-audit --no-fund --loglevel=error)
+else
+  echo "install-deps: the backend's Node packages are installed"
+fi

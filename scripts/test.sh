@@ -25,6 +25,14 @@ if [ -x build/tools/levelcheck/levelcheck ]; then
   build/tools/levelcheck/levelcheck --levels assets/levels
 fi
 
+# The online tests (label "online") talk to a real backend on loopback: started here, stopped by
+# the trap whatever happens, so a failing test leaves nothing running.
+echo "== backend for the online tests"
+backend_dir=$(mktemp -d /tmp/harvora-test-backend.XXXXXX)
+trap 'bash scripts/backend.sh stop "$backend_dir" --clean >/dev/null' EXIT
+bash scripts/backend.sh start "$backend_dir"
+export HARVORA_TEST_BACKEND="$backend_dir/backend.env"
+
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -37,6 +45,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-asan --outpu
 # The system GL driver leaks on its own and is unloaded before the leak report: these tests are
 # checked for overflows and use-after-free only.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L gl-driver
+bash scripts/backend.sh stop "$backend_dir" --clean
+trap - EXIT
 
 echo "== fuzz targets, a few seconds each on their corpus (clang build in build-fuzz/)"
 if command -v clang++ >/dev/null; then

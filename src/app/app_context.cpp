@@ -10,6 +10,7 @@
 #include "app/no_lives_scene.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
+#include "online/user_module.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
 #include "platform/resource_folder.h"
@@ -98,7 +99,32 @@ AppContext::AppContext(AppOptions options)
   }
   catalogue_ = std::move(levels.catalogue);
 
-  account_ = options_.account ? options_.account : std::make_shared<OfflineAccount>();
+  // The backend: replies are handed out once a frame, by the network poller.
+  net_ = std::make_unique<Net>();
+  parse_ = std::make_unique<ParseClient>(*net_, files_->temporaryDir());
+  if (options_.services.isOnline()) {
+    parse_->init({.baseUrl = options_.services.backendUrl,
+                  .appId = options_.services.backendApplicationId,
+                  .apiKey = options_.services.backendRestKey,
+                  .pushServiceUrl = options_.services.pushServiceUrl,
+                  .pushServiceAppId = options_.services.pushApplicationId,
+                  .pushServiceCredential = options_.services.pushServiceCredential});
+  }
+  netFrameListener_ = runtime_->addPoller([this] { net_->poll(); });
+  if (options_.account) {
+    account_ = options_.account;
+  } else if (parse_->isReady()) {
+    account_ = std::make_shared<UserModule>(
+        UserModule::Context{.parse = *parse_,
+                            .files = *files_,
+                            .device = device_,
+                            .currency = [this] { return player_ ? player_->currency() : 0; },
+                            .tokens = [this] { return player_ ? player_->tokens() : 0; }});
+  } else {
+    account_ = std::make_shared<OfflineAccount>();
+  }
+  crashReport_ = std::make_unique<CrashReport>(
+      CrashReport::Context{.parse = *parse_, .device = device_, .account = *account_});
   deviceClock_ = options_.deviceClock ? options_.deviceClock : std::make_shared<SystemDeviceClock>();
   rate_ = std::make_unique<RateModule>(*files_, *deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));
@@ -110,6 +136,10 @@ AppContext::AppContext(AppOptions options)
     notificationService_ = std::make_unique<DesktopNotifications>();
     urls_ = std::make_unique<DesktopUrlServices>();
   }
+  versionCheck_ = std::make_unique<VersionCheck>(VersionCheck::Context{
+      .parse = *parse_, .alerts = *alerts_, .timers = runtime_->timers(), .openStorePage = [this] {
+        urls_->openUrl(options_.services.storePageUrl);
+      }});
   notifyRandom_ =
       std::make_unique<Random>(std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
   notify_ = std::make_unique<NotificationModule>(*notificationService_, *notifyRandom_);
@@ -188,6 +218,7 @@ AppContext::AppContext(AppOptions options)
             openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
             askForRating();
           },
+      .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
       .openOutOfJewels = openOutOfJewels(*storePopups_),
@@ -230,6 +261,7 @@ AppContext::AppContext(AppOptions options)
 }
 
 AppContext::~AppContext() {
+  netFrameListener_.cancel();
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
   ratePrompt_.cancel();
@@ -258,19 +290,21 @@ void AppContext::askForRating() {
   ratePrompt_ = runtime_->timers().after(kRatePromptAfterMs, [this] {
     Scene* scene = runtime_->scenes().current();
     if (!scene) return;
-    RatePopup::create(RatePopupContext{.ui = {*runtime_,
-                                              [this](std::string_view id, float volume) {
-                                                soundEffects_->PlaySoundEffect(id, volume);
-                                              }},
-                                       .rate = rate_.get(),
-                                       .urls = urls_.get(),
-                                       .storePageUrl = options_.services.storePageUrl,
-                                       .supportAddress = options_.services.supportAddress,
-                                       .support = {.version = device_.appVersion,
-                                                   .device = device_.model,
-                                                   .osVersion = device_.platformVersion,
-                                                   .deviceId = device_.deviceId}},
-                      scene->view());
+    RatePopup::create(
+        RatePopupContext{
+            .ui = {*runtime_,
+                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+            .rate = rate_.get(),
+            .urls = urls_.get(),
+            .storePageUrl = options_.services.storePageUrl,
+            .supportAddress = options_.services.supportAddress,
+            .support = {.version = device_.appVersion,
+                        .device = device_.model,
+                        .osVersion = device_.platformVersion,
+                        .deviceId = device_.deviceId},
+            .logEvent = [this](std::string_view event,
+                               const nlohmann::json& fields) { logEvent(event, fields); }},
+        scene->view());
   });
 }
 
@@ -288,7 +322,12 @@ void AppContext::openLevel(int level) {
     log::line("Could not open level {}", level);
 }
 
+void AppContext::logEvent(std::string_view event, const nlohmann::json& dimensions) {
+  if (parse_->isReady()) parse_->logEvent(event, dimensions);  // offline: nothing to send
+}
+
 void AppContext::start() {
+  if (parse_->isReady()) parse_->appOpened();
   runtime_->scenes().registerScene(
       "DemoScene", [this](const SceneParams& params) { return std::make_shared<DemoScene>(*this, params); });
   registerGameScene(runtime_->scenes(), *game_);
@@ -321,6 +360,8 @@ void AppContext::start() {
   if (options_.launchNotification && options_.launchNotification->value("appstore", false) == true)
     openStorePage();
 
+  // Straight into a level or the demo there is no splash: the device's account logs in here.
+  if (options_.level || options_.demo) account_->doTempParseLogin({});
   if (options_.level) {
     if (!catalogue_->level(*options_.level)) {
       throw std::invalid_argument(
@@ -359,7 +400,7 @@ void AppContext::onSystemEvent(SystemEvent event) {
     case SystemEvent::Start:
     case SystemEvent::Resume: {
       notificationService_->setBadge(0);
-      if (versionCheck) versionCheck(versionNumber(device_.appVersion).value_or(0));
+      versionCheck_->check(versionNumber(device_.appVersion).value_or(0));
       if (event != SystemEvent::Resume) break;
       // Back after five minutes or more: a Facebook player's login, friends and gifts are renewed.
       const bool longAway = lastSuspendAt_ && deviceClock_->now() - *lastSuspendAt_ >= kReloginAfterSeconds;
@@ -397,6 +438,7 @@ void AppContext::handleUnhandledError(const std::string& message) {
   reportingError_ = true;
   const auto picture = files_->temporaryPath("error.jpg");
   const bool saved = saveErrorPicture(picture);
+  crashReport_->reportException(message, saved ? picture : std::filesystem::path());
   if (reportException) reportException(message, saved ? picture : std::filesystem::path());
   reportingError_ = false;
 }

@@ -14,6 +14,8 @@
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
+#include "online/crash_report.h"
+#include "online/parse_client.h"
 #include "online/store_module.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -33,6 +35,7 @@
 #include "player/rate_module.h"
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
+#include "player/version_check.h"
 #include "shell/menu_popup_context.h"
 #include "shell/store_popup_context.h"
 #include "ui/screen_activity_indicator.h"
@@ -74,6 +77,15 @@ class AppContext {
   ActivityIndicator& activityIndicator() { return *activityIndicator_; }
   // What the store's popups need; their hooks (shell/store_hooks.h) take it.
   const StorePopupContext& storePopups() const { return *storePopups_; }
+  // The backend client; without a backend in the config it refuses every request at once.
+  ParseClient& parse() { return *parse_; }
+  // At every start and resume: asks for an update when the backend says this version is behind.
+  VersionCheck& versionCheck() { return *versionCheck_; }
+  // The backend half of the unhandled-error report (the "Exceptions" object and its screenshot).
+  CrashReport& crashReport() { return *crashReport_; }
+
+  // An analytics event with its dimensions, sent as named; the reply is dropped.
+  void logEvent(std::string_view event, const nlohmann::json& dimensions);
 
   // Registers the scenes and shows the first one: the level or demo asked for on the command
   // line at once; else the launch picture, and after kLaunchMs the splash screen.
@@ -87,11 +99,10 @@ class AppContext {
   // A notification that arrived while the game runs, or brought it back: its custom data.
   void handleNotification(const nlohmann::json& custom);
   // An error nothing else caught: logged, the screen kept as "error.jpg" in the temporary folder,
-  // and handed to `reportException`; the game goes on.
+  // and sent to the backend as the crash report (`crashReport()`); the game goes on.
   void handleUnhandledError(const std::string& message);
 
-  // The backend's halves of the version check and the crash report; empty: nothing is sent.
-  std::function<void(int versionNumber)> versionCheck;
+  // Hears every escaped error after the crash report has been sent (tests watch it).
   std::function<void(const std::string& message, const std::filesystem::path& picture)> reportException;
 
   // The way into a level: the game scene with a life left, else the scene that tells when the
@@ -125,7 +136,12 @@ class AppContext {
   // Headless runs keep notifications in memory, so no test run schedules a desktop one.
   std::unique_ptr<LocalNotifications> notificationService_;
   std::unique_ptr<UrlServices> urls_;  // headless: kept, never opened
-  std::shared_ptr<Account> account_;
+  std::unique_ptr<Net> net_;
+  std::unique_ptr<ParseClient> parse_;
+  ScopedListener netFrameListener_;
+  std::shared_ptr<Account> account_;  // after the client it uses: goes first
+  std::unique_ptr<VersionCheck> versionCheck_;
+  std::unique_ptr<CrashReport> crashReport_;
   std::unique_ptr<Random> notifyRandom_;
   std::unique_ptr<NotificationModule> notify_;  // before the player, whose reminders it keeps
   std::unique_ptr<RateModule> rate_;

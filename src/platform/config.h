@@ -27,24 +27,26 @@
 namespace hv {
 
 struct ServiceConfig {
-  std::string backendUrl;            // the Parse Server address, e.g. http://127.0.0.1:1337/parse
-  std::string backendApplicationId;  // 40 letters and digits
-  std::string backendRestKey;        // secret
-  std::string graphUrl;              // the social graph's base address
-  std::string analyticsKeyIos;       // secret
-  std::string analyticsKeyAndroid;   // secret
-  std::string pushApplicationId;     // the push service's application id (a UUID)
-  std::string pushProjectNumber;     // 12 digits
-  std::string crossPromotionHandle;  // 20 letters
-  std::string crossPromotionSecret;  // secret
-  std::string adsApplicationId;      // 24 hex digits
-  std::string adsSignature;          // secret
-  std::string appStoreId;            // the store's numeric id of the application (9 digits)
-  std::string storePageUrl;          // where "Rate Now!" and "Update" lead
-  std::string supportAddress;        // where feedback mail goes
-  std::string websiteUrl;            // the maker's web site
-  std::string facebookPageUrl;       // the game's page
-  std::string packageIdentifier;     // the application's id in the stores, e.g. com.example.game
+  std::string backendUrl;             // the Parse Server address, e.g. http://127.0.0.1:1337/parse
+  std::string backendApplicationId;   // 40 letters and digits
+  std::string backendRestKey;         // secret
+  std::string graphUrl;               // the social graph's base address
+  std::string analyticsKeyIos;        // secret
+  std::string analyticsKeyAndroid;    // secret
+  std::string pushApplicationId;      // the push service's application id (a UUID)
+  std::string pushProjectNumber;      // 12 digits
+  std::string pushServiceUrl;         // the Android push service's notifications address
+  std::string pushServiceCredential;  // secret: its Basic authorization credential
+  std::string crossPromotionHandle;   // 20 letters
+  std::string crossPromotionSecret;   // secret
+  std::string adsApplicationId;       // 24 hex digits
+  std::string adsSignature;           // secret
+  std::string appStoreId;             // the store's numeric id of the application (9 digits)
+  std::string storePageUrl;           // where "Rate Now!" and "Update" lead
+  std::string supportAddress;         // where feedback mail goes
+  std::string websiteUrl;             // the maker's web site
+  std::string facebookPageUrl;        // the game's page
+  std::string packageIdentifier;      // the application's id in the stores, e.g. com.example.game
   // The desktop store's products and their prices, in the file's order; none: no store.
   std::vector<std::pair<std::string, std::string>> storeProducts;
 

@@ -96,7 +96,9 @@ std::optional<std::string> Net::Transfer::prepare(const HttpRequest& r) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Harvora");
@@ -195,6 +197,14 @@ RequestId Net::request(HttpRequest request, Callback callback) {
     return id;
   }
   transfers_.emplace(id, std::move(transfer));
+  return id;
+}
+
+RequestId Net::refuse(std::string error, Callback callback) {
+  const RequestId id = nextId_++;
+  HttpReply reply;
+  reply.error = std::move(error);
+  ready_.push_back(Delivery{id, std::move(callback), std::move(reply)});
   return id;
 }
 

@@ -8,7 +8,8 @@
 //   net.cancel(id);   // its callback never runs
 //   net.poll();       // once a frame
 //
-// Nothing here writes a request's headers or body (which may hold keys) to the log.
+// Nothing here writes a request's headers or body (which may hold keys) to the log. https
+// certificates and host names are always verified against the system's certificate store.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -48,6 +49,7 @@ struct HttpRequest {
   std::optional<std::filesystem::path> downloadTo{};
   int timeoutMs = 30000;  // the whole request; 0 waits for ever
   int connectTimeoutMs = 10000;
+  bool followRedirects = true;  // false: a redirect is the reply
 };
 
 struct HttpReply {
@@ -74,6 +76,9 @@ class Net {
 
   // Starts a request; its callback runs once, from a later poll().
   RequestId request(HttpRequest request, Callback callback);
+  // A request that is refused before anything is sent: its callback gets a reply with no status
+  // and `error`, from a later poll(), as a failed request's would.
+  RequestId refuse(std::string error, Callback callback);
   // Drops a request that has not been answered yet; false when there is none by that id.
   bool cancel(RequestId id);
   // Moves every transfer on without waiting and runs the callbacks of finished ones.

@@ -1,0 +1,84 @@
+#pragma once
+// The backend's account (`user`): the device's own backend user, the copies of gems and scores,
+// and the purchase record. The Facebook half is not here yet: its login fails as the offline one
+// does.
+//
+//   UserModule user({.parse = parse, .files = files, .device = device,
+//                    .currency = [&] { return player.currency(); }, .tokens = ...});
+//   user.doTempParseLogin([] { /* on to the map, logged in or not */ });
+//
+// The device user's name is the device id; its password is a random secret made at the first
+// start and kept in "device_secret" among the player's files (never the device id, which others
+// may know). A device user made with the device id as password is still logged in, once, and
+// moved to the secret. At each log-in the best scores merge (the higher of each level wins, on
+// both sides) and what changed on the device while offline goes to the backend.
+//
+// The backend takes a balance (`currency`, `tokens`) that goes down from the game, but a rise
+// only with a reason it can check (a credited purchase); a rise sent without one would be
+// refused, so it stays on the device and is not sent.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "online/account.h"
+#include "online/parse_client.h"
+#include "platform/device.h"
+#include "platform/files.h"
+
+namespace hv {
+
+class UserModule final : public Account {
+ public:
+  struct Context {
+    ParseClient& parse;
+    const Files& files;
+    const DeviceInfo& device;
+    std::function<int()> currency;  // the player's gems now
+    std::function<int()> tokens;    // the player's tokens now
+  };
+  static constexpr std::string_view secretFileName = "device_secret";
+  // Purchases not yet recorded on the backend, sent again at the next log-in.
+  static constexpr std::string_view pendingPurchasesFileName = "pending_purchases.json";
+
+  explicit UserModule(Context context);
+  ~UserModule() override;
+
+  bool isLoggedIn() const override { return isLoggedIn_; }
+  bool isLoggedInTemp() const override { return isLoggedInTemp_; }
+  std::optional<std::string> userID() const override { return userID_; }
+  std::string state() const override { return state_; }
+
+  void LoginToFacebook(Callback success, Callback failure) override;
+  void doTempParseLogin(Callback done) override;
+  void updateUser(const nlohmann::json& fields) override;
+  void registerForPush() override {}
+  void getGiftObjects(Callback done, Callback error) override;
+  void saveTransaction(const std::string& productId, bool verified) override;
+
+  // The balances the backend holds for this user, as far as its replies told; none before a login.
+  std::optional<long long> serverCurrency() const { return serverCurrency_; }
+  std::optional<long long> serverTokens() const { return serverTokens_; }
+
+ private:
+  void loggedIn(const nlohmann::json& record, Callback done);
+  void createDeviceUser(const std::string& secret, Callback done);
+  void recordPurchase(const std::string& productId, bool verified, bool pendingAlready);
+  void keepPending(const std::string& productId, bool verified, bool add);
+  std::optional<std::string> deviceSecret() const;
+  // Drops a rise of `field` above what the backend holds; true when the field may go.
+  bool mayCopy(nlohmann::json& fields, const char* field, const std::optional<long long>& known) const;
+
+  Context context_;
+  bool isLoggedIn_ = false;
+  bool isLoggedInTemp_ = false;
+  std::optional<std::string> userID_;
+  std::string state_;
+  std::optional<long long> serverCurrency_;
+  std::optional<long long> serverTokens_;
+  std::shared_ptr<bool> alive_;
+};
+
+}  // namespace hv
