@@ -45,7 +45,7 @@ execute_process(
 if(NOT status EQUAL 0)
   fail("the installed game failed (${status}):\n${run}")
 endif()
-foreach(expected "resources ${prefix}/share/harvora" "Scene: GameScene" "Screenshot: ${shot} (640x1136)")
+foreach(expected "resources ${prefix}/share/harvora" "Scene: LevelSelectScene" "Screenshot: ${shot} (640x1136)")
   string(FIND "${run}" "${expected}" at)
   if(at LESS 0)
     fail("the installed game's output lacks \"${expected}\":\n${run}")

@@ -19,6 +19,7 @@
 #include "platform/version_number.h"
 #include "player/level_progress.h"
 #include "player/score_table.h"
+#include "shell/level_select_scene.h"
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
 #include "ui/sprite_sheets.h"
@@ -149,12 +150,13 @@ AppContext::AppContext(AppOptions options)
       .catalogue = *catalogue_,
       .files = files_.get(),
       .player = player_.get(),
-      // Until the map exists, the level its play popup would offer opens at once; a way out
-      // without one opens the player's next level.
       .gotoLevelSelect =
           [this](const LevelSelectParams& where) {
-            openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
-            askForRating();
+            SceneParams params;
+            if (where.Level) params.set("Level", *where.Level);
+            params.set("showPlay", where.showPlay);
+            if (!runtime_->scenes().gotoScene("LevelSelectScene", std::move(params)))
+              log::line("Could not open the map");
           },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); }});
@@ -192,7 +194,6 @@ AppContext::AppContext(AppOptions options)
 AppContext::~AppContext() {
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
-  ratePrompt_.cancel();
   popups_.reset();
   menus_.reset();
   playerFrameListener_.cancel();
@@ -208,27 +209,23 @@ int AppContext::playersLevel() const {
   return std::clamp(nextLevel(ScoreTable::loadOrCreate(*files_)), 1, catalogue_->count());
 }
 
-void AppContext::askForRating() {
-  // The map asks when it opens; until it exists, the scene that stands where the map would open.
-  if (!rate_->shouldShowPopup()) return;
+bool AppContext::askForRating(Group& parent, std::function<void()> onComplete) {
+  if (!rate_->shouldShowPopup()) return false;
   rate_->logPopup();
-  ratePrompt_ = runtime_->timers().after(kRatePromptAfterMs, [this] {
-    Scene* scene = runtime_->scenes().current();
-    if (!scene) return;
-    RatePopup::create(RatePopupContext{.ui = {*runtime_,
-                                              [this](std::string_view id, float volume) {
-                                                soundEffects_->PlaySoundEffect(id, volume);
-                                              }},
-                                       .rate = rate_.get(),
-                                       .urls = urls_.get(),
-                                       .storePageUrl = options_.services.storePageUrl,
-                                       .supportAddress = options_.services.supportAddress,
-                                       .support = {.version = device_.appVersion,
-                                                   .device = device_.model,
-                                                   .osVersion = device_.platformVersion,
-                                                   .deviceId = device_.deviceId}},
-                      scene->view());
-  });
+  RatePopup::create(RatePopupContext{.ui = {*runtime_,
+                                            [this](std::string_view id, float volume) {
+                                              soundEffects_->PlaySoundEffect(id, volume);
+                                            }},
+                                     .rate = rate_.get(),
+                                     .urls = urls_.get(),
+                                     .storePageUrl = options_.services.storePageUrl,
+                                     .supportAddress = options_.services.supportAddress,
+                                     .support = {.version = device_.appVersion,
+                                                 .device = device_.model,
+                                                 .osVersion = device_.platformVersion,
+                                                 .deviceId = device_.deviceId}},
+                    parent, std::move(onComplete));
+  return true;
 }
 
 void AppContext::openLevel(int level) {
@@ -255,6 +252,32 @@ void AppContext::start() {
                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
         *player_, [this](int level) { openLevel(level); }, params);
   });
+  runtime_->scenes().registerScene("LevelSelectScene", [this](const SceneParams& params) {
+    return std::make_shared<LevelSelectScene>(
+        LevelSelectContext{.menus = *menus_,
+                           .catalogue = *catalogue_,
+                           .files = *files_,
+                           .player = *player_,
+                           .account = account_.get(),
+                           .askForRating =
+                               [this](Group& parent, std::function<void()> onComplete) {
+                                 return askForRating(parent, onComplete);
+                               },
+                           .playLevel = [this](int level) { openLevel(level); },
+                           .askToQuit =
+                               [this] {
+                                 if (askingToQuit_) return;
+                                 askingToQuit_ = true;
+                                 alerts_->show({.title = "Quit Harvora?",
+                                                .message = "Do you want to leave the game?",
+                                                .buttons = {"Quit", "Play on"},
+                                                .onChoice = [this](int button) {
+                                                  askingToQuit_ = false;
+                                                  if (button == 0) runtime_->requestQuit();
+                                                }});
+                               }},
+        params);
+  });
   if (options_.level) {
     if (!catalogue_->level(*options_.level)) {
       throw std::invalid_argument(
@@ -267,8 +290,9 @@ void AppContext::start() {
     runtime_->scenes().gotoScene("DemoScene");
     return;
   }
-  // A new player starts in level 1; a returning one at the next level to play.
-  openLevel(playersLevel());
+  // The best-score table exists from the start on (a missing or broken one is written anew).
+  ScoreTable::loadOrCreate(*files_);
+  runtime_->scenes().gotoScene("LevelSelectScene");
 }
 
 }  // namespace hv

@@ -65,8 +65,8 @@ class AppContext {
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
 
-  // Registers the scenes and shows the first one: the level asked for on the command line, else
-  // the player's next level (until the start-up screens and the map exist), or the demo.
+  // Registers the scenes and shows the first one: the level asked for on the command line, the
+  // demo, else the map.
   void start();
 
   // The way into a level: the game scene with a life left, else the scene that tells when the
@@ -74,10 +74,9 @@ class AppContext {
   void openLevel(int level);
   // The lowest level not won yet, within the catalogue.
   int playersLevel() const;
-  // The rate prompt, where the map would open: shown over the next scene once it stands, when the
-  // rate module says it is time.
-  void askForRating();
-  static constexpr double kRatePromptAfterMs = 200;
+  // The rate prompt, asked for by the map as it opens: when the rate module says it is time, the
+  // prompt opens in `parent` (`onComplete` runs once it has closed) and true is returned.
+  bool askForRating(Group& parent, std::function<void()> onComplete);
 
  private:
   AppOptions options_;
@@ -108,7 +107,7 @@ class AppContext {
   std::unique_ptr<SoundEffects> soundEffects_;
   ScopedListener soundFrameStart_;
   std::unique_ptr<MenuPopupContext> menus_;
-  ScopedTimer ratePrompt_;
+  bool askingToQuit_ = false;
   std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;

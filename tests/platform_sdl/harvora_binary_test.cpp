@@ -62,8 +62,8 @@ TEST_F(HarvoraBinaryTest, HeadlessScreenshotHasTheContentSize) {
     ASSERT_TRUE(size) << run.output;
     EXPECT_EQ(size->width, c.width);
     EXPECT_EQ(size->height, c.height);
-    // A player without saves starts in level 1.
-    EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
+    // Without a level asked for, the game opens on the map.
+    EXPECT_NE(run.output.find("Scene: LevelSelectScene"), std::string::npos) << run.output;
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(HarvoraBinaryTest, FindsItsResourcesBesideItselfWhereverItIsRun) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("resources " + (dir_ / "game" / "res").string()), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Scene: LevelSelectScene"), std::string::npos) << run.output;
 }
 
 TEST_F(HarvoraBinaryTest, WithoutResourcesItNamesEveryFolderItLookedIn) {
