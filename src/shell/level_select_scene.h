@@ -117,6 +117,7 @@ class LevelSelectScene : public Scene {
   Button& mailButton() { return *mail_; }
   Button& offersButton() { return *offers_; }
   Button& backButton() { return *back_; }
+  bool settingsShown() const { return settings_->isVisible; }
 
   // Opening an area: its message for a closed one, else the zoom into its level buttons.
   void openAreaNow(int area, bool animated);
