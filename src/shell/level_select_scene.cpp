@@ -22,7 +22,7 @@
 namespace hv {
 namespace {
 
-constexpr float kStarBarBelow = 130, kStarBarOpen = 95;
+constexpr float kStarBarBelow = 135, kStarBarOpen = 95;
 constexpr float kFriendIconsAbove = 200;
 constexpr double kNextPulseMs = 600;
 constexpr float kNextExposure = 0.6f;
@@ -222,6 +222,16 @@ void LevelSelectScene::buildAreaNode(int a, const AreaDecision& decision) {
   n.touch->isHitTestable = true;
   n.touch->setTouchListener(
       [this, a](const TouchEvent& e) { return areaTouch(areas_[std::size_t(a - 1)], e); });
+  // The area's emblem and name mark where to touch; a closed area's clouds cover them.
+  const std::string title(where.title);
+  auto emblem = display.imageFile(n.node.get(), "graphics/" + title + "_Icon.png");
+  emblem->name = "emblem";
+  emblem->y = -20;
+  emblem->xScale = emblem->yScale = 0.6f;
+  auto sign = display.imageFile(n.node.get(), "graphics/" + title + "_Title.png");
+  sign->name = "sign";
+  sign->y = 75;
+  sign->xScale = sign->yScale = 0.42f;
   if (decision.state != AreaState::Unlocked) addClouds(n, 1);
 
   n.starBar = display.group(n.node.get());

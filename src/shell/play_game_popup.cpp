@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kStarX = 190, kStarY = -150, kOuterDrop = 30, kTilt = 10;
 constexpr float kTextBoxY = 100, kPlayY = 330;
-constexpr float kRopeX = 230;
+constexpr float kRopeX = 170;
 // The Connect sign rests this far below the window's lower edge, and waits this far above it.
 constexpr float kConnectBelow = 110, kConnectHidden = -80;
 
