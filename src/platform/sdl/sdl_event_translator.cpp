@@ -48,9 +48,7 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return {Action::Resume, {}};
       return {};
     case SDL_KEYDOWN:
-      if (e.key.repeat) return {};
-      if (e.key.keysym.sym == SDLK_F11) return {Action::ToggleFullscreen, {}};
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return {Action::Back, {}};
+      // A scrolling key held down scrolls on; the other keys act once a press.
       switch (e.key.keysym.sym) {
         case SDLK_UP:
           return {Action::Scroll, {}, AppRequest::ScrollUp, 1};
@@ -61,8 +59,12 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
         case SDLK_PAGEDOWN:
           return {Action::Scroll, {}, AppRequest::PageDown, 1};
         default:
-          return {};
+          break;
       }
+      if (e.key.repeat) return {};
+      if (e.key.keysym.sym == SDLK_F11) return {Action::ToggleFullscreen, {}};
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return {Action::Back, {}};
+      return {};
     case SDL_MOUSEWHEEL: {
       // Wheel up (away from the player) shows what lies above; a flipped wheel reports the other way.
       int notches = e.wheel.y;
