@@ -191,7 +191,8 @@ void PlayGamePopup::buildSocialPanel() {
   for (auto& rope : ropes_) {
     rope->isVisible = true;
     rope->yScale = 0.01f;
-    const float reach = (kConnectBelow + 40) / rope->height();
+    // Down to the sign's top edge.
+    const float reach = (kConnectBelow + 40 - 50) / rope->height();
     tween(rope, {.time = kConnectSlideMs, .ease = ease::outQuad, .yScale = reach});
   }
 }
