@@ -22,6 +22,7 @@
 #include "player/level_progress.h"
 #include "player/score_table.h"
 #include "shell/launch_picture.h"
+#include "shell/level_select_scene.h"
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
 #include "shell/splash_screen.h"
@@ -211,12 +212,13 @@ AppContext::AppContext(AppOptions options)
       .catalogue = *catalogue_,
       .files = files_.get(),
       .player = player_.get(),
-      // Until the map exists, the level its play popup would offer opens at once; a way out
-      // without one opens the player's next level.
       .gotoLevelSelect =
           [this](const LevelSelectParams& where) {
-            openLevel(where.showPlay && where.Level ? *where.Level : playersLevel());
-            askForRating();
+            SceneParams params;
+            if (where.Level) params.set("Level", *where.Level);
+            params.set("showPlay", where.showPlay);
+            if (!runtime_->scenes().gotoScene("LevelSelectScene", std::move(params)))
+              log::line("Could not open the map");
           },
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
@@ -264,7 +266,6 @@ AppContext::~AppContext() {
   netFrameListener_.cancel();
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
-  ratePrompt_.cancel();
   popups_.reset();
   menus_.reset();
   storePopups_.reset();
@@ -283,29 +284,25 @@ int AppContext::playersLevel() const {
   return std::clamp(nextLevel(ScoreTable::loadOrCreate(*files_)), 1, catalogue_->count());
 }
 
-void AppContext::askForRating() {
-  // The map asks when it opens; until it exists, the scene that stands where the map would open.
-  if (!rate_->shouldShowPopup()) return;
+bool AppContext::askForRating(Group& parent, std::function<void()> onComplete) {
+  if (!rate_->shouldShowPopup()) return false;
   rate_->logPopup();
-  ratePrompt_ = runtime_->timers().after(kRatePromptAfterMs, [this] {
-    Scene* scene = runtime_->scenes().current();
-    if (!scene) return;
-    RatePopup::create(
-        RatePopupContext{
-            .ui = {*runtime_,
-                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
-            .rate = rate_.get(),
-            .urls = urls_.get(),
-            .storePageUrl = options_.services.storePageUrl,
-            .supportAddress = options_.services.supportAddress,
-            .support = {.version = device_.appVersion,
-                        .device = device_.model,
-                        .osVersion = device_.platformVersion,
-                        .deviceId = device_.deviceId},
-            .logEvent = [this](std::string_view event,
-                               const nlohmann::json& fields) { logEvent(event, fields); }},
-        scene->view());
-  });
+  RatePopup::create(
+      RatePopupContext{
+          .ui = {*runtime_,
+                 [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+          .rate = rate_.get(),
+          .urls = urls_.get(),
+          .storePageUrl = options_.services.storePageUrl,
+          .supportAddress = options_.services.supportAddress,
+          .support = {.version = device_.appVersion,
+                      .device = device_.model,
+                      .osVersion = device_.platformVersion,
+                      .deviceId = device_.deviceId},
+          .logEvent = [this](std::string_view event,
+                             const nlohmann::json& fields) { logEvent(event, fields); }},
+      parent, std::move(onComplete));
+  return true;
 }
 
 void AppContext::openLevel(int level) {
@@ -336,6 +333,35 @@ void AppContext::start() {
         UiContext{*runtime_,
                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
         *player_, [this](int level) { openLevel(level); }, params, storePopups_.get());
+  });
+  runtime_->scenes().registerScene("LevelSelectScene", [this](const SceneParams& params) {
+    return std::make_shared<LevelSelectScene>(
+        LevelSelectContext{.menus = *menus_,
+                           .catalogue = *catalogue_,
+                           .files = *files_,
+                           .player = *player_,
+                           .account = account_.get(),
+                           .askForRating =
+                               [this](Group& parent, std::function<void()> onComplete) {
+                                 return askForRating(parent, onComplete);
+                               },
+                           .playLevel = [this](int level) { openLevel(level); },
+                           .openOutOfLives = openOutOfLives(*storePopups_),
+                           .openLivesStore = openPurchaseLives(*storePopups_),
+                           .openGemStore = openPurchaseJewels(*storePopups_),
+                           .askToQuit =
+                               [this] {
+                                 if (askingToQuit_) return;
+                                 askingToQuit_ = true;
+                                 alerts_->show({.title = "Quit Harvora?",
+                                                .message = "Do you want to leave the game?",
+                                                .buttons = {"Quit", "Play on"},
+                                                .onChoice = [this](int button) {
+                                                  askingToQuit_ = false;
+                                                  if (button == 0) runtime_->requestQuit();
+                                                }});
+                               }},
+        params);
   });
   runtime_->scenes().registerScene("SplashScreen", [this](const SceneParams& params) {
     return std::make_shared<SplashScreen>(
@@ -390,9 +416,8 @@ void AppContext::start() {
 }
 
 void AppContext::gotoMap() {
-  // Until the map exists, it stands for the player's next level.
-  openLevel(playersLevel());
-  askForRating();
+  // The map asks for the rate prompt itself as it opens.
+  runtime_->scenes().gotoScene("LevelSelectScene");
 }
 
 void AppContext::onSystemEvent(SystemEvent event) {

@@ -110,10 +110,9 @@ class AppContext {
   void openLevel(int level);
   // The lowest level not won yet, within the catalogue.
   int playersLevel() const;
-  // The rate prompt, where the map would open: shown over the next scene once it stands, when the
-  // rate module says it is time.
-  void askForRating();
-  static constexpr double kRatePromptAfterMs = 200;
+  // The rate prompt, asked for by the map as it opens: when the rate module says it is time, the
+  // prompt opens in `parent` (`onComplete` runs once it has closed) and true is returned.
+  bool askForRating(Group& parent, std::function<void()> onComplete);
 
  private:
   void onSystemEvent(SystemEvent event);
@@ -156,13 +155,13 @@ class AppContext {
   std::unique_ptr<StoreModule> store_;  // after the platform's store: it goes first
   std::unique_ptr<StorePopupContext> storePopups_;
   std::unique_ptr<MenuPopupContext> menus_;
-  ScopedTimer ratePrompt_;
   ScopedTimer launch_;
   ScopedListener launchPictureRemoval_;
   ScopedListener systemEvents_;
   std::weak_ptr<DisplayObject> launchPicture_;
   std::optional<std::int64_t> lastSuspendAt_;  // device-clock seconds of the last suspend or exit
   bool reportingError_ = false;
+  bool askingToQuit_ = false;
   std::unique_ptr<LevelPopupsImpl> popups_;
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;

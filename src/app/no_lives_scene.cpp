@@ -60,7 +60,7 @@ void NextLifePopup::buildBody() {
                                }},
                           0, 245);
   playButton_->name = "play";
-  // There is no map to go back to yet: playing is the only way on.
+  // The level was asked for on the command line: playing it is the only way on.
   closeButton().isVisible = false;
   closeButton().setEnabled(false);
   refresh();

@@ -1,8 +1,8 @@
 #pragma once
-// Where a way into a level leads when the player has no life left: the map's picture behind a
-// popup that tells when the next life comes, and "Play!" once it has come. With the store, the
+// Where a level asked for on the command line leads when the player has no life left: the map's
+// picture behind a popup that tells when the next life comes, and "Play!" once it has come. The
 // life and gem bars stand at the top and "OUT OF LIVES" opens over the popup, so lives can be
-// refilled for gems. It stands in until the map exists.
+// refilled for gems. (The map's own play popup refuses "Play!" without a life and never comes here.)
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,7 +17,7 @@ class StatusBar;
 struct StorePopupContext;
 
 // "NO LIVES LEFT": the time to the next life, refreshed as it runs; "Play!" is enabled while the
-// player has a life. The popup has no way out but playing: there is no map to go back to yet.
+// player has a life. The popup has no way out but playing.
 class NextLifePopup : public PopupWindow {
  public:
   static std::shared_ptr<NextLifePopup> create(const UiContext& ui, Group& parent, const PlayerModule& player,

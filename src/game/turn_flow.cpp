@@ -179,6 +179,8 @@ bool GameScene::onAppRequest(AppRequest request) {
     if (pause && pause->isEnabled() && !covered) openPauseMenu();
     return true;
   }
+  // The wheel and the scrolling keys move nothing in a level.
+  if (request != AppRequest::Close) return false;
   if (!state.lifeInUse || showing("LoseLifePopup")) return false;
   if (!context.popups) {
     log::line("Opening LoseLifePopup (Level {}) before closing", levelNumber());

@@ -25,9 +25,10 @@ namespace hv {
 enum class SystemEvent { Start, Suspend, Resume, Exit };
 const char* systemEventName(SystemEvent e);  // "applicationStart", ...
 
-// What the player asks of the application outside the content: closing its window, or the back
-// key (Esc on the desktop).
-enum class AppRequest { Close, Back };
+// What the player asks of the application outside the content: closing its window, the back
+// key (Esc on the desktop), and on the desktop the mouse wheel (a step a notch) and the Up, Down,
+// Page Up and Page Down keys, which scroll what scrolls.
+enum class AppRequest { Close, Back, ScrollUp, ScrollDown, PageUp, PageDown };
 
 class Runtime {
  public:

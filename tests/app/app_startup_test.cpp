@@ -91,7 +91,7 @@ TEST_F(AppStartupTest, AReturningPlayerWithoutASavedLoginWaitsFourSecondsOnTheSp
   EXPECT_EQ(scene(), "SplashScreen");
   EXPECT_TRUE(splash().indicator().isRunning());
   runMs(400);
-  EXPECT_EQ(levelShown(), 3) << "the map, which stands for the next level to play";
+  EXPECT_EQ(scene(), "LevelSelectScene");
 }
 
 TEST_F(AppStartupTest, ASavedLoginThatNeverAnswersOffersConnectAndPlayOfflineAfterThirtySeconds) {
@@ -122,7 +122,7 @@ TEST_F(AppStartupTest, ASavedLoginThatNeverAnswersOffersConnectAndPlayOfflineAft
   ASSERT_EQ(account->facebookLogins.size(), 2u);
   account->facebookLogins[1].success();
   runMs(200);
-  EXPECT_EQ(levelShown(), 2);
+  EXPECT_EQ(scene(), "LevelSelectScene");
 }
 
 TEST_F(AppStartupTest, AFailedLoginLeavesTheChoiceAndPlayOfflineGoesOn) {

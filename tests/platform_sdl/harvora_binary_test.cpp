@@ -132,7 +132,7 @@ TEST_F(HarvoraBinaryTest, FindsItsResourcesBesideItselfWhereverItIsRun) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("resources " + (dir_ / "game" / "res").string()), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Scene: GameScene"), std::string::npos) << run.output;  // a new player: level 1
 }
 
 TEST_F(HarvoraBinaryTest, WithoutResourcesItNamesEveryFolderItLookedIn) {

@@ -113,5 +113,49 @@ TEST(SdlEventTranslatorTest, WindowEventsBecomeApplicationEvents) {
   for (const auto& c : cases) EXPECT_EQ(t.translate(c.event).action, c.action) << c.event.type;
 }
 
+TEST(SdlEventTranslatorTest, TheWheelAndTheScrollingKeysAreScrollRequests) {
+  struct Case {
+    SDL_Event event;
+    Action action;
+    AppRequest request;
+    int count;
+  };
+  const auto key = [](SDL_Keycode sym, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+  };
+  const auto wheel = [](int y, bool flipped) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+  };
+  const Case cases[] = {
+      {key(SDLK_UP, false), Action::Scroll, AppRequest::ScrollUp, 1},
+      {key(SDLK_UP, true), Action::Scroll, AppRequest::ScrollUp, 1},  // held: scrolls on
+      {key(SDLK_DOWN, false), Action::Scroll, AppRequest::ScrollDown, 1},
+      {key(SDLK_PAGEUP, false), Action::Scroll, AppRequest::PageUp, 1},
+      {key(SDLK_PAGEDOWN, false), Action::Scroll, AppRequest::PageDown, 1},
+      {wheel(2, false), Action::Scroll, AppRequest::ScrollUp, 2},
+      {wheel(-1, false), Action::Scroll, AppRequest::ScrollDown, 1},
+      {wheel(1, true), Action::Scroll, AppRequest::ScrollDown, 1},
+      {wheel(-400, false), Action::Scroll, AppRequest::ScrollDown, 10},  // a runaway wheel is bounded
+      {wheel(0, false), Action::None, AppRequest::ScrollUp, 0},
+      {key(SDLK_ESCAPE, true), Action::None, AppRequest::ScrollUp, 0},
+  };
+  SdlEventTranslator t({640, 1136});
+  for (const auto& c : cases) {
+    const auto r = t.translate(c.event);
+    EXPECT_EQ(r.action, c.action) << c.event.type;
+    if (c.action != Action::Scroll) continue;
+    EXPECT_EQ(r.scroll, c.request);
+    EXPECT_EQ(r.count, c.count);
+  }
+}
+
 }  // namespace
 }  // namespace hv

@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_event_translator.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace hv {
 
 SdlEventTranslator::Result SdlEventTranslator::touch(TouchPhase phase, float x, float y, int id) {
@@ -49,10 +52,33 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
         return {Action::Resume, {}};
       return {};
     case SDL_KEYDOWN:
+      // A scrolling key held down scrolls on; the other keys act once a press.
+      switch (e.key.keysym.sym) {
+        case SDLK_UP:
+          return {Action::Scroll, {}, AppRequest::ScrollUp, 1};
+        case SDLK_DOWN:
+          return {Action::Scroll, {}, AppRequest::ScrollDown, 1};
+        case SDLK_PAGEUP:
+          return {Action::Scroll, {}, AppRequest::PageUp, 1};
+        case SDLK_PAGEDOWN:
+          return {Action::Scroll, {}, AppRequest::PageDown, 1};
+        default:
+          break;
+      }
       if (e.key.repeat) return {};
       if (e.key.keysym.sym == SDLK_F11) return {Action::ToggleFullscreen, {}};
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return {Action::Back, {}};
       return {};
+    case SDL_MOUSEWHEEL: {
+      // Wheel up (away from the player) shows what lies above; a flipped wheel reports the other way.
+      int notches = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) return {};
+      return {Action::Scroll,
+              {},
+              notches > 0 ? AppRequest::ScrollUp : AppRequest::ScrollDown,
+              std::min(std::abs(notches), 10)};
+    }
     case SDL_MOUSEBUTTONDOWN:
       // Mouse events SDL makes up from fingers would count the same touch twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return {};

@@ -2,7 +2,8 @@
 // Turns SDL input and window events into the runtime's touches and application events: the left
 // mouse button is finger 0 (moves count only while it is down), real fingers get ids from 1,
 // focus lost/gained are suspend/resume, the window's close button is a close request (which the
-// application may hold off), Esc is the back key, and a quit from the system (a signal) is quit.
+// application may hold off), Esc is the back key, the wheel and the Up, Down, Page Up and Page Down
+// keys are scroll requests (one a wheel notch), and a quit from the system (a signal) is quit.
 #include <SDL.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "platform/geometry.h"
 #include "platform/input/touch_event.h"
+#include "platform/runtime.h"
 
 namespace hv {
 
@@ -17,10 +19,13 @@ class Runtime;
 
 class SdlEventTranslator {
  public:
-  enum class Action { None, Touch, Suspend, Resume, Quit, CloseRequest, Back, ToggleFullscreen };
+  enum class Action { None, Touch, Suspend, Resume, Quit, CloseRequest, Back, ToggleFullscreen, Scroll };
   struct Result {
     Action action = Action::None;
     TouchEvent touch;
+    // Scroll: which request, how many times (wheel notches).
+    AppRequest scroll = AppRequest::ScrollUp;
+    int count = 0;
   };
 
   // `content` is the logical size the renderer maps window coordinates to.

@@ -142,6 +142,9 @@ bool SdlWindow::pumpEvents(Runtime& runtime) {
       case SdlEventTranslator::Action::Back:
         runtime.sendRequest(AppRequest::Back);
         break;
+      case SdlEventTranslator::Action::Scroll:
+        for (int i = 0; i < result.count; ++i) runtime.sendRequest(result.scroll);
+        break;
       case SdlEventTranslator::Action::Quit:
         open = false;
         break;
