@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/autoplay_strategy.h"
+#include "autoplay/autoplay_world.h"
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
@@ -23,9 +24,6 @@
 
 namespace hv {
 namespace {
-
-// The device clock of a run starts here and follows the frame clock, so runs repeat exactly.
-constexpr std::int64_t kDeviceClockStart = 1'700'000'000;
 
 // A folder of its own under the system's temporary folder, removed with this object.
 class TemporaryFolder {
@@ -72,27 +70,9 @@ bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosi
 AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t seed, const Files& files,
                      long long frameLimit) {
   const auto started = std::chrono::steady_clock::now();
-  LevelCatalogue catalogue = loaded;
-  catalogue.levels[std::size_t(number - 1)].seed = std::int64_t(seed);
-  const LevelDefinition& level = *catalogue.level(number);
-
-  HeadlessRuntime rt;
-  Random random(seed);
-  ManualDeviceClock clock(kDeviceClockStart);
-  PlayerModule player(files, clock);
-  player.init();
-  GameContext context{.runtime = rt,
-                      .catalogue = catalogue,
-                      .random = random,
-                      .playSound = {},
-                      .hintsOn = [] { return false; },
-                      .nowSeconds = [&clock] { return clock.now(); },
-                      .isUsingLife = {},
-                      .makeEmitter = {},
-                      .player = &player,
-                      .files = &files};
-  registerGameScene(rt.scenes(), context);
-  rt.scenes().gotoScene("GameScene", SceneParams().set("Level", number));
+  AutoplayWorld world(loaded, number, seed, files);
+  HeadlessRuntime& rt = world.runtime();
+  const LevelDefinition& level = world.level();
 
   AutoplayRun run{.level = number, .seed = seed, .result = "stuck"};
   AutoplayStrategy strategy;
@@ -115,7 +95,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
     } else if (drawChain(rt, *scene, choice.cells)) {
       ++run.moves;
     }
-    clock.set(kDeviceClockStart + std::int64_t(rt.now() / 1000));
+    world.followFrameClock();
   }
   if (auto* scene = dynamic_cast<GameScene*>(rt.scenes().current())) {
     run.score = scene->state.levelScore;
