@@ -21,6 +21,7 @@
 #include "platform/resource_folder.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
+#include "replay/attempt_recorder.h"
 
 namespace hv {
 namespace {
@@ -67,12 +68,27 @@ bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosi
   return scene.state.sceneState != SceneState::Playing || scene.state.levelEnd != LevelEnd::None;
 }
 
+// Returns the file written, or empty (with a log line) when it could not be.
+std::string writeReplay(const std::filesystem::path& folder, const Replay& replay, std::uint64_t seed) {
+  const std::string name = fmt::format("level-{}-seed-{}.json", replay.level, seed);
+  // A Files of the folder alone: its atomic write, and a failure that is not a player's save problem.
+  const Files files({.resourceDir = folder, .documentsDir = folder, .temporaryDir = folder / "tmp"});
+  if (!files.save(name, replayJson(replay))) return {};
+  return (folder / name).string();
+}
+
 AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t seed, const Files& files,
-                     long long frameLimit) {
+                     const AutoplayOptions& options) {
+  const long long frameLimit = options.frameLimit;
   const auto started = std::chrono::steady_clock::now();
   AutoplayWorld world(loaded, number, seed, files);
   HeadlessRuntime& rt = world.runtime();
   const LevelDefinition& level = world.level();
+  std::optional<AttemptRecorder> recorder;
+  if (options.recordDir)
+    recorder.emplace(rt, AttemptRecorder::Options{.version = options.version,
+                                                  .catalogue = loaded.checksum,
+                                                  .setup = {.kind = ReplaySetup::Kind::Autoplay}});
 
   AutoplayRun run{.level = number, .seed = seed, .result = "stuck"};
   AutoplayStrategy strategy;
@@ -103,6 +119,10 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
   }
   run.stars = starsForScore(level.Stars, run.score);
   run.frames = rt.frameCount();
+  if (recorder) {
+    recorder->finishNow();  // a stuck run is taken as it stands
+    if (recorder->last()) run.replayFile = writeReplay(*options.recordDir, *recorder->last(), seed);
+  }
   rt.scenes().clear();
   run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return run;
@@ -148,6 +168,7 @@ std::string autoplayLine(const AutoplayRun& run) {
                               {"wallMs", std::round(run.wallMs * 10) / 10},
                               {"saved", run.saved}};
   if (!run.saved) line["saveError"] = run.saveError;
+  if (!run.replayFile.empty()) line["replay"] = run.replayFile;
   return line.dump();
 }
 
@@ -188,6 +209,14 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
     writeError(out, *wrong);
     return 2;
   }
+  if (options.recordDir) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.recordDir, error);
+    if (!std::filesystem::is_directory(*options.recordDir)) {
+      writeError(out, fmt::format("{} is not a folder the replays can go into", options.recordDir->string()));
+      return 2;
+    }
+  }
   const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : temporary->path();
   Files files(
       {.resourceDir = levelsDir.parent_path(), .documentsDir = dataDir, .temporaryDir = dataDir / "tmp"});
@@ -204,8 +233,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
       // The game's own lines would mix with ours on the console.
       std::optional<log::Capture> quiet;
       if (!options.showLog) quiet.emplace(true);
-      run =
-          playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files, options.frameLimit);
+      run = playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files, options);
     }
     if (files.hasUnsavedChanges()) {
       const auto& [file, reason] = *files.unsavedFiles().begin();
