@@ -8,6 +8,7 @@
 
 #include "app/demo_scene.h"
 #include "app/no_lives_scene.h"
+#include "app/version.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/audio_silent.h"
@@ -187,9 +188,19 @@ AppContext::AppContext(AppOptions options)
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .completedLevel = [this](int level) { rate_->completedLevel(level); },
       .platformName = device_.platformName});
+  replays_ = std::make_unique<ReplayArchive>(*files_);
+  attempts_ = std::make_unique<AttemptRecorder>(
+      *runtime_, AttemptRecorder::Options{.version = appVersionText(),
+                                          .catalogue = catalogue_->checksum,
+                                          .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
+                                          .hintsOn = [this] { return settings_->hints; },
+                                          .finished = [this](const Replay& replay) { replays_->keep(replay); }});
 }
 
 AppContext::~AppContext() {
+  // An attempt the game ends in is kept as it stands.
+  attempts_->finishNow();
+  attempts_.reset();
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
   ratePrompt_.cancel();
@@ -202,6 +213,12 @@ AppContext::~AppContext() {
   alerts_.reset();
   backgroundMusic_.reset();
   runtime_.reset();
+}
+
+std::string AppContext::currentAttemptReplay() const {
+  if (auto current = attempts_->current()) return replayText(*current);
+  if (const auto& last = attempts_->last()) return replayText(*last);
+  return {};
 }
 
 int AppContext::playersLevel() const {

@@ -31,6 +31,8 @@
 #include "player/rate_module.h"
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
+#include "replay/attempt_recorder.h"
+#include "replay/replay_archive.h"
 #include "shell/menu_popup_context.h"
 #include "ui/sound_effects.h"
 
@@ -74,6 +76,12 @@ class AppContext {
   void openLevel(int level);
   // The lowest level not won yet, within the catalogue.
   int playersLevel() const;
+  // Every attempt at a level is recorded; the last ReplayArchive::kKept stay in the data folder.
+  AttemptRecorder& attempts() { return *attempts_; }
+  // The replay of the attempt being played (as it stands), else of the last one, as JSON text;
+  // empty before the first attempt. For the crash report.
+  std::string currentAttemptReplay() const;
+
   // The rate prompt, where the map would open: shown over the next scene once it stands, when the
   // rate module says it is time.
   void askForRating();
@@ -113,6 +121,8 @@ class AppContext {
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;
   double audioTime_ = 0;  // frame-clock ms handed to the audio so far
+  std::unique_ptr<ReplayArchive> replays_;
+  std::unique_ptr<AttemptRecorder> attempts_;
 };
 
 }  // namespace hv
