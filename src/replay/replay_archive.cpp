@@ -43,10 +43,11 @@ ReplayArchive::ReplayArchive(const Files& files) : files_(files) {
 
 std::string ReplayArchive::keep(const Replay& replay) {
   const std::uint64_t number = numbers_.empty() ? 1 : numbers_.back() + 1;
-  const std::string name = nameOf(number);
-  files_.saveInBackground(name, replayJson(replay));
-  numbers_.push_back(number);
-  while (numbers_.size() > kKept) {
+  // The oldest go first, so the new one never waits behind their removal.
+  while (numbers_.size() >= kKept) {
+    // One written by this run may still wait in the background writer: it is removed once
+    // written, or it would come back after its removal.
+    if (queued_.erase(numbers_.front())) files_.collectSaves(true);
     const fs::path old = files_.documentsPath(nameOf(numbers_.front()));
     std::error_code ec;
     fs::remove(old, ec);
@@ -54,6 +55,10 @@ std::string ReplayArchive::keep(const Replay& replay) {
     fs::remove(Files::backupName(old), ec);
     numbers_.erase(numbers_.begin());
   }
+  const std::string name = nameOf(number);
+  files_.saveInBackground(name, replayJson(replay));
+  numbers_.push_back(number);
+  queued_.insert(number);
   return name;
 }
 

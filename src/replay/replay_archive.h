@@ -6,6 +6,7 @@
 //   archive.keep(replay);   // from the recorder's `finished`
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class ReplayArchive {
  private:
   const Files& files_;
   std::vector<std::uint64_t> numbers_;  // ascending
+  std::set<std::uint64_t> queued_;      // written by this run
 };
 
 }  // namespace hv
