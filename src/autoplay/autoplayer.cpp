@@ -72,7 +72,7 @@ bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosi
 std::string writeReplay(const std::filesystem::path& folder, const Replay& replay, std::uint64_t seed) {
   const std::string name = fmt::format("level-{}-seed-{}.json", replay.level, seed);
   // A Files of the folder alone: its atomic write, and a failure that is not a player's save problem.
-  const Files files({.resourceDir = folder, .documentsDir = folder, .temporaryDir = folder / "tmp"});
+  const Files files({.resourceDir = folder, .documentsDir = folder});
   if (!files.save(name, replayJson(replay))) return {};
   return (folder / name).string();
 }
