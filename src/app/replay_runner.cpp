@@ -171,7 +171,7 @@ int refuse(const ReplayOptions& options, std::ostream& out, const std::string& m
 }
 
 int finish(const ReplayRun& run, const ReplayOptions& options, std::ostream& out) {
-  out << run.resultLine(options.file.filename().string()).dump() << '\n' << std::flush;
+  out << run.resultLine(options.file.string()).dump() << '\n' << std::flush;
   if (!run.problem().empty()) return 2;
   return run.matches() ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 // up as the recording's was (the game's, in a throwaway data folder with the recorded hints
 // switch and device, or the autoplayer's), and ends with one JSON line on `out`:
 //
-//   {"replay":"attempt-000012.json","level":3,"seed":17,"result":"won","score":2140,
+//   {"replay":"replays/attempt-000012.json","level":3,"seed":17,"result":"won","score":2140,
 //    "movesLeft":4,"frames":1822,"matches":true}
 //
 // "matches" says whether result, frames, score, moves left and board came out as recorded; when
