@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "player/player_module.h"
 #include "player/score_table.h"
 #include "player/settings.h"
 #include "replay/replay_run.h"
@@ -97,6 +98,13 @@ class GameWorld final : public World {
     // generator, so it is part of what the board becomes.
     nlohmann::json settings{{"hints", replay.setup.hints}, {"notifications", false}};
     std::ofstream(folder / SettingsModule::fileName) << settings.dump();
+    // What the player could spend: a bought extra move or a booster plays as it did.
+    if (const auto& purse = replay.setup.purse) {
+      nlohmann::json boosters = nlohmann::json::array();
+      for (int count : purse->boosters) boosters.push_back({{"count", count}});
+      nlohmann::json player{{"currency", purse->gems}, {"tokens", purse->tokens}, {"boosters", boosters}};
+      std::ofstream(folder / PlayerModule::fileName) << player.dump();
+    }
     app_ = std::make_unique<AppContext>(AppOptions{.headless = options.headless,
                                                    .dataDir = folder,
                                                    .device = replay.setup.device,

@@ -170,8 +170,10 @@ void AttemptRecorder::start(GameScene& scene) {
                    .setup = options_.setup,
                    .events = {},
                    .end = {}};
-  if (replay_.setup.kind == ReplaySetup::Kind::Game)
+  if (replay_.setup.kind == ReplaySetup::Kind::Game) {
     replay_.setup.hints = options_.hintsOn ? options_.hintsOn() : true;
+    if (options_.purse) replay_.setup.purse = options_.purse();
+  }
   board_.clear();
   see(scene);
   // What came after the frame the scene was first seen in.

@@ -33,8 +33,9 @@ class AttemptRecorder {
   struct Options {
     std::string version;    // the game's version text
     std::string catalogue;  // the level catalogue's checksum
-    ReplaySetup setup;      // its hints are read from `hintsOn` as each attempt starts
+    ReplaySetup setup;      // its hints and purse are read as each attempt starts
     std::function<bool()> hintsOn;
+    std::function<ReplayPurse()> purse;
     std::function<void(const Replay&)> finished;
   };
 

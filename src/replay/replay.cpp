@@ -101,6 +101,19 @@ ReplaySetup readSetup(const json& value) {
   const json& hints = member(value, "hints", "\"setup\"");
   if (!hints.is_boolean()) refuse("\"setup.hints\" is not true or false");
   setup.hints = hints.get<bool>();
+  if (auto purse = value.find("purse"); purse != value.end()) {
+    if (!purse->is_object()) refuse("\"setup.purse\" is not an object");
+    ReplayPurse read;
+    read.gems = wholeNumber<int>(member(*purse, "gems", "\"setup.purse\""), "setup.purse.gems", 0, kMaxPurseAmount);
+    read.tokens =
+        wholeNumber<int>(member(*purse, "tokens", "\"setup.purse\""), "setup.purse.tokens", 0, kMaxPurseAmount);
+    const json& boosters = member(*purse, "boosters", "\"setup.purse\"");
+    if (!boosters.is_array() || boosters.size() > kMaxPurseBoosters)
+      refuse(fmt::format("\"setup.purse.boosters\" is not a list of at most {} counts", kMaxPurseBoosters));
+    for (const json& count : boosters)
+      read.boosters.push_back(wholeNumber<int>(count, "setup.purse.boosters", 0, kMaxPurseAmount));
+    setup.purse = std::move(read);
+  }
   return setup;
 }
 
@@ -228,6 +241,8 @@ nlohmann::json replayJson(const Replay& replay) {
   if (replay.setup.kind == ReplaySetup::Kind::Game) {
     setup["device"] = replay.setup.device;
     setup["hints"] = replay.setup.hints;
+    if (const auto& purse = replay.setup.purse)
+      setup["purse"] = {{"gems", purse->gems}, {"tokens", purse->tokens}, {"boosters", purse->boosters}};
   }
   // Keys sort as written: the mark first, the end before the long list of events.
   return json{{kMarkKey, kFormat},

@@ -35,13 +35,23 @@ struct ReplayEvent {
 // "down", "move", "up", "cancel", "suspend", "resume", "back", "close".
 std::string_view replayEventName(ReplayEvent::Kind kind);
 
-// Where the attempt was played: the game itself (its device profile and the hints switch as the
-// attempt began) or the autoplayer's headless world.
+// What the player could spend within the level as the attempt began: gems (extra moves), tokens
+// and the count of each booster, in the player record's order.
+struct ReplayPurse {
+  int gems = 0;
+  int tokens = 0;
+  std::vector<int> boosters;
+  friend bool operator==(const ReplayPurse&, const ReplayPurse&) = default;
+};
+
+// Where the attempt was played: the game itself (its device profile, the hints switch and the
+// player's purse as the attempt began) or the autoplayer's headless world.
 struct ReplaySetup {
   enum class Kind { Game, Autoplay };
   Kind kind = Kind::Game;
-  std::string device = "desktop";  // Game only
-  bool hints = true;               // Game only
+  std::string device = "desktop";     // Game only
+  bool hints = true;                  // Game only
+  std::optional<ReplayPurse> purse;   // Game only; none: the new player's
   friend bool operator==(const ReplaySetup&, const ReplaySetup&) = default;
 };
 
@@ -74,6 +84,8 @@ inline constexpr long long kMaxReplayFrames = 100'000'000;  // about 19 days at 
 inline constexpr float kMaxTouchCoordinate = 100'000;
 inline constexpr std::size_t kMaxBoardRows = 64;
 inline constexpr std::size_t kMaxTextBytes = 1024;  // version, checksum, device, a board row
+inline constexpr int kMaxPurseAmount = 1'000'000'000;
+inline constexpr std::size_t kMaxPurseBoosters = 16;
 
 // The replay as a JSON value, and as compact JSON text (one line).
 nlohmann::json replayJson(const Replay& replay);

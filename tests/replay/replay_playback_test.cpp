@@ -180,6 +180,7 @@ class GameAttempts : public ::testing::Test {
 };
 
 TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
+  test::writeText(docs.path() / "player_data.json", R"({"currency": 77, "tokens": 3})");
   start(1);
   play(100);
   ASSERT_NE(game(), nullptr);
@@ -192,6 +193,10 @@ TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
   EXPECT_EQ(recorded.setup.kind, ReplaySetup::Kind::Game);
   EXPECT_EQ(recorded.setup.device, "desktop");
   EXPECT_TRUE(recorded.setup.hints);
+  ASSERT_TRUE(recorded.setup.purse);
+  EXPECT_EQ(recorded.setup.purse->gems, 77);
+  EXPECT_EQ(recorded.setup.purse->tokens, 3);
+  EXPECT_EQ(recorded.setup.purse->boosters.size(), 4u);
   const auto suspends = std::count_if(recorded.events.begin(), recorded.events.end(),
                                       [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Suspend; });
   EXPECT_EQ(suspends, 1);
