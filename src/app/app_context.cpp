@@ -194,6 +194,14 @@ AppContext::AppContext(AppOptions options)
                                           .catalogue = catalogue_->checksum,
                                           .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
                                           .hintsOn = [this] { return settings_->hints; },
+                                          .purse =
+                                              [this] {
+                                                ReplayPurse purse{.gems = player_->currency(),
+                                                                  .tokens = player_->tokens()};
+                                                for (const Booster& b : player_->boosters())
+                                                  purse.boosters.push_back(b.count);
+                                                return purse;
+                                              },
                                           .finished = [this](const Replay& replay) { replays_->keep(replay); }});
 }
 
