@@ -190,19 +190,18 @@ AppContext::AppContext(AppOptions options)
       .platformName = device_.platformName});
   replays_ = std::make_unique<ReplayArchive>(*files_);
   attempts_ = std::make_unique<AttemptRecorder>(
-      *runtime_, AttemptRecorder::Options{.version = appVersionText(),
-                                          .catalogue = catalogue_->checksum,
-                                          .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
-                                          .hintsOn = [this] { return settings_->hints; },
-                                          .purse =
-                                              [this] {
-                                                ReplayPurse purse{.gems = player_->currency(),
-                                                                  .tokens = player_->tokens()};
-                                                for (const Booster& b : player_->boosters())
-                                                  purse.boosters.push_back(b.count);
-                                                return purse;
-                                              },
-                                          .finished = [this](const Replay& replay) { replays_->keep(replay); }});
+      *runtime_, AttemptRecorder::Options{
+                     .version = appVersionText(),
+                     .catalogue = catalogue_->checksum,
+                     .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
+                     .hintsOn = [this] { return settings_->hints; },
+                     .purse =
+                         [this] {
+                           ReplayPurse purse{.gems = player_->currency(), .tokens = player_->tokens()};
+                           for (const Booster& b : player_->boosters()) purse.boosters.push_back(b.count);
+                           return purse;
+                         },
+                     .finished = [this](const Replay& replay) { replays_->keep(replay); }});
 }
 
 AppContext::~AppContext() {

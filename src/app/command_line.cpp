@@ -168,7 +168,8 @@ std::string commandLineHelp() {
   std::string text =
       "Harvora, a casual puzzle game\n\n"
       "Usage: harvora [options]\n"
-      "       harvora --autoplay --level N [--runs K] [--seed S] [--data-dir DIR] [--res DIR] [--record DIR]\n"
+      "       harvora --autoplay --level N [--runs K] [--seed S] [--data-dir DIR] [--res DIR]\n"
+      "                          [--record DIR]\n"
       "       harvora --replay FILE [--headless] [--no-sound] [--res DIR]\n\n"
       "Options:\n";
   for (const OptionInfo& option : kOptions) {
@@ -214,7 +215,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   app.demo = given.has("--demo");
   app.sound = !given.has("--no-sound");
   // Each folder or file option names something: an empty one would silently mean the default.
-  for (std::string_view option : {"--data-dir", "--res", "--screenshot", "--device", "--record", "--replay"}) {
+  for (std::string_view option :
+       {"--data-dir", "--res", "--screenshot", "--device", "--record", "--replay"}) {
     if (auto text = given.value(option); text && text->empty())
       return refused(fmt::format("{} is empty", option));
   }

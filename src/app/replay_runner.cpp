@@ -286,9 +286,10 @@ int playInWindow(World& world, ReplayRun& run, const ReplayOptions& options, std
     }
     const std::string speedText = speed == Speed::Normal ? "1x" : speed == Speed::Fast ? "4x" : "fastest";
     overlay.show(run.progress(),
-                 run.done() ? endText(run)
-                            : fmt::format("Level {} - frame {} of {} - {}{}", run.recorded().level, run.frame(),
-                                          run.recorded().end.frames, speedText, paused ? " - paused" : ""));
+                 run.done()
+                     ? endText(run)
+                     : fmt::format("Level {} - frame {} of {} - {}{}", run.recorded().level, run.frame(),
+                                   run.recorded().end.frames, speedText, paused ? " - paused" : ""));
     renderer.draw(runtime.stage());
     renderer.present();
     if (speed != Speed::Fastest || paused || run.done()) limiter.wait();
@@ -325,17 +326,20 @@ int runReplay(const ReplayOptions& given, std::ostream& out) {
   auto levels = loadLevelCatalogue(options.resourceDir / "levels");
   if (!levels.catalogue)
     return refuse(options, out,
-                  fmt::format("the level catalogue in {} has {} error(s)", (options.resourceDir / "levels").string(),
-                              levels.errors.size()));
-  if (auto why = replayRefusal(replay.version, replay.catalogue, appVersionText(), levels.catalogue->checksum);
+                  fmt::format("the level catalogue in {} has {} error(s)",
+                              (options.resourceDir / "levels").string(), levels.errors.size()));
+  if (auto why =
+          replayRefusal(replay.version, replay.catalogue, appVersionText(), levels.catalogue->checksum);
       !why.empty())
     return refuse(options, out, why);
   if (!levels.catalogue->level(replay.level))
-    return refuse(options, out,
-                  fmt::format("it is of level {}, and the catalogue has {}", replay.level, levels.catalogue->count()));
+    return refuse(
+        options, out,
+        fmt::format("it is of level {}, and the catalogue has {}", replay.level, levels.catalogue->count()));
   if (replay.setup.kind == ReplaySetup::Kind::Game && !deviceProfile(replay.setup.device))
-    return refuse(options, out, fmt::format("it was played as the device \"{}\", which this game does not know",
-                                            replay.setup.device));
+    return refuse(options, out,
+                  fmt::format("it was played as the device \"{}\", which this game does not know",
+                              replay.setup.device));
 
   ThrowawayFolder folder;
   if (folder.path().empty()) return refuse(options, out, "no temporary folder could be made for its saves");
@@ -348,8 +352,8 @@ int runReplay(const ReplayOptions& given, std::ostream& out) {
     if (replay.setup.kind == ReplaySetup::Kind::Game)
       world = std::make_unique<GameWorld>(replay, options, folder.path());
     else
-      world = std::make_unique<AutoplayReplayWorld>(replay, *levels.catalogue, options.resourceDir, folder.path(),
-                                                    !options.headless);
+      world = std::make_unique<AutoplayReplayWorld>(replay, *levels.catalogue, options.resourceDir,
+                                                    folder.path(), !options.headless);
   } catch (const std::exception& e) {
     quiet.reset();
     return refuse(options, out, e.what());

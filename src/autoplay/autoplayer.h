@@ -47,8 +47,8 @@ struct AutoplayRun {
   int finalePoints = 0;  // what the finale added after the win
   long long frames = 0;
   double wallMs = 0;
-  bool saved = true;      // false: a change of the player's files was not saved by the run's end
-  std::string saveError;  // then why (file: reason)
+  bool saved = true;       // false: a change of the player's files was not saved by the run's end
+  std::string saveError;   // then why (file: reason)
   std::string replayFile;  // the run's replay, when recorded
 };
 

@@ -95,7 +95,8 @@ ReplaySetup readSetup(const json& value) {
     setup.kind = ReplaySetup::Kind::Autoplay;
     return setup;
   }
-  if (kind != "game") refuse(fmt::format("\"setup.kind\" is \"{}\", neither \"game\" nor \"autoplay\"", kind));
+  if (kind != "game")
+    refuse(fmt::format("\"setup.kind\" is \"{}\", neither \"game\" nor \"autoplay\"", kind));
   setup.kind = ReplaySetup::Kind::Game;
   setup.device = text(member(value, "device", "\"setup\""), "setup.device");
   const json& hints = member(value, "hints", "\"setup\"");
@@ -104,9 +105,10 @@ ReplaySetup readSetup(const json& value) {
   if (auto purse = value.find("purse"); purse != value.end()) {
     if (!purse->is_object()) refuse("\"setup.purse\" is not an object");
     ReplayPurse read;
-    read.gems = wholeNumber<int>(member(*purse, "gems", "\"setup.purse\""), "setup.purse.gems", 0, kMaxPurseAmount);
-    read.tokens =
-        wholeNumber<int>(member(*purse, "tokens", "\"setup.purse\""), "setup.purse.tokens", 0, kMaxPurseAmount);
+    read.gems =
+        wholeNumber<int>(member(*purse, "gems", "\"setup.purse\""), "setup.purse.gems", 0, kMaxPurseAmount);
+    read.tokens = wholeNumber<int>(member(*purse, "tokens", "\"setup.purse\""), "setup.purse.tokens", 0,
+                                   kMaxPurseAmount);
     const json& boosters = member(*purse, "boosters", "\"setup.purse\"");
     if (!boosters.is_array() || boosters.size() > kMaxPurseBoosters)
       refuse(fmt::format("\"setup.purse.boosters\" is not a list of at most {} counts", kMaxPurseBoosters));
@@ -139,12 +141,15 @@ ReplayEvent readEvent(const json& value, std::size_t index, long long lastFrame,
   if (!value.is_array() || value.size() < 2) refuse(fmt::format("{} is not [frame, kind, ...]", where));
   ReplayEvent event;
   event.frame = wholeNumber<long long>(value[0], where + " frame", 0, kMaxReplayFrames);
-  if (event.frame < lastFrame) refuse(fmt::format("{} comes at frame {}, before the one ahead of it", where, event.frame));
+  if (event.frame < lastFrame)
+    refuse(fmt::format("{} comes at frame {}, before the one ahead of it", where, event.frame));
   if (event.frame > endFrame)
-    refuse(fmt::format("{} comes at frame {}, after the attempt ended (frame {})", where, event.frame, endFrame));
+    refuse(fmt::format("{} comes at frame {}, after the attempt ended (frame {})", where, event.frame,
+                       endFrame));
   const std::string kind = text(value[1], where + " kind");
   const auto named = std::find(kEventNames.begin(), kEventNames.end(), kind);
-  if (named == kEventNames.end()) refuse(fmt::format("{} is \"{}\", not an event of an attempt", where, kind));
+  if (named == kEventNames.end())
+    refuse(fmt::format("{} is \"{}\", not an event of an attempt", where, kind));
   event.kind = ReplayEvent::Kind(named - kEventNames.begin());
   if (!event.isTouch()) {
     if (value.size() != 2) refuse(fmt::format("{} ({}) takes nothing more", where, kind));
@@ -271,7 +276,8 @@ ReplayRead readReplay(std::string_view text) {
                    fmt::format("it is {} bytes; a replay holds at most {}", text.size(), kMaxReplayBytes));
   JsonRead parsed = readJson(text);
   if (!parsed.value) {
-    if (cutShort(text)) return refused(Problem::Truncated, "it is cut short: the file ends in the middle of the replay");
+    if (cutShort(text))
+      return refused(Problem::Truncated, "it is cut short: the file ends in the middle of the replay");
     return refused(Problem::NotAReplay, fmt::format("it is not a replay (not JSON: {})", parsed.error));
   }
   const json& root = *parsed.value;

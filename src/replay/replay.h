@@ -49,9 +49,9 @@ struct ReplayPurse {
 struct ReplaySetup {
   enum class Kind { Game, Autoplay };
   Kind kind = Kind::Game;
-  std::string device = "desktop";     // Game only
-  bool hints = true;                  // Game only
-  std::optional<ReplayPurse> purse;   // Game only; none: the new player's
+  std::string device = "desktop";    // Game only
+  bool hints = true;                 // Game only
+  std::optional<ReplayPurse> purse;  // Game only; none: the new player's
   friend bool operator==(const ReplaySetup&, const ReplaySetup&) = default;
 };
 

@@ -19,7 +19,8 @@ std::vector<std::string> endDifferences(const ReplayEnd& recorded, const ReplayE
     differences.push_back(fmt::format("moves left {} (recorded {})", replayed.movesLeft, recorded.movesLeft));
   if (replayed.board != recorded.board) {
     std::size_t row = 0;
-    while (row < replayed.board.size() && row < recorded.board.size() && replayed.board[row] == recorded.board[row])
+    while (row < replayed.board.size() && row < recorded.board.size() &&
+           replayed.board[row] == recorded.board[row])
       ++row;
     differences.push_back(fmt::format("board differs from row {} from the top", row + 1));
   }

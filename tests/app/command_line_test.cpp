@@ -150,9 +150,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndDeviceWithItsContentSize) {
   const std::string help = commandLineHelp();
   for (const char* text :
        {"--level N", "--device NAME", "--data-dir DIR", "--res DIR", "--no-sound", "--demo", "--headless",
-        "--frames N", "--screenshot PNG", "--autoplay", "--runs K", "--seed S", "--record DIR", "--replay FILE",
-        "desktop           640x1136",
-        "iphone4           680x1024", "ipad              768x1024", "android-tablet    640x1136"}) {
+        "--frames N", "--screenshot PNG", "--autoplay", "--runs K", "--seed S", "--record DIR",
+        "--replay FILE", "desktop           640x1136", "iphone4           680x1024",
+        "ipad              768x1024", "android-tablet    640x1136"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   // The autoplayer keeps its saves apart from the player's.

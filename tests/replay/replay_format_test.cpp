@@ -69,7 +69,8 @@ TEST(ReplayFormat, AnAutoplayedRunKeepsNoDeviceOrHints) {
 
 TEST(ReplayFormat, ACutShortFileIsCalledSoWhereverItEnds) {
   const std::string text = replayText(sample());
-  for (std::size_t keep : {std::size_t(1), std::size_t(20), text.size() / 3, text.size() / 2, text.size() - 1}) {
+  for (std::size_t keep :
+       {std::size_t(1), std::size_t(20), text.size() / 3, text.size() / 2, text.size() - 1}) {
     SCOPED_TRACE(keep);
     const ReplayRead read = readReplay(text.substr(0, keep));
     EXPECT_FALSE(read.replay);
@@ -102,9 +103,11 @@ TEST(ReplayFormat, RefusesWhatIsNotASoundReplayNamingWhatIsWrong) {
       {"level 0", changed([](auto& j) { j["level"] = 0; }), Problem::Broken, "\"level\""},
       {"an unknown event", changed([](auto& j) { j["events"][1][1] = "jump"; }), Problem::Broken, "event 2"},
       {"events out of order", changed([](auto& j) { j["events"][0][0] = 8; }), Problem::Broken, "event 2"},
-      {"an event after the end", changed([](auto& j) { j["end"]["frames"] = 10; }), Problem::Broken, "event 6"},
+      {"an event after the end", changed([](auto& j) { j["end"]["frames"] = 10; }), Problem::Broken,
+       "event 6"},
       {"a touch far off", changed([](auto& j) { j["events"][0][2] = 1e9; }), Problem::Broken, "event 1 x"},
-      {"a touch without a finger", changed([](auto& j) { j["events"][0].erase(4); }), Problem::Broken, "event 1"},
+      {"a touch without a finger", changed([](auto& j) { j["events"][0].erase(4); }), Problem::Broken,
+       "event 1"},
       {"a suspend with a place", changed([](auto& j) { j["events"][2].push_back(1); }), Problem::Broken,
        "event 3"},
       {"an unknown result", changed([](auto& j) { j["end"]["result"] = "draw"; }), Problem::Broken, "draw"},
@@ -112,8 +115,9 @@ TEST(ReplayFormat, RefusesWhatIsNotASoundReplayNamingWhatIsWrong) {
       {"an unknown setup", changed([](auto& j) { j["setup"]["kind"] = "robot"; }), Problem::Broken, "robot"},
       {"negative gems", changed([](auto& j) { j["setup"]["purse"]["gems"] = -5; }), Problem::Broken,
        "setup.purse.gems"},
-      {"a board of many rows", changed([](auto& j) { j["end"]["board"] = std::vector<std::string>(65, "1"); }),
-       Problem::Broken, "65 rows"},
+      {"a board of many rows",
+       changed([](auto& j) { j["end"]["board"] = std::vector<std::string>(65, "1"); }), Problem::Broken,
+       "65 rows"},
       {"too large", std::string(kMaxReplayBytes + 1, ' '), Problem::TooLarge, "at most"},
   };
   for (const Case& c : cases) {

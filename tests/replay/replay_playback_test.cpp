@@ -124,11 +124,8 @@ class GameAttempts : public ::testing::Test {
   std::unique_ptr<AppContext> app;
 
   void start(int level) {
-    app = std::make_unique<AppContext>(AppOptions{.headless = true,
-                                                  .dataDir = docs.path(),
-                                                  .level = level,
-                                                  .resourceDir = kResources,
-                                                  .sound = false});
+    app = std::make_unique<AppContext>(AppOptions{
+        .headless = true, .dataDir = docs.path(), .level = level, .resourceDir = kResources, .sound = false});
     app->start();
   }
   Runtime& runtime() { return app->runtime(); }
@@ -197,8 +194,9 @@ TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
   EXPECT_EQ(recorded.setup.purse->gems, 77);
   EXPECT_EQ(recorded.setup.purse->tokens, 3);
   EXPECT_EQ(recorded.setup.purse->boosters.size(), 4u);
-  const auto suspends = std::count_if(recorded.events.begin(), recorded.events.end(),
-                                      [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Suspend; });
+  const auto suspends =
+      std::count_if(recorded.events.begin(), recorded.events.end(),
+                    [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Suspend; });
   EXPECT_EQ(suspends, 1);
   expectMatches(replayHeadless(keptAttempt()), recorded);
 }
