@@ -145,6 +145,11 @@ class GameAttempts : public ::testing::Test {
   bool move() {
     GameScene* scene = game();
     if (!scene || scene->state.sceneState != SceneState::Playing || !scene->state.chain.empty()) return false;
+    return drag();
+  }
+  // Drags the greedy choice whatever the scene is doing.
+  bool drag() {
+    GameScene* scene = game();
     const ChainChoice choice = AutoplayStrategy().choose(scene->board, scene->state.objective);
     if (choice.cells.empty()) return false;
     std::vector<Point> points;
@@ -173,6 +178,16 @@ class GameAttempts : public ::testing::Test {
     }
     frames(3);
   }
+  // Taps the middle of the named object of the named popup.
+  void tap(const std::string& popup, const std::string& name) {
+    auto* group = dynamic_cast<Group*>(runtime().stage().findByName(popup));
+    ASSERT_NE(group, nullptr) << popup;
+    DisplayObject* object = group->findByName(name);
+    ASSERT_NE(object, nullptr) << name;
+    const Bounds b = object->contentBounds();
+    touch(TouchPhase::Began, {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+    touch(TouchPhase::Ended, {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2});
+  }
   fs::path keptAttempt(std::size_t n = 1) { return docs.path() / ReplayArchive::nameOf(n); }
 };
 
@@ -198,6 +213,31 @@ TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
       std::count_if(recorded.events.begin(), recorded.events.end(),
                     [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Suspend; });
   EXPECT_EQ(suspends, 1);
+  expectMatches(replayHeadless(keptAttempt()), recorded);
+}
+
+TEST_F(GameAttempts, APauseByTheBackKeyAndItsResumeButtonReplay) {
+  start(5);
+  play(2);
+  ASSERT_EQ(game()->state.levelEnd, LevelEnd::None);
+  for (int i = 0; i < 600 && game()->state.sceneState != SceneState::Playing; ++i) frames(1);
+  ASSERT_EQ(game()->state.sceneState, SceneState::Playing);
+  runtime().sendRequest(AppRequest::Back);  // Esc: the pause menu
+  frames(40);
+  ASSERT_NE(runtime().stage().findByName("PauseMenuPopup"), nullptr);
+  // Behind the pause menu a chain drawn is no move: a replay without the pause would make it one.
+  const int movesLeft = game()->state.movesLeft;
+  ASSERT_TRUE(drag());
+  frames(40);
+  EXPECT_EQ(game()->state.movesLeft, movesLeft);
+  tap("PauseMenuPopup", "resume");
+  frames(40);
+  EXPECT_EQ(runtime().stage().findByName("PauseMenuPopup"), nullptr);
+  app.reset();
+
+  const Replay recorded = readFile(keptAttempt());
+  EXPECT_TRUE(std::any_of(recorded.events.begin(), recorded.events.end(),
+                          [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Back; }));
   expectMatches(replayHeadless(keptAttempt()), recorded);
 }
 
