@@ -93,6 +93,22 @@ TEST(ReplayPlayback, AnAutoplayedRunReplaysToTheSameBoardScoreAndResult) {
   }
 }
 
+TEST(ReplayPlayback, AStuckRunIsKeptAsItStoodAndReplaysToThere) {
+  test::TempDir folder("replays");
+  std::ostringstream out;
+  AutoplayOptions options{
+      .level = 5, .runs = 1, .seed = 2, .levelsDir = kResources / "levels", .frameLimit = 400};
+  options.recordDir = folder.path();
+  options.version = appVersionText();
+  ASSERT_EQ(runAutoplay(options, out), 1) << out.str();  // stuck
+  const fs::path file = folder.path() / "level-5-seed-2.json";
+  const Replay recorded = readFile(file);
+  EXPECT_EQ(recorded.end.result, "unfinished");
+  EXPECT_GT(recorded.end.frames, 300);
+  EXPECT_LT(recorded.end.frames, 400);
+  expectMatches(replayHeadless(file), recorded);
+}
+
 TEST(ReplayPlayback, AReplayWithATouchMovedEndsOtherwiseAndSaysWhatDiffers) {
   test::TempDir folder("replays");
   std::ostringstream out;
