@@ -8,6 +8,9 @@
 // the very frames they were recorded in, so a replay takes the same touch path a player's fingers
 // did, and the attempt it records can be compared with the one replayed.
 //
+// Make it before anything else listens on the runtime: a request taken by a listener ahead of it
+// is never heard.
+//
 // Frames: the attempt starts in the frame in which the scene is first seen standing (checked at
 // the end of each frame); the first frame after that is frame 1.
 #include <functional>
@@ -43,6 +46,9 @@ class AttemptRecorder {
   ~AttemptRecorder();
   AttemptRecorder(const AttemptRecorder&) = delete;
   AttemptRecorder& operator=(const AttemptRecorder&) = delete;
+
+  // The checksum later attempts name, for an owner that reads the catalogue after it made this.
+  void setCatalogue(std::string checksum) { options_.catalogue = std::move(checksum); }
 
   bool isRecording() const { return scene_ != nullptr; }
   // The attempt so far as a replay that ends here ("unfinished"); none between attempts.
