@@ -65,6 +65,20 @@ AppContext::AppContext(AppOptions options)
     audio_ = std::make_unique<SilentAudio>(resolver);
   }
   runtime_ = std::make_unique<Runtime>(contentSize(), resources_, *metrics_);
+  // First on the runtime, so it hears every request before anyone takes it.
+  replays_ = std::make_unique<ReplayArchive>(*files_);
+  attempts_ = std::make_unique<AttemptRecorder>(
+      *runtime_, AttemptRecorder::Options{
+                     .version = appVersionText(),
+                     .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
+                     .hintsOn = [this] { return settings_->hints; },
+                     .purse =
+                         [this] {
+                           ReplayPurse purse{.gems = player_->currency(), .tokens = player_->tokens()};
+                           for (const Booster& b : player_->boosters()) purse.boosters.push_back(b.count);
+                           return purse;
+                         },
+                     .finished = [this](const Replay& replay) { replays_->keep(replay); }});
   particles_ = std::make_unique<ParticleSystem>(*runtime_);
   // Before the first save file is read: the player hears of every save that fails.
   alerts_ = std::make_unique<DisplayAlerts>(
@@ -188,20 +202,7 @@ AppContext::AppContext(AppOptions options)
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .completedLevel = [this](int level) { rate_->completedLevel(level); },
       .platformName = device_.platformName});
-  replays_ = std::make_unique<ReplayArchive>(*files_);
-  attempts_ = std::make_unique<AttemptRecorder>(
-      *runtime_, AttemptRecorder::Options{
-                     .version = appVersionText(),
-                     .catalogue = catalogue_->checksum,
-                     .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
-                     .hintsOn = [this] { return settings_->hints; },
-                     .purse =
-                         [this] {
-                           ReplayPurse purse{.gems = player_->currency(), .tokens = player_->tokens()};
-                           for (const Booster& b : player_->boosters()) purse.boosters.push_back(b.count);
-                           return purse;
-                         },
-                     .finished = [this](const Replay& replay) { replays_->keep(replay); }});
+  attempts_->setCatalogue(catalogue_->checksum);
 }
 
 AppContext::~AppContext() {
