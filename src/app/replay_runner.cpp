@@ -94,8 +94,8 @@ class World {
 class GameWorld final : public World {
  public:
   GameWorld(const Replay& replay, const ReplayOptions& options, const fs::path& folder) {
-    // The hints switch as it stood when the attempt began: the idle hint draws from the game's
-    // generator, so it is part of what the board becomes.
+    // The switches as they stood when the attempt began: the hint only lights pieces up today,
+    // but what the game shows during an attempt is the player's.
     nlohmann::json settings{{"hints", replay.setup.hints}, {"notifications", false}};
     std::ofstream(folder / SettingsModule::fileName) << settings.dump();
     // What the player could spend: a bought extra move or a booster plays as it did.
