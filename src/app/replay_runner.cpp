@@ -347,22 +347,46 @@ int runReplay(const ReplayOptions& given, std::ostream& out) {
   std::optional<log::Capture> quiet;
   if (options.headless) quiet.emplace(true);
 
+  // The autoplayer's world has the game's pictures only where it is drawn.
+  const bool drawn = !options.headless || !options.screenshot.empty();
   std::unique_ptr<World> world;
   try {
     if (replay.setup.kind == ReplaySetup::Kind::Game)
       world = std::make_unique<GameWorld>(replay, options, folder.path());
     else
       world = std::make_unique<AutoplayReplayWorld>(replay, *levels.catalogue, options.resourceDir,
-                                                    folder.path(), !options.headless);
+                                                    folder.path(), drawn);
   } catch (const std::exception& e) {
     quiet.reset();
     return refuse(options, out, e.what());
   }
   ReplayRun run(world->runtime(), world->recorder(), replay);
   if (!options.headless) return playInWindow(*world, run, options, out);
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<SdlRenderer> renderer;
+  if (drawn) {
+    window = SdlWindow::open({.content = world->contentSize(), .offscreen = true});
+    if (!window) {
+      quiet.reset();
+      return refuse(options, out, "no offscreen window could be opened for the screenshot");
+    }
+    renderer = std::make_unique<SdlRenderer>(window->renderer(), world->contentSize(), *world->resources(),
+                                             prefetchedSheets());
+    world->runtime().setRenderer(renderer.get());
+    world->runtime().setDrawing(false);
+  }
   world->start();
   while (run.step()) world->afterFrame();
+  std::string unwritten;
+  if (renderer) {
+    renderer->draw(world->runtime().stage());
+    auto pixels = renderer->readPixels();
+    if (!pixels || !writePng(*pixels, options.screenshot))
+      unwritten = fmt::format("the screenshot {} could not be written", options.screenshot.string());
+    world->runtime().setRenderer(nullptr);
+  }
   quiet.reset();
+  if (!unwritten.empty()) return refuse(options, out, unwritten);
   return finish(run, options, out);
 }
 

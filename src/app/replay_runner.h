@@ -11,6 +11,9 @@
 // was recorded with another version of the game or other level data is refused with one line
 // {"replay": FILE, "error": ...} (and, in a window, a message box).
 //
+// Headless with a screenshot, the attempt's last frame is drawn offscreen as the window would
+// show it (the bar aside) and written as a PNG.
+//
 // In the window: space pauses, 1 plays at 1x, 4 at 4x, 0 as fast as possible; a bar at the
 // bottom shows how far the attempt has come. The window stays open at the end until closed.
 #include <filesystem>
@@ -24,6 +27,7 @@ struct ReplayOptions {
   bool headless = false;
   std::filesystem::path resourceDir;  // empty: the one the game finds
   bool sound = true;                  // in the window
+  std::filesystem::path screenshot;   // headless: the last frame as a PNG; empty: none
 };
 
 // The error text of a refused replay (also what the JSON line's "error" holds); empty when the
