@@ -170,7 +170,7 @@ std::string commandLineHelp() {
       "Usage: harvora [options]\n"
       "       harvora --autoplay --level N [--runs K] [--seed S] [--data-dir DIR] [--res DIR]\n"
       "                          [--record DIR]\n"
-      "       harvora --replay FILE [--headless] [--no-sound] [--res DIR]\n\n"
+      "       harvora --replay FILE [--headless [--screenshot PNG]] [--no-sound] [--res DIR]\n\n"
       "Options:\n";
   for (const OptionInfo& option : kOptions) {
     const std::string left =
@@ -254,13 +254,16 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   if (auto file = given.value("--replay")) {
     // A replay brings its own level, seed and device, and plays in a folder of its own.
     for (std::string_view option : {"--autoplay", "--level", "--demo", "--device", "--data-dir", "--frames",
-                                    "--screenshot", "--runs", "--seed", "--record"})
+                                    "--runs", "--seed", "--record"})
       if (given.has(option)) return refused(fmt::format("--replay does not take {}", option));
+    if (given.has("--screenshot") && !app.headless)
+      return refused("--replay takes --screenshot with --headless only");
     line.action = CommandLine::Action::Replay;
     line.replay = {.file = std::string(*file),
                    .headless = app.headless,
                    .resourceDir = app.resourceDir,
-                   .sound = app.sound};
+                   .sound = app.sound,
+                   .screenshot = app.screenshot};
     return line;
   }
   if (!given.has("--autoplay")) {

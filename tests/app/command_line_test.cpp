@@ -70,6 +70,7 @@ TEST(CommandLine, RefusesEveryBadLineWithAShortTrueMessage) {
       {{"--replay", "a.json", "--autoplay"}, "--replay does not take --autoplay"},
       {{"--replay", "a.json", "--data-dir", "saves"}, "--replay does not take --data-dir"},
       {{"--replay", "a.json", "--device", "ipad"}, "--replay does not take --device"},
+      {{"--replay", "a.json", "--screenshot", "end.png"}, "--replay takes --screenshot with --headless only"},
       {{"--demo=yes"}, "--demo takes no value"},
       {{"--colour"}, "unknown option \"--colour\" (see --help)"},
       {{"-x"}, "unknown option \"-x\" (see --help)"},
@@ -132,6 +133,8 @@ TEST(CommandLine, ReadsAReplayLineAndTheAutoplayersRecordFolder) {
   EXPECT_EQ(replay.replay.resourceDir, std::filesystem::path("r"));
   EXPECT_FALSE(parse({"--replay", "a.json"}).replay.headless);
   EXPECT_FALSE(parse({"--replay", "a.json", "--no-sound"}).replay.sound);
+  EXPECT_EQ(parse({"--replay", "a.json", "--headless", "--screenshot", "end.png"}).replay.screenshot,
+            std::filesystem::path("end.png"));
 
   const CommandLine autoplay = parse({"--autoplay", "--level", "2", "--record", "stuck"});
   ASSERT_EQ(autoplay.action, CommandLine::Action::Autoplay) << autoplay.message;
