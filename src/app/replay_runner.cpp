@@ -283,6 +283,9 @@ int playInWindow(World& world, ReplayRun& run, const ReplayOptions& options, std
     if (run.done() && !reported) {
       reported = true;
       status = finish(run, options, out);
+      // Without a display (SDL's offscreen or dummy video) nobody can close the window.
+      const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+      if (driver == "offscreen" || driver == "dummy") open = false;
     }
     const std::string speedText = speed == Speed::Normal ? "1x" : speed == Speed::Fast ? "4x" : "fastest";
     overlay.show(run.progress(),
