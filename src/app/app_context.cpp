@@ -8,6 +8,7 @@
 
 #include "app/demo_scene.h"
 #include "app/no_lives_scene.h"
+#include "app/version.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
 #include "online/user_module.h"
@@ -70,6 +71,20 @@ AppContext::AppContext(AppOptions options)
     audio_ = std::make_unique<SilentAudio>(resolver);
   }
   runtime_ = std::make_unique<Runtime>(contentSize(), resources_, *metrics_);
+  // First on the runtime, so it hears every request before anyone takes it.
+  replays_ = std::make_unique<ReplayArchive>(*files_);
+  attempts_ = std::make_unique<AttemptRecorder>(
+      *runtime_, AttemptRecorder::Options{
+                     .version = appVersionText(),
+                     .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
+                     .hintsOn = [this] { return settings_->hints; },
+                     .purse =
+                         [this] {
+                           ReplayPurse purse{.gems = player_->currency(), .tokens = player_->tokens()};
+                           for (const Booster& b : player_->boosters()) purse.boosters.push_back(b.count);
+                           return purse;
+                         },
+                     .finished = [this](const Replay& replay) { replays_->keep(replay); }});
   particles_ = std::make_unique<ParticleSystem>(*runtime_);
   // Before the first save file is read: the player hears of every save that fails.
   alerts_ = std::make_unique<DisplayAlerts>(
@@ -260,10 +275,14 @@ AppContext::AppContext(AppOptions options)
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .completedLevel = [this](int level) { rate_->completedLevel(level); },
       .platformName = device_.platformName});
+  attempts_->setCatalogue(catalogue_->checksum);
 }
 
 AppContext::~AppContext() {
   netFrameListener_.cancel();
+  // An attempt the game ends in is kept as it stands.
+  attempts_->finishNow();
+  attempts_.reset();
   audioFrameListener_.cancel();
   soundFrameStart_.cancel();
   popups_.reset();
@@ -278,6 +297,12 @@ AppContext::~AppContext() {
   alerts_.reset();
   backgroundMusic_.reset();
   runtime_.reset();
+}
+
+std::string AppContext::currentAttemptReplay() const {
+  if (auto current = attempts_->current()) return replayText(*current);
+  if (const auto& last = attempts_->last()) return replayText(*last);
+  return {};
 }
 
 int AppContext::playersLevel() const {

@@ -36,6 +36,8 @@
 #include "player/save_problem_alert.h"
 #include "player/settings.h"
 #include "player/version_check.h"
+#include "replay/attempt_recorder.h"
+#include "replay/replay_archive.h"
 #include "shell/menu_popup_context.h"
 #include "shell/store_popup_context.h"
 #include "ui/screen_activity_indicator.h"
@@ -110,6 +112,12 @@ class AppContext {
   void openLevel(int level);
   // The lowest level not won yet, within the catalogue.
   int playersLevel() const;
+  // Every attempt at a level is recorded; the last ReplayArchive::kKept stay in the data folder.
+  AttemptRecorder& attempts() { return *attempts_; }
+  // The replay of the attempt being played (as it stands), else of the last one, as JSON text;
+  // empty before the first attempt. For the crash report.
+  std::string currentAttemptReplay() const;
+
   // The rate prompt, asked for by the map as it opens: when the rate module says it is time, the
   // prompt opens in `parent` (`onComplete` runs once it has closed) and true is returned.
   bool askForRating(Group& parent, std::function<void()> onComplete);
@@ -166,6 +174,8 @@ class AppContext {
   std::unique_ptr<GameContext> game_;
   ScopedListener audioFrameListener_;
   double audioTime_ = 0;  // frame-clock ms handed to the audio so far
+  std::unique_ptr<ReplayArchive> replays_;
+  std::unique_ptr<AttemptRecorder> attempts_;
 };
 
 }  // namespace hv

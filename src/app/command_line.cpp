@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/version.h"
 #include "platform/device.h"
 
 namespace hv {
@@ -46,6 +47,10 @@ constexpr OptionInfo kOptions[] = {
     {"--boosters", Kind::Flag, "",
      "Autoplay with one of each booster the level offers, each used on the target that clears\n"
      "the most of the objective"},
+    {"--record", Kind::Text, "DIR", "Write each autoplay run's replay into DIR"},
+    {"--replay", Kind::Text, "FILE",
+     "Play a recorded attempt back (a window: space pauses, 1, 4, 0 play at 1x, 4x, fastest;\n"
+     "with --headless: one JSON line of the result); the game keeps its last 20 in replays/"},
     {"--help", Kind::Flag, "", "Show this help (also -h)"},
 };
 
@@ -167,7 +172,9 @@ std::string commandLineHelp() {
       "Harvora, a casual puzzle game\n\n"
       "Usage: harvora [options]\n"
       "       harvora --autoplay --level N [--runs K] [--seed S] [--boosters] [--data-dir DIR] [--res "
-      "DIR]\n\n"
+      "DIR]\n"
+      "                          [--record DIR]\n"
+      "       harvora --replay FILE [--headless [--screenshot PNG]] [--no-sound] [--res DIR]\n\n"
       "Options:\n";
   for (const OptionInfo& option : kOptions) {
     const std::string left =
@@ -212,7 +219,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   app.demo = given.has("--demo");
   app.sound = !given.has("--no-sound");
   // Each folder or file option names something: an empty one would silently mean the default.
-  for (std::string_view option : {"--data-dir", "--res", "--screenshot", "--device"}) {
+  for (std::string_view option :
+       {"--data-dir", "--res", "--screenshot", "--device", "--record", "--replay"}) {
     if (auto text = given.value(option); text && text->empty())
       return refused(fmt::format("{} is empty", option));
   }
@@ -247,8 +255,23 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   }
 
   if (app.demo && app.level) return refused("--demo and --level cannot go together");
+  if (auto file = given.value("--replay")) {
+    // A replay brings its own level, seed and device, and plays in a folder of its own.
+    for (std::string_view option : {"--autoplay", "--level", "--demo", "--device", "--data-dir", "--frames",
+                                    "--runs", "--seed", "--record"})
+      if (given.has(option)) return refused(fmt::format("--replay does not take {}", option));
+    if (given.has("--screenshot") && !app.headless)
+      return refused("--replay takes --screenshot with --headless only");
+    line.action = CommandLine::Action::Replay;
+    line.replay = {.file = std::string(*file),
+                   .headless = app.headless,
+                   .resourceDir = app.resourceDir,
+                   .sound = app.sound,
+                   .screenshot = app.screenshot};
+    return line;
+  }
   if (!given.has("--autoplay")) {
-    for (std::string_view option : {"--runs", "--seed", "--boosters"})
+    for (std::string_view option : {"--runs", "--seed", "--boosters", "--record"})
       if (given.has(option)) return refused(fmt::format("{} is for --autoplay only", option));
     if (app.headless) app.sound = false;
     return line;
@@ -268,6 +291,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   line.autoplay.boosters = given.has("--boosters");
   if (!app.dataDir.empty()) line.autoplay.dataDir = app.dataDir;
   if (!app.resourceDir.empty()) line.autoplay.levelsDir = app.resourceDir / "levels";
+  if (auto dir = given.value("--record")) line.autoplay.recordDir = std::string(*dir);
+  line.autoplay.version = appVersionText();
   return line;
 }
 

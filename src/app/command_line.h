@@ -11,15 +11,17 @@
 #include <string_view>
 
 #include "app/app_options.h"
+#include "app/replay_runner.h"
 #include "autoplay/autoplayer.h"
 
 namespace hv {
 
 struct CommandLine {
-  enum class Action { Play, Autoplay, Help, Refused };
+  enum class Action { Play, Autoplay, Replay, Help, Refused };
   Action action = Action::Play;
   AppOptions app;            // for Play
   AutoplayOptions autoplay;  // for Autoplay
+  ReplayOptions replay;      // for Replay
   std::string message;       // Help: the help text; Refused: what was wrong
 };
 

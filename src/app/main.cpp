@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
       return 2;
     case hv::CommandLine::Action::Autoplay:
       return hv::runAutoplay(line.autoplay, std::cout);
+    case hv::CommandLine::Action::Replay:
+      return hv::runReplay(line.replay, std::cout);
     case hv::CommandLine::Action::Play:
       break;
   }

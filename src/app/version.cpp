@@ -1,3 +1,5 @@
+#include "app/version.h"
+
 // The application's version text, as the store would report it.
 namespace hv {
 const char* appVersionText() {

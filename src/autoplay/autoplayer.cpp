@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/autoplay_strategy.h"
+#include "autoplay/autoplay_world.h"
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
@@ -21,12 +22,10 @@
 #include "platform/resource_folder.h"
 #include "player/player_module.h"
 #include "player/score_table.h"
+#include "replay/attempt_recorder.h"
 
 namespace hv {
 namespace {
-
-// The device clock of a run starts here and follows the frame clock, so runs repeat exactly.
-constexpr std::int64_t kDeviceClockStart = 1'700'000'000;
 
 // A folder of its own under the system's temporary folder, removed with this object.
 class TemporaryFolder {
@@ -98,40 +97,29 @@ bool applyBooster(HeadlessRuntime& rt, GameScene& scene, const BoosterChoice& ch
   return false;
 }
 
-// One of each board booster the level offers, and no more, in the run's player record.
-void holdOneOfEach(PlayerModule& player, int level) {
-  for (const Booster& booster : player.boosters()) {
-    if (booster.levelAvailable > level) continue;
-    for (int n = booster.count; n < 1; ++n) player.addBooster(booster.name);
-    for (int n = booster.count; n > 1; --n) player.removeBooster(booster.name);
-  }
+// Returns the file written, or empty (with a log line) when it could not be.
+std::string writeReplay(const std::filesystem::path& folder, const Replay& replay, std::uint64_t seed) {
+  const std::string name = fmt::format("level-{}-seed-{}.json", replay.level, seed);
+  // A Files of the folder alone: its atomic write, and a failure that is not a player's save problem.
+  const Files files({.resourceDir = folder, .documentsDir = folder});
+  if (!files.save(name, replayJson(replay))) return {};
+  return (folder / name).string();
 }
 
 AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t seed, const Files& files,
-                     long long frameLimit, bool useBoosters) {
+                     const AutoplayOptions& options) {
+  const long long frameLimit = options.frameLimit;
   const auto started = std::chrono::steady_clock::now();
-  LevelCatalogue catalogue = loaded;
-  catalogue.levels[std::size_t(number - 1)].seed = std::int64_t(seed);
-  const LevelDefinition& level = *catalogue.level(number);
-
-  HeadlessRuntime rt;
-  Random random(seed);
-  ManualDeviceClock clock(kDeviceClockStart);
-  PlayerModule player(files, clock);
-  player.init();
-  if (useBoosters) holdOneOfEach(player, number);
-  GameContext context{.runtime = rt,
-                      .catalogue = catalogue,
-                      .random = random,
-                      .playSound = {},
-                      .hintsOn = [] { return false; },
-                      .nowSeconds = [&clock] { return clock.now(); },
-                      .isUsingLife = {},
-                      .makeEmitter = {},
-                      .player = &player,
-                      .files = &files};
-  registerGameScene(rt.scenes(), context);
-  rt.scenes().gotoScene("GameScene", SceneParams().set("Level", number));
+  const bool useBoosters = options.boosters;
+  AutoplayWorld world(loaded, number, seed, files, {.holdBoosters = useBoosters});
+  HeadlessRuntime& rt = world.runtime();
+  const LevelDefinition& level = world.level();
+  std::optional<AttemptRecorder> recorder;
+  if (options.recordDir)
+    recorder.emplace(rt, AttemptRecorder::Options{
+                             .version = options.version,
+                             .catalogue = loaded.checksum,
+                             .setup = {.kind = ReplaySetup::Kind::Autoplay, .boosters = useBoosters}});
 
   AutoplayRun run{.level = number, .seed = seed, .result = "stuck"};
   if (useBoosters) run.boostersUsed = 0;
@@ -162,7 +150,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
                       pick->target.row, pick->target.column);
             boostersRefused = true;
           }
-          clock.set(kDeviceClockStart + std::int64_t(rt.now() / 1000));
+          world.followFrameClock();
           continue;
         }
       }
@@ -174,7 +162,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
     } else if (drawChain(rt, *scene, choice.cells)) {
       ++run.moves;
     }
-    clock.set(kDeviceClockStart + std::int64_t(rt.now() / 1000));
+    world.followFrameClock();
   }
   if (auto* scene = dynamic_cast<GameScene*>(rt.scenes().current())) {
     run.score = scene->state.levelScore;
@@ -182,6 +170,10 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
   }
   run.stars = starsForScore(level.Stars, run.score);
   run.frames = rt.frameCount();
+  if (recorder) {
+    recorder->finishNow();  // a stuck run is taken as it stands
+    if (recorder->last()) run.replayFile = writeReplay(*options.recordDir, *recorder->last(), seed);
+  }
   rt.scenes().clear();
   run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return run;
@@ -228,6 +220,7 @@ std::string autoplayLine(const AutoplayRun& run) {
                               {"saved", run.saved}};
   if (!run.saved) line["saveError"] = run.saveError;
   if (run.boostersUsed) line["boosters"] = *run.boostersUsed;
+  if (!run.replayFile.empty()) line["replay"] = run.replayFile;
   return line.dump();
 }
 
@@ -268,6 +261,14 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
     writeError(out, *wrong);
     return 2;
   }
+  if (options.recordDir) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.recordDir, error);
+    if (!std::filesystem::is_directory(*options.recordDir)) {
+      writeError(out, fmt::format("{} is not a folder the replays can go into", options.recordDir->string()));
+      return 2;
+    }
+  }
   const std::filesystem::path dataDir = options.dataDir ? *options.dataDir : temporary->path();
   Files files(
       {.resourceDir = levelsDir.parent_path(), .documentsDir = dataDir, .temporaryDir = dataDir / "tmp"});
@@ -284,8 +285,7 @@ int runAutoplay(const AutoplayOptions& options, std::ostream& out) {
       // The game's own lines would mix with ours on the console.
       std::optional<log::Capture> quiet;
       if (!options.showLog) quiet.emplace(true);
-      run = playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files,
-                     options.frameLimit, options.boosters);
+      run = playOnce(*loaded.catalogue, options.level, firstSeed + std::uint64_t(r), files, options);
     }
     if (files.hasUnsavedChanges()) {
       const auto& [file, reason] = *files.unsavedFiles().begin();

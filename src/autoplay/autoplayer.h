@@ -8,6 +8,8 @@
 //   {"summary":true,"runs":20,"won":20,"lost":0,"stuck":0,"stuckSeeds":[],"meanScore":1490.5,
 //    "framesPerWallSecond":37000.0,"unsaved":0}
 //
+// With recordDir, each run's replay is written there and its line names it ("replay").
+//
 // Run r (from 0) plays with seed S + r, which replaces the level's own seed, so one seed always
 // gives the same line (wall time aside). The runs keep their saves apart from any player's: in a
 // temporary folder, or in dataDir when that is a new or empty folder (or one the autoplayer used).
@@ -30,6 +32,9 @@ struct AutoplayOptions {
   // Each run holds one of every booster the level offers and uses it where it clears the most of
   // the objective (autoplay_strategy.h); the lines then say how many were used.
   bool boosters = false;
+  // Each run's replay goes into this folder as "level-N-seed-S.json"; none: no replays.
+  std::optional<std::filesystem::path> recordDir;
+  std::string version;  // the game's version text, which the replays name
 };
 
 // The file that marks a folder as the autoplayer's own.
@@ -48,6 +53,7 @@ struct AutoplayRun {
   bool saved = true;                // false: a change of the player's files was not saved by the run's end
   std::string saveError;            // then why (file: reason)
   std::optional<int> boostersUsed;  // with AutoplayOptions::boosters: the boosters the run spent
+  std::string replayFile;           // the run's replay, when recorded
 };
 
 // The run's JSON line, without a newline.

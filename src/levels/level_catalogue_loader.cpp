@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -71,6 +72,15 @@ std::optional<nlohmann::json> readAreaFile(const fs::path& path, const std::stri
 
 }  // namespace
 
+std::string dataChecksum(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) {
+    hash ^= std::uint8_t(c);
+    hash *= 1099511628211ull;
+  }
+  return fmt::format("{:016x}", hash);
+}
+
 std::string areaFileName(int area) {
   return fmt::format("area{:02}.json", area);
 }
@@ -100,10 +110,14 @@ LevelScan scanLevelCatalogue(const fs::path& dir) {
     }
   }
 
+  // The checksum reads the data as parsed: its keys sorted and compact, so only a change of the
+  // levels themselves changes it.
+  std::string data;
   for (const auto& [area, path] : areas) {
     const std::string file = areaFileName(area);
     std::optional<nlohmann::json> records = readAreaFile(path, file, scan.errors);
     if (!records) continue;
+    data += file + '\n' + records->dump() + '\n';
     if (!records->is_array()) {
       scan.errors.push_back({file, 0, "", "must be an array [...] of level records"});
       continue;
@@ -123,6 +137,7 @@ LevelScan scanLevelCatalogue(const fs::path& dir) {
       scan.levels.push_back({std::move(parsed.level), file});
     }
   }
+  scan.checksum = dataChecksum(data);
   return scan;
 }
 
@@ -134,6 +149,7 @@ LevelLoadResult loadLevelCatalogue(const fs::path& dir) {
   LevelCatalogue catalogue;
   catalogue.levels.reserve(scan.levels.size());
   for (auto& scanned : scan.levels) catalogue.levels.push_back(std::move(scanned.level));
+  catalogue.checksum = std::move(scan.checksum);
   result.catalogue = std::move(catalogue);
   return result;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/level_catalogue.h"
@@ -30,7 +31,11 @@ struct ScannedLevel {
 struct LevelScan {
   std::vector<ScannedLevel> levels;
   std::vector<LevelError> errors;
+  std::string checksum;  // of the area files' data, whatever their spacing or key order
 };
+
+// FNV-1a over the bytes, as 16 hex digits.
+std::string dataChecksum(std::string_view bytes);
 
 // "area01.json" for area 1.
 std::string areaFileName(int area);

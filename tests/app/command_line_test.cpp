@@ -64,6 +64,14 @@ TEST(CommandLine, RefusesEveryBadLineWithAShortTrueMessage) {
       {{"--runs", "3"}, "--runs is for --autoplay only"},
       {{"--seed", "3"}, "--seed is for --autoplay only"},
       {{"--boosters"}, "--boosters is for --autoplay only"},
+      {{"--record", "runs"}, "--record is for --autoplay only"},
+      {{"--autoplay", "--level", "1", "--record", ""}, "--record is empty"},
+      {{"--replay", ""}, "--replay is empty"},
+      {{"--replay", "a.json", "--level", "3"}, "--replay does not take --level"},
+      {{"--replay", "a.json", "--autoplay"}, "--replay does not take --autoplay"},
+      {{"--replay", "a.json", "--data-dir", "saves"}, "--replay does not take --data-dir"},
+      {{"--replay", "a.json", "--device", "ipad"}, "--replay does not take --device"},
+      {{"--replay", "a.json", "--screenshot", "end.png"}, "--replay takes --screenshot with --headless only"},
       {{"--demo=yes"}, "--demo takes no value"},
       {{"--colour"}, "unknown option \"--colour\" (see --help)"},
       {{"-x"}, "unknown option \"-x\" (see --help)"},
@@ -121,6 +129,24 @@ TEST(CommandLine, ReadsAnAutoplayLineWithTheWholeRangeOfSeeds) {
   EXPECT_EQ(parse({"--autoplay", "--level", "1", "--seed", "0"}).autoplay.seed, 0u);
 }
 
+TEST(CommandLine, ReadsAReplayLineAndTheAutoplayersRecordFolder) {
+  const CommandLine replay = parse({"--replay", "replays/attempt-000003.json", "--headless", "--res", "r"});
+  ASSERT_EQ(replay.action, CommandLine::Action::Replay) << replay.message;
+  EXPECT_EQ(replay.replay.file, std::filesystem::path("replays/attempt-000003.json"));
+  EXPECT_TRUE(replay.replay.headless);
+  EXPECT_EQ(replay.replay.resourceDir, std::filesystem::path("r"));
+  EXPECT_FALSE(parse({"--replay", "a.json"}).replay.headless);
+  EXPECT_FALSE(parse({"--replay", "a.json", "--no-sound"}).replay.sound);
+  EXPECT_EQ(parse({"--replay", "a.json", "--headless", "--screenshot", "end.png"}).replay.screenshot,
+            std::filesystem::path("end.png"));
+
+  const CommandLine autoplay = parse({"--autoplay", "--level", "2", "--record", "stuck"});
+  ASSERT_EQ(autoplay.action, CommandLine::Action::Autoplay) << autoplay.message;
+  EXPECT_EQ(autoplay.autoplay.recordDir, std::filesystem::path("stuck"));
+  EXPECT_FALSE(autoplay.autoplay.version.empty());
+  EXPECT_FALSE(parse({"--autoplay", "--level", "2"}).autoplay.recordDir);
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndDeviceWithItsContentSize) {
   for (std::vector<std::string_view> arguments :
        {std::vector<std::string_view>{"--help"}, {"-h"}, {"--level", "abc", "--help"}}) {
@@ -131,8 +157,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndDeviceWithItsContentSize) {
   const std::string help = commandLineHelp();
   for (const char* text :
        {"--level N", "--device NAME", "--data-dir DIR", "--res DIR", "--no-sound", "--demo", "--headless",
-        "--frames N", "--screenshot PNG", "--autoplay", "--runs K", "--seed S", "desktop           640x1136",
-        "iphone4           680x1024", "ipad              768x1024", "android-tablet    640x1136"}) {
+        "--frames N", "--screenshot PNG", "--autoplay", "--runs K", "--seed S", "--record DIR",
+        "--replay FILE", "desktop           640x1136", "iphone4           680x1024",
+        "ipad              768x1024", "android-tablet    640x1136"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   // The autoplayer keeps its saves apart from the player's.

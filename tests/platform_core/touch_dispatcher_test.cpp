@@ -253,6 +253,26 @@ TEST_F(TouchTest, RuntimeListenersCanBeRemoved) {
   EXPECT_EQ(log, (Log{"runtime:began", "second", "runtime:began"}));
 }
 
+TEST_F(TouchTest, InputListenersHearEveryTouchBeforeItIsDeliveredSwallowedOnesToo) {
+  std::vector<std::pair<TouchPhase, Point>> heard;
+  ListenerHandle input = runtime.touches().addInputListener([&](const TouchEvent& e) {
+    heard.push_back({e.phase, {e.x, e.y}});
+    log.push_back("input");
+  });
+  handles = {"above"};
+  send(TouchPhase::Began, 130, 100);
+  runtime.touches().setBlocked(true);
+  send(TouchPhase::Ended, 135, 105);
+  runtime.touches().setBlocked(false);
+  input.cancel();
+  send(TouchPhase::Began, 130, 100);
+  EXPECT_EQ(log, (Log{"input", "above:began", "input", "above:began"}));
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].first, TouchPhase::Ended);
+  EXPECT_EQ(heard[1].second, (Point{135, 105}));
+  EXPECT_EQ(runtime.touches().inputListenerCount(), 0);
+}
+
 TEST_F(TouchTest, HeadlessTapAndDragGoThroughTheFrame) {
   handles = {"above"};
   runtime.tap(130, 100);

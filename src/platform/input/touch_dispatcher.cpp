@@ -47,6 +47,10 @@ std::vector<std::shared_ptr<DisplayObject>> TouchDispatcher::objectsAt(float x, 
 }
 
 bool TouchDispatcher::dispatch(TouchEvent event) {
+  input_.forEachUntil([&](const auto& listener) {
+    listener(event);
+    return false;
+  });
   const bool ending = event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled;
   if (blocked_) {
     // A swallowed end still ends the touch, or its focus would take the next touch of that finger.
@@ -107,6 +111,10 @@ std::shared_ptr<DisplayObject> TouchDispatcher::focus(int id) const {
 
 ListenerHandle TouchDispatcher::addRuntimeListener(RuntimeListener listener) {
   return runtime_.add(std::move(listener));
+}
+
+ListenerHandle TouchDispatcher::addInputListener(std::function<void(const TouchEvent&)> listener) {
+  return input_.add(std::move(listener));
 }
 
 }  // namespace hv

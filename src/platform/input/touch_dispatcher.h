@@ -33,6 +33,11 @@ class TouchDispatcher {
   ListenerHandle addRuntimeListener(RuntimeListener listener);
   int runtimeListenerCount() const { return runtime_.count(); }
 
+  // Hears every event handed to dispatch() before it is delivered, swallowed ones included (the
+  // attempt recorder), until the handle is cancelled.
+  ListenerHandle addInputListener(std::function<void(const TouchEvent&)> listener);
+  int inputListenerCount() const { return input_.count(); }
+
   // While blocked (a scene change is running) touches are swallowed.
   void setBlocked(bool blocked) { blocked_ = blocked; }
   bool isBlocked() const { return blocked_; }
@@ -45,6 +50,7 @@ class TouchDispatcher {
   std::map<int, std::weak_ptr<DisplayObject>> focus_;
   std::map<int, std::pair<float, float>> starts_;
   ListenerList<bool(const TouchEvent&)> runtime_;
+  ListenerList<void(const TouchEvent&)> input_;
   bool blocked_ = false;
 };
 
