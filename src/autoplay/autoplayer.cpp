@@ -12,6 +12,7 @@
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
+#include "game/tutorial.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/device_clock.h"
 #include "platform/files.h"
@@ -69,6 +70,52 @@ bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosi
   return scene.state.sceneState != SceneState::Playing || scene.state.levelEnd != LevelEnd::None;
 }
 
+void tapObject(HeadlessRuntime& rt, const DisplayObject& object) {
+  const Point p = HeadlessRuntime::positionOf(object);
+  rt.touchDown(p.x, p.y);
+  rt.touchUp(p.x, p.y);
+}
+
+// Does what the tutorial's step on show asks, as a new player would: presses "Okay!", draws the
+// step's chain through its cells in their order, picks the step's booster from the bar, or touches
+// the target the step names. False when the step waits for nothing the finger can give yet.
+bool followTutorial(HeadlessRuntime& rt, GameScene& scene) {
+  const Tutorial& tutorial = *scene.tutorial;
+  const TutorialStep* step = tutorial.currentStep();
+  if (!step || !tutorial.popup()) return false;
+  const SceneState now = scene.state.sceneState;
+  if (now == SceneState::Booster && !step->monsters.empty()) {
+    const CellRef target = step->monsters.front();
+    const Point p = onScreen(scene, {target.row, target.column});
+    rt.touchDown(p.x, p.y);
+    rt.touchUp(p.x, p.y);
+    return true;
+  }
+  if (now != SceneState::Playing || !scene.state.chain.empty()) return false;
+  if (const Button* okay = tutorial.okayButton()) {
+    tapObject(rt, *okay);
+    return true;
+  }
+  if (step->booster) {
+    // The bar's tab of that booster, when the level has a bar.
+    const DisplayObject* bar = rt.find("boosterBar");
+    const auto* group = dynamic_cast<const Group*>(bar);
+    if (const DisplayObject* tab = group ? group->findByName(*step->booster) : nullptr) {
+      tapObject(rt, *tab);
+      return true;
+    }
+    return false;
+  }
+  std::vector<CellPosition> cells;
+  const std::size_t length = step->monsterCount && *step->monsterCount > 0 ? std::size_t(*step->monsterCount)
+                                                                           : step->monsters.size();
+  for (const CellRef& cell : step->monsters)
+    if (cells.size() < length) cells.push_back({cell.row, cell.column});
+  if (cells.empty()) return false;
+  drawChain(rt, scene, cells);
+  return true;
+}
+
 AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t seed, const Files& files,
                      long long frameLimit) {
   const auto started = std::chrono::steady_clock::now();
@@ -106,6 +153,13 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
     if (state.levelEnd != LevelEnd::None) {
       run.result = state.levelEnd == LevelEnd::Completed ? "won" : "lost";
       break;
+    }
+    if (state.introMode) {
+      // Followed step by step; the popups grow for a moment before the finger acts.
+      if (!followTutorial(rt, *scene)) rt.advanceFrames(1);
+      run.tutorialSteps = scene->state.tutorialStep;
+      clock.set(kDeviceClockStart + std::int64_t(rt.now() / 1000));
+      continue;
     }
     ChainChoice choice;
     if (state.sceneState == SceneState::Playing && state.chain.empty())
@@ -164,6 +218,7 @@ std::string autoplayLine(const AutoplayRun& run) {
                               {"stars", run.stars},
                               {"moves", run.moves},
                               {"finalePoints", run.finalePoints},
+                              {"tutorialSteps", run.tutorialSteps},
                               {"frames", run.frames},
                               {"wallMs", std::round(run.wallMs * 10) / 10},
                               {"saved", run.saved}};

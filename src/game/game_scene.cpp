@@ -9,6 +9,7 @@
 #include "game/hud.h"
 #include "game/idle_hint.h"
 #include "game/powerups.h"
+#include "game/tutorial.h"
 #include "platform/log.h"
 
 namespace hv {
@@ -52,6 +53,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       hints(std::make_unique<IdleHint>(*this)),
       powerups(std::make_unique<Powerups>(*this)),
       finale(std::make_unique<Finale>(*this)),
+      tutorial(std::make_unique<Tutorial>(*this)),
       cellViews_(std::size_t(board.levelSize() * kColumns)) {
   // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch.
   makeLayers();
@@ -134,7 +136,10 @@ std::shared_ptr<Rororo> GameScene::newRororo(const BoardCell& cell, std::optiona
   rororo->row = cell.row;
   rororo->column = cell.column;
   layers.pieces->insert(rororo);
-  if (state.introMode) rororo->isSelectable = false;
+  if (state.introMode) {
+    rororo->isSelectable = false;
+    tutorial->coverNewPiece();
+  }
   attachChainListener(*rororo);
   return rororo;
 }
@@ -205,6 +210,7 @@ void GameScene::teardown() {
   hints->cancel();
   shakeTimer_.cancel();
   hud->teardown();
+  tutorial->teardown();
   unFocusBooster("Extra Moves");
   state.chain.clear();
   state.hintPieces.clear();

@@ -12,7 +12,8 @@
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
 //   turn_dispatch.cpp   what comes after a settle
-//   tutorial.cpp, booster_bar.cpp  the tutorial and the booster bar (do nothing until built)
+//   tutorial.cpp        the tutorial: its steps, the shade, the finger and the popups
+//   booster_bar.cpp     the booster bar (does nothing until built)
 //   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
 //   hud.cpp             the bars, pause button, counters, star meter and objective banner
 // The rules of the board (chains, falls, settling, hints, powerup areas) live in board/.
@@ -40,6 +41,7 @@ class Gravity;
 class Hud;
 class IdleHint;
 class Powerups;
+class Tutorial;
 
 class GameScene : public Scene {
  public:
@@ -70,6 +72,8 @@ class GameScene : public Scene {
   std::unique_ptr<Finale> finale;
   // HUD (hud.cpp): bars, pause button, counters, star meter, objective banner.
   std::unique_ptr<Hud> hud;
+  // The tutorial of a level that has one (tutorial.cpp).
+  std::unique_ptr<Tutorial> tutorial;
 
   int levelNumber() const { return level.number; }
   bool isWeedLevel() const { return state.objective.type == ObjectiveType::Weed; }
@@ -118,10 +122,22 @@ class GameScene : public Scene {
   // The objective bar and label show `count` of `amount` (the HUD draws them).
   virtual void showObjectiveProgress();
 
-  // Calls into the parts of the level still to come; they do nothing (or the least that keeps a
-  // level playable) until those parts land. Virtual so that tests can watch them.
+  // The tutorial (tutorial.cpp): the next step, or play after the last one; whether a chain drawn
+  // during a step is the one it asks for; the end of a step whose chain (or booster) was played:
+  // its popup, finger and shade go, and the settle after it shows the next step.
   virtual void showTutorialStep();
   virtual bool tutorialAccepts(const std::vector<BoardPiece*>& chain);
+  void endTutorialStep();
+  // A step that asks for a booster: the bar offers that booster alone (every other tab disabled).
+  // The bar's pick must then call showTutorialStep, which shows the step naming the targets and
+  // marks their cells isTutorial; the booster takes only those and cannot be cancelled. When it has
+  // been applied and its wait is over, endTutorialBoosterStep, then the settle. False when there is
+  // no bar to offer it: the step is only read, and the targets' step left out.
+  virtual bool offerTutorialBooster(std::string_view name);
+  virtual void endTutorialBoosterStep();
+
+  // Calls into the parts of the level still to come; they do nothing (or the least that keeps a
+  // level playable) until those parts land. Virtual so that tests can watch them.
   virtual void previewChain();
   virtual void spawnFlyingPowerup(BoardPiece& from);
   virtual void landFlyingPowerups();
