@@ -1,5 +1,7 @@
 #include "game/tutorial.h"
 
+#include <algorithm>
+
 #include "game/chain_input.h"
 #include "game/game_scene.h"
 #include "platform/log.h"
@@ -12,6 +14,7 @@ constexpr float kPopupImageScale = 0.5f;
 constexpr float kMessageSize = 22;
 constexpr float kMessageWrap = 0.6f;  // of the panel's width
 constexpr float kMessageOffsetX = 90;
+constexpr float kPanelInnerMargin = 26;  // the panel's wooden frame and the room inside it
 constexpr Point kOkayOffset{80, 98};
 constexpr float kOkaySize = 55;
 constexpr float kFingerScale = 0.5f;
@@ -215,10 +218,13 @@ void Tutorial::makePopup(const TutorialStep& step) {
   panel->xScale = panel->yScale = kPopupImageScale;
   panel->x = -10;
   panel->y = -10;
+  // Wrapped at 60 % of the panel, and never past its right edge.
+  const float panelWidth = panel->width() * kPopupImageScale;
+  const float room = 2 * (panel->x + panelWidth / 2 - kPanelInnerMargin - kMessageOffsetX);
   auto message = display.text(popup_.get(), {.text = step.message,
                                              .font = PopupWindow::kMessageFont,
                                              .fontSize = kMessageSize,
-                                             .width = panel->width() * kPopupImageScale * kMessageWrap});
+                                             .width = std::min(panelWidth * kMessageWrap, room)});
   message->name = "tutorialMessage";
   message->x = kMessageOffsetX;
   message->color = Color::rgb255(117, 54, 23);
