@@ -295,10 +295,4 @@ void GameScene::endTutorialBoosterStep() {
   endTutorialStep();
 }
 
-bool GameScene::offerTutorialBooster(std::string_view name) {
-  // Without a booster bar in the scene nothing can be picked.
-  log::line("Tutorial: the booster bar would offer only the {}", name);
-  return false;
-}
-
 }  // namespace hv
