@@ -13,6 +13,7 @@
 #include "game/game_scene.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
+#include "game/tutorial.h"
 #include "ingame/booster_manager.h"
 #include "levels/level_catalogue_loader.h"
 #include "platform/device_clock.h"
@@ -80,6 +81,50 @@ std::vector<BoardBooster> heldBoosters(GameScene& scene) {
   return held;
 }
 
+void tapObject(HeadlessRuntime& rt, const DisplayObject& object) {
+  const Point p = HeadlessRuntime::positionOf(object);
+  rt.touchDown(p.x, p.y);
+  rt.touchUp(p.x, p.y);
+}
+
+// Does what the tutorial's step on show asks, as a new player would: presses "Okay!", draws the
+// step's chain through its cells in their order, picks the step's booster from the bar, or touches
+// the target the step names. False when the step waits for nothing the finger can give yet.
+bool followTutorial(HeadlessRuntime& rt, GameScene& scene) {
+  const Tutorial& tutorial = *scene.tutorial;
+  const TutorialStep* step = tutorial.currentStep();
+  if (!step || !tutorial.popup()) return false;
+  const SceneState now = scene.state.sceneState;
+  if (now == SceneState::Booster && !step->monsters.empty()) {
+    const CellRef target = step->monsters.front();
+    const Point p = onScreen(scene, {target.row, target.column});
+    rt.touchDown(p.x, p.y);
+    rt.touchUp(p.x, p.y);
+    return true;
+  }
+  if (now != SceneState::Playing || !scene.state.chain.empty()) return false;
+  if (const Button* okay = tutorial.okayButton()) {
+    tapObject(rt, *okay);
+    return true;
+  }
+  if (step->booster) {
+    // The bar's tab of that booster, when the level has a bar.
+    BoosterTab* tab = scene.boosterBar ? scene.boosterBar->getBoosterByName(*step->booster) : nullptr;
+    if (!tab) return false;
+    const Point icon = tab->touchPoint();
+    rt.tap(icon.x, icon.y);
+    return true;
+  }
+  std::vector<CellPosition> cells;
+  const std::size_t length = step->monsterCount && *step->monsterCount > 0 ? std::size_t(*step->monsterCount)
+                                                                           : step->monsters.size();
+  for (const CellRef& cell : step->monsters)
+    if (cells.size() < length) cells.push_back({cell.row, cell.column});
+  if (cells.empty()) return false;
+  drawChain(rt, scene, cells);
+  return true;
+}
+
 // Picks the booster from its tab and touches and lifts over the target, as a finger would. True
 // when the booster was applied.
 bool applyBooster(HeadlessRuntime& rt, GameScene& scene, const BoosterChoice& choice) {
@@ -136,6 +181,14 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
       run.result = state.levelEnd == LevelEnd::Completed ? "won" : "lost";
       break;
     }
+    if (state.introMode) {
+      // Followed step by step; the popups grow for a moment before the finger acts.
+      if (!followTutorial(rt, *scene)) rt.advanceFrames(1);
+      run.tutorialSteps = scene->state.tutorialStep;
+      world.followFrameClock();
+      continue;
+    }
+
     const bool mayMove = state.sceneState == SceneState::Playing && state.chain.empty();
     if (mayMove && useBoosters && !boostersRefused) {
       const auto held = heldBoosters(*scene);
@@ -215,6 +268,7 @@ std::string autoplayLine(const AutoplayRun& run) {
                               {"stars", run.stars},
                               {"moves", run.moves},
                               {"finalePoints", run.finalePoints},
+                              {"tutorialSteps", run.tutorialSteps},
                               {"frames", run.frames},
                               {"wallMs", std::round(run.wallMs * 10) / 10},
                               {"saved", run.saved}};

@@ -1,10 +1,12 @@
 #pragma once
 // The autoplayer: plays one level headless, run after run, through the real touch path (it drags
 // each chain as a finger would, one frame per step) with a greedy choice of chain, and the frame
-// clock running as fast as the machine allows. One JSON line per run, then a summary line:
+// clock running as fast as the machine allows. A level's tutorial is followed step by step first
+// ("Okay!" pressed, each step's chain drawn, its booster picked and aimed). One JSON line per run, then a
+// summary line:
 //
 //   {"level":1,"seed":1,"result":"won","score":1450,"stars":1,"moves":6,"finalePoints":0,
-//    "frames":1532,"wallMs":41.2,"saved":true}
+//    "tutorialSteps":3,"frames":1532,"wallMs":41.2,"saved":true}
 //   {"summary":true,"runs":20,"won":20,"lost":0,"stuck":0,"stuckSeeds":[],"meanScore":1490.5,
 //    "framesPerWallSecond":37000.0,"unsaved":0}
 //
@@ -46,8 +48,9 @@ struct AutoplayRun {
   std::string result;  // "won", "lost" or "stuck"
   int score = 0;
   int stars = 0;
-  int moves = 0;         // chains the autoplayer made that the level took as moves
-  int finalePoints = 0;  // what the finale added after the win
+  int moves = 0;          // chains the autoplayer made that the level took as moves
+  int finalePoints = 0;   // what the finale added after the win
+  int tutorialSteps = 0;  // the steps of the level's tutorial it went through before play began
   long long frames = 0;
   double wallMs = 0;
   bool saved = true;                // false: a change of the player's files was not saved by the run's end

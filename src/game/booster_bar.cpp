@@ -55,4 +55,15 @@ void GameScene::unFocusBooster(std::string_view name) {
   if (boosterBar) boosterBar->unFocus(name);
 }
 
+bool GameScene::offerTutorialBooster(std::string_view name) {
+  if (!boosterBar) {
+    log::line("Tutorial: no booster bar to offer the {}", name);
+    return false;
+  }
+  // The step's booster alone can be picked.
+  boosterBar->disableAll();
+  boosterBar->enableBoosterByName(name);
+  return true;
+}
+
 }  // namespace hv

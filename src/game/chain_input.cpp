@@ -191,7 +191,8 @@ void ChainInput::cancelChain() {
   log::line("Cancel selected objects.");
   releaseTouch();
   scene_.hints->resume();
-  scene_.boosterBarEnableAll();
+  // During the tutorial the bar stays as the step left it.
+  if (!state.introMode) scene_.boosterBarEnableAll();
   for (BoardPiece* piece : state.chain) {
     piece->isSelected(false);
     if (!state.introMode && !piece->hasSpecial()) {

@@ -25,9 +25,11 @@ constexpr float kJellyPeak = 1.17f;  // ease::outJelly rises to about 1.164 of i
 void ChainResolution::resolveChain() {
   auto& state = scene_.state;
   if (state.introMode) {
-    if (scene_.tutorialAccepts(state.chain))
+    // Moves in the tutorial put no life at stake.
+    if (scene_.tutorialAccepts(state.chain)) {
+      scene_.endTutorialStep();
       clearChain();
-    else
+    } else
       scene_.input->cancelChain();
     return;
   }

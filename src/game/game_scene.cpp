@@ -10,6 +10,7 @@
 #include "game/hud.h"
 #include "game/idle_hint.h"
 #include "game/powerups.h"
+#include "game/tutorial.h"
 #include "ingame/booster_manager.h"
 #include "platform/log.h"
 
@@ -55,6 +56,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       powerups(std::make_unique<Powerups>(*this)),
       finale(std::make_unique<Finale>(*this)),
       boosters(std::make_unique<BoosterPlay>(*this)),
+      tutorial(std::make_unique<Tutorial>(*this)),
       cellViews_(std::size_t(board.levelSize() * kColumns)) {
   // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch.
   makeLayers();
@@ -139,7 +141,10 @@ std::shared_ptr<Rororo> GameScene::newRororo(const BoardCell& cell, std::optiona
   rororo->row = cell.row;
   rororo->column = cell.column;
   layers.pieces->insert(rororo);
-  if (state.introMode) rororo->isSelectable = false;
+  if (state.introMode) {
+    rororo->isSelectable = false;
+    tutorial->coverNewPiece();
+  }
   attachChainListener(*rororo);
   return rororo;
 }
@@ -210,6 +215,7 @@ void GameScene::teardown() {
   hints->cancel();
   shakeTimer_.cancel();
   hud->teardown();
+  tutorial->teardown();
   unFocusBooster("Extra Moves");
   boosters->teardown();
   state.chain.clear();

@@ -12,7 +12,7 @@
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
 //   turn_dispatch.cpp   what comes after a settle
-//   tutorial.cpp        the tutorial (does nothing until built)
+//   tutorial.cpp        the tutorial: its steps, the shade, the finger and the popups
 //   booster_bar.cpp     the booster bar of the level and the scene's calls into it
 //   booster_play.cpp    the boosters on the board: targeting, preview, clearing
 //   obstacle_pieces.cpp the map's rocks, webs, weeds, keys, cans and plants, and the drop gems
@@ -45,6 +45,7 @@ class Gravity;
 class Hud;
 class IdleHint;
 class Powerups;
+class Tutorial;
 
 class GameScene : public Scene {
  public:
@@ -79,6 +80,8 @@ class GameScene : public Scene {
   // (booster_play.cpp).
   std::shared_ptr<BoosterManager> boosterBar;
   std::unique_ptr<BoosterPlay> boosters;
+  // The tutorial of a level that has one (tutorial.cpp).
+  std::unique_ptr<Tutorial> tutorial;
 
   int levelNumber() const { return level.number; }
   bool isWeedLevel() const { return state.objective.type == ObjectiveType::Weed; }
@@ -127,10 +130,22 @@ class GameScene : public Scene {
   // The objective bar and label show `count` of `amount` (the HUD draws them).
   virtual void showObjectiveProgress();
 
-  // Calls into the parts of the level still to come; they do nothing (or the least that keeps a
-  // level playable) until those parts land. Virtual so that tests can watch them.
+  // The tutorial (tutorial.cpp): the next step, or play after the last one; whether a chain drawn
+  // during a step is the one it asks for; the end of a step whose chain (or booster) was played:
+  // its popup, finger and shade go, and the settle after it shows the next step.
   virtual void showTutorialStep();
   virtual bool tutorialAccepts(const std::vector<BoardPiece*>& chain);
+  void endTutorialStep();
+  // A step that asks for a booster: the bar offers that booster alone (every other tab disabled).
+  // The bar's pick must then call showTutorialStep, which shows the step naming the targets and
+  // marks their cells isTutorial; the booster takes only those and cannot be cancelled. When it has
+  // been applied and its wait is over, endTutorialBoosterStep, then the settle. False when there is
+  // no bar to offer it: the step is only read, and the targets' step left out.
+  virtual bool offerTutorialBooster(std::string_view name);
+  virtual void endTutorialBoosterStep();
+
+  // Calls into the parts of the level still to come; they do nothing (or the least that keeps a
+  // level playable) until those parts land. Virtual so that tests can watch them.
   virtual void previewChain();
   virtual void spawnFlyingPowerup(BoardPiece& from);
   virtual void landFlyingPowerups();
@@ -152,9 +167,6 @@ class GameScene : public Scene {
   // The bar's activate callback: "Extra Moves" adds five moves, a board booster goes out for
   // targeting (only while the player may move).
   virtual void useBooster(std::string_view name);
-  // A tutorial step's booster has been applied and its wait is over: the step's popup, finger and
-  // shade go (tutorial.cpp).
-  virtual void endTutorialBoosterStep();
   // The pieces of the map objects other than Rororos (rocks, webs, weeds, keys, cans, plants) and the
   // drop gem (obstacle_pieces.cpp); none for the objects the board makes itself.
   virtual std::shared_ptr<BoardPiece> newMapPiece(const MapObject& object);

@@ -2,14 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string_view>
 #include <utility>
 
+#include "player/booster.h"
+
 namespace hv {
 namespace {
+
+constexpr int kRowsInView = 9;  // the rows of a tall board in play at the start
+constexpr std::size_t kShortestChain = 3;
 
 constexpr std::array<std::string_view, 4> kTutorialBoosters{"Bomb", "Blaster", "Basket", "Wheelbarrow"};
 
@@ -21,6 +28,13 @@ struct CellContents {
   bool mud = false;
   bool unfillable = false;
   const MapObject* piece = nullptr;
+};
+
+// What a cell holds when the tutorial starts, as far as the level file tells.
+struct StartPiece {
+  enum class Kind { None, Rororo, Wildcard, Obstacle } what = Kind::None;
+  std::optional<int> kind;  // a Rororo's kind, when the file fixes it
+  std::string name;         // what it is, for messages
 };
 
 class LevelChecker {
@@ -38,7 +52,9 @@ class LevelChecker {
     checkMap();
     if (!broken("GameInfo.type")) checkObjective();
     checkDropColumns();
+    const std::size_t before = errors_.size();
     checkTutorialTypes();
+    fixedPiecesSound_ = errors_.size() == before;
     checkTutorial();
   }
 
@@ -219,7 +235,137 @@ class LevelChecker {
     }
   }
 
+  StartPiece startPiece(CellRef at) const {
+    auto cell = cells_.find({at.row, at.column});
+    if (cell != cells_.end()) {
+      if (cell->second.bounds) return {};
+      if (const MapObject* piece = cell->second.piece) {
+        switch (piece->kind) {
+          case MapObjectKind::Key:
+          case MapObjectKind::Lock:
+          case MapObjectKind::Snow:
+            return {StartPiece::Kind::Rororo, piece->digit, piece->name};
+          case MapObjectKind::Can:
+          case MapObjectKind::Plant:
+            return {StartPiece::Kind::Wildcard, std::nullopt, piece->name};
+          default:
+            return {StartPiece::Kind::Obstacle, std::nullopt, piece->name};
+        }
+      }
+      if (cell->second.unfillable) return {};
+    }
+    for (const FixedPiece& fixed : level_.tutorialTypes) {
+      if (fixed.row != at.row || fixed.column != at.column) continue;
+      if (fixed.isGem) return {StartPiece::Kind::Obstacle, std::nullopt, "gem"};
+      return {StartPiece::Kind::Rororo, fixed.kind, fmt::format("Rororo of kind {}", fixed.kind)};
+    }
+    return {StartPiece::Kind::Rororo, std::nullopt, "random Rororo"};
+  }
+
+  // A step that asks for a chain: its cells, in order, must make one on the board it meets. On the
+  // board of the start (nothing played yet, or the cells away from everything cleared so far) the
+  // kinds are known; after a booster they are not. One error at most per step.
+  void checkTutorialChain(const std::string& path, const TutorialStep& step,
+                          const std::vector<CellRef>& cleared, bool boardKnown) {
+    const std::size_t length = step.monsterCount ? std::size_t(*step.monsterCount) : step.monsters.size();
+    if (length < kShortestChain) {
+      error(path + ".monsters", fmt::format("asks for a chain of {}, but a chain takes at least {} pieces",
+                                            length, kShortestChain));
+      return;
+    }
+    const int lowestInView = std::max(1, level_.levelSize - kRowsInView + 1);
+    std::optional<int> kind;
+    for (std::size_t k = 0; k < length; ++k) {
+      const CellRef& cell = step.monsters[k];
+      const std::string cellPath = fmt::format("{}.monsters[{}]", path, k);
+      if (cell.row < lowestInView) {
+        error(cellPath, fmt::format("cell (row {}, column {}) lies below the rows in view ({} to {})",
+                                    cell.row, cell.column, lowestInView, level_.levelSize));
+        return;
+      }
+      if (k > 0) {
+        const CellRef& last = step.monsters[k - 1];
+        if (std::abs(cell.row - last.row) > 1 || std::abs(cell.column - last.column) > 1 || cell == last) {
+          error(cellPath,
+                fmt::format("cell (row {}, column {}) does not neighbour the one before it (row {}, "
+                            "column {}): the chain cannot be drawn",
+                            cell.row, cell.column, last.row, last.column));
+          return;
+        }
+        for (std::size_t j = 0; j + 1 < k; ++j) {
+          if (step.monsters[j] == cell) {
+            error(cellPath,
+                  fmt::format("cell (row {}, column {}) is in the chain twice", cell.row, cell.column));
+            return;
+          }
+        }
+      }
+      if (!boardKnown) continue;
+      for (const CellRef& gone : cleared) {
+        // Pieces fall into a cleared cell from above and slide into it from the columns beside it.
+        if (std::abs(gone.column - cell.column) <= 1 && cell.row >= gone.row) {
+          error(cellPath,
+                fmt::format("cell (row {}, column {}) may have moved after the earlier tutorial chain "
+                            "cleared (row {}, column {})",
+                            cell.row, cell.column, gone.row, gone.column));
+          return;
+        }
+      }
+      const StartPiece piece = startPiece(cell);
+      if (piece.what == StartPiece::Kind::Obstacle) {
+        error(cellPath, fmt::format("cell (row {}, column {}) holds a {}, which cannot join a chain",
+                                    cell.row, cell.column, piece.name));
+        return;
+      }
+      if (piece.what != StartPiece::Kind::Rororo) continue;  // no piece (reported) or a can or plant
+      if (!piece.kind) {
+        error(cellPath, fmt::format("cell (row {}, column {}) holds a {}: fix its kind in tutorialTypes so "
+                                    "that the chain matches",
+                                    cell.row, cell.column, piece.name));
+        return;
+      }
+      if (kind && *kind != *piece.kind) {
+        error(cellPath,
+              fmt::format("cell (row {}, column {}) holds a Rororo of kind {} but the chain is of kind {}",
+                          cell.row, cell.column, *piece.kind, *kind));
+        return;
+      }
+      kind = piece.kind;
+    }
+  }
+
+  // The booster a step asks for must be one the level hands out: the level that brings it in lends
+  // one, which the player may not own otherwise.
+  void checkTutorialBooster(const std::string& path, const std::string& name) {
+    for (const Booster& booster : builtInBoosters()) {
+      if (booster.name != name) continue;
+      if (booster.levelAvailable != level_.number) {
+        error(path, fmt::format("level {} does not offer a {} to use: only level {} lends one", level_.number,
+                                name, booster.levelAvailable));
+      }
+    }
+  }
+
+  // The Basket takes a Rororo, the Wheelbarrow a rock or a web.
+  void checkBoosterTargets(const std::string& path, const std::string& booster, const TutorialStep& step) {
+    for (std::size_t k = 0; k < step.monsters.size(); ++k) {
+      const CellRef& cell = step.monsters[k];
+      const StartPiece piece = startPiece(cell);
+      const bool rockOrWeb = piece.name.starts_with("rock") || piece.name == "web";
+      std::string wanted;
+      if (booster == "Basket" && piece.what != StartPiece::Kind::Rororo) wanted = "a Rororo";
+      if (booster == "Wheelbarrow" && !rockOrWeb) wanted = "a rock or a web";
+      if (wanted.empty()) continue;
+      error(fmt::format("{}.monsters[{}]", path, k),
+            fmt::format("the {} takes {}, but cell (row {}, column {}) holds a {}", booster, wanted, cell.row,
+                        cell.column, piece.name));
+      return;
+    }
+  }
+
   void checkTutorial() {
+    std::vector<CellRef> cleared;  // by the tutorial's chains so far
+    bool boosterUsed = false;
     for (std::size_t i = 0; i < level_.tutorial.size(); ++i) {
       const TutorialStep& step = level_.tutorial[i];
       const std::string path = fmt::format("tutorial[{}]", i);
@@ -249,8 +395,46 @@ class LevelChecker {
         if (!step.monsters.empty()) {
           error(path + ".booster",
                 "a step that asks for a booster lists no monsters (the next step names the targets)");
+        } else if (std::find(kTutorialBoosters.begin(), kTutorialBoosters.end(), *step.booster) !=
+                   kTutorialBoosters.end()) {
+          checkTutorialBooster(path + ".booster", *step.booster);
+        }
+        continue;
+      }
+      if (!sizeKnown_ || broken("map") || broken("tutorialTypes") || !fixedPiecesSound_) continue;
+      // The cells the step names, all on the board and in play (else reported above).
+      bool cellsInPlay = true;
+      for (const CellRef& cell : step.monsters)
+        cellsInPlay = cellsInPlay && onBoard(cell.row, cell.column) && !outOfPlay(cell.row, cell.column);
+      if (!cellsInPlay) continue;
+      // Until a chain or a booster has been played the board is the one the level file gives.
+      const bool nothingPlayed = cleared.empty() && !boosterUsed;
+      bool piecesThere = true;
+      for (std::size_t k = 0; k < step.monsters.size() && nothingPlayed; ++k) {
+        const CellRef& cell = step.monsters[k];
+        if (startPiece(cell).what == StartPiece::Kind::None) {
+          error(fmt::format("{}.monsters[{}]", path, k),
+                fmt::format(
+                    "cell (row {}, column {}) holds no piece at the start (not fillable and no map piece)",
+                    cell.row, cell.column));
+          piecesThere = false;
+          break;
         }
       }
+      const bool targetsOfBooster = i > 0 && level_.tutorial[i - 1].booster.has_value();
+      if (targetsOfBooster) {
+        if (nothingPlayed && piecesThere) checkBoosterTargets(path, *level_.tutorial[i - 1].booster, step);
+        boosterUsed = true;
+        continue;
+      }
+      const bool asksForChain = !step.monsters.empty() && step.monsterCount != 0;
+      const bool countFits =
+          !step.monsterCount || (*step.monsterCount >= 0 && *step.monsterCount <= int(step.monsters.size()));
+      if (!asksForChain || !countFits || !piecesThere) continue;
+      checkTutorialChain(path, step, cleared, !boosterUsed);
+      const std::size_t length = step.monsterCount ? std::size_t(*step.monsterCount) : step.monsters.size();
+      cleared.insert(cleared.end(), step.monsters.begin(),
+                     step.monsters.begin() + std::ptrdiff_t(std::min(length, step.monsters.size())));
     }
   }
 
@@ -259,6 +443,7 @@ class LevelChecker {
   const std::string& file_;
   std::vector<LevelError>& errors_;
   bool sizeKnown_ = false;
+  bool fixedPiecesSound_ = true;  // tutorialTypes gave no error, so the kinds they fix are known
   std::map<CellKey, CellContents> cells_;
   int mudCells_ = 0;
   int weeds_ = 0;

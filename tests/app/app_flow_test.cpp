@@ -171,7 +171,7 @@ TEST_F(AppFlowTest, TheRatePromptOpensWhereTheMapWouldOnceItsTimeHasCome) {
 // The pause menu's settings button reaches the player's switches from inside a level, and a switch
 // turned there is saved at once.
 TEST_F(AppFlowTest, ThePauseMenusSettingsButtonOpensTheSwitchesThatSaveAtOnce) {
-  start(1);
+  start(4);  // a level without a tutorial: the pause button works once the board is filled
   run(240);  // the banner and the first fill
   ASSERT_TRUE(app->runtime().sendRequest(AppRequest::Back));
   run(60);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "autoplay/autoplayer.h"
@@ -99,6 +100,27 @@ TEST(Autoplayer, FindsThePiecesOfATallBoardWhoseViewHasMoved) {
     EXPECT_NE(played.lines[std::size_t(r)]["result"], "stuck") << played.lines[std::size_t(r)].dump();
     EXPECT_GT(played.lines[std::size_t(r)]["moves"].get<int>(), 0);
   }
+}
+
+// Every tutorial of the catalogue can be played through as its steps ask, chain by chain.
+TEST(Autoplayer, FollowsEveryTutorialOfTheCatalogueToItsEnd) {
+  auto loaded = loadLevelCatalogue(kLevels);
+  ASSERT_TRUE(loaded.catalogue);
+  int withTutorial = 0;
+  for (const LevelDefinition& level : loaded.catalogue->levels) {
+    if (level.tutorial.empty()) continue;
+    ++withTutorial;
+    SCOPED_TRACE(fmt::format("level {}", level.number));
+    log::Capture lines;
+    const Played played = play({.level = level.number, .runs = 1, .seed = 5, .showLog = true});
+    ASSERT_EQ(played.lines.size(), 2u);
+    const auto& line = played.lines[0];
+    EXPECT_NE(line["result"], "stuck") << line.dump();
+    EXPECT_EQ(line["tutorialSteps"], level.tutorial.size()) << line.dump();
+    EXPECT_FALSE(lines.contains("Autoplay: the finger drew"));
+    EXPECT_FALSE(lines.contains("Cancel selected objects.")) << "a tutorial chain was refused";
+  }
+  EXPECT_GE(withTutorial, 10);
 }
 
 TEST(Autoplayer, KeepsItsScoresInTheGivenDataFolder) {

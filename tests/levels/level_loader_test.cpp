@@ -46,10 +46,14 @@ TEST(LevelLoader, ReadsEveryFieldOfARecord) {
   level["tutorial"][1]["booster"] = "Bomb";
   level["tutorial"][0]["dontShowFinger"] = true;
   level["tutorial"][0]["inOrder"] = true;
-  folder.writeArea(1, level, 1);
+  // Level 12 lends the Bomb its tutorial asks for.
+  json area = json::array();
+  for (int i = 1; i < 12; ++i) area.push_back(validLevel());
+  area.push_back(level);
+  folder.write("area01.json", area.dump());
   LevelLoadResult result = loadLevelCatalogue(folder.path());
   ASSERT_TRUE(result.catalogue) << allErrors(result.errors);
-  const LevelDefinition& d = *result.catalogue->level(1);
+  const LevelDefinition& d = *result.catalogue->level(12);
   EXPECT_EQ(d.Objective, "Score 5,000 Points in 20 Moves!");
   EXPECT_EQ(d.Stars, (std::array<int, 3>{5000, 9000, 13000}));
   EXPECT_EQ(d.GameInfo.type, ObjectiveType::Score);
@@ -330,6 +334,46 @@ const BrokenCase kBrokenCases[] = {
      "unknown booster \"Hammer\""},
     {"TutorialBoosterWithCells", [](json& l) { l["tutorial"][0]["booster"] = "Bomb"; }, "tutorial[0].booster",
      "lists no monsters"},
+    {"TutorialCellWithoutPiece",
+     [](json& l) {
+       l["map"].push_back({{"row", 4}, {"column", 4}, {"objects", json::array()}, {"fillable", false}});
+       l["tutorial"][0]["monsters"][2] = {{"row", 4}, {"column", 4}};
+     },
+     "tutorial[0].monsters[2]", "cell (row 4, column 4) holds no piece at the start"},
+    {"TutorialChainNotNeighbours",
+     [](json& l) {
+       l["tutorial"][0]["monsters"] = {
+           {{"row", 3}, {"column", 2}}, {{"row", 3}, {"column", 4}}, {{"row", 3}, {"column", 3}}};
+     },
+     "tutorial[0].monsters[1]", "does not neighbour the one before it (row 3, column 2)"},
+    {"TutorialChainOfRandomKind", [](json& l) { l["tutorialTypes"].erase(2); }, "tutorial[0].monsters[2]",
+     "holds a random Rororo: fix its kind in tutorialTypes"},
+    {"TutorialChainOfTwoKinds", [](json& l) { l["tutorialTypes"][2]["type"] = 2; }, "tutorial[0].monsters[2]",
+     "a Rororo of kind 2 but the chain is of kind 1"},
+    {"TutorialChainOverRock",
+     [](json& l) {
+       l["map"].push_back({{"row", 4}, {"column", 4}, {"objects", {"rock1"}}});
+       l["tutorial"][0]["monsters"][2] = {{"row", 4}, {"column", 4}};
+     },
+     "tutorial[0].monsters[2]", "holds a rock1, which cannot join a chain"},
+    {"TutorialChainOfTwo",
+     [](json& l) {
+       l["tutorial"][0]["monsters"].erase(2);
+       l["tutorial"][0]["monsterCount"] = 2;
+     },
+     "tutorial[0].monsters", "a chain of 2, but a chain takes at least 3"},
+    {"TutorialChainBelowTheView", [](json& l) { l["levelSize"] = 12; }, "tutorial[0].monsters[0]",
+     "lies below the rows in view (4 to 12)"},
+    {"TutorialChainOverMovedPieces",
+     [](json& l) {
+       for (int c = 2; c <= 4; ++c) l["tutorialTypes"].push_back({{"row", 4}, {"column", c}, {"type", 2}});
+       json step = l["tutorial"][0];
+       for (auto& cell : step["monsters"]) cell["row"] = 4;
+       l["tutorial"].insert(l["tutorial"].begin() + 1, step);
+     },
+     "tutorial[1].monsters[0]", "may have moved after the earlier tutorial chain cleared (row 3, column 2)"},
+    {"TutorialBoosterNotOffered", [](json& l) { l["tutorial"][1]["booster"] = "Blaster"; },
+     "tutorial[1].booster", "level 14 does not offer a Blaster to use: only level 19 lends one"},
     {"FixedPieceOutside", [](json& l) { l["tutorialTypes"][0]["column"] = 8; }, "tutorialTypes[0]",
      "cell (row 3, column 8) is outside the board"},
     {"FixedPieceKindSeven", [](json& l) { l["tutorialTypes"][0]["type"] = 7; }, "tutorialTypes[0].type",
@@ -372,6 +416,34 @@ TEST_P(BrokenLevel, IsReportedWithFileLevelAndField) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, BrokenLevel, testing::ValuesIn(kBrokenCases),
                          [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+// The step after a booster's names its targets: the Basket takes a Rororo, not a rock.
+TEST(LevelLoader, RefusesATutorialTargetTheBoosterCannotTake) {
+  LevelFolder folder;
+  json basket = validLevel();
+  basket["tutorial"] = json::parse(R"([
+    {"message": "Pick the Basket!", "monsters": [], "position": {"x": 0, "y": 0}, "booster": "Basket"},
+    {"message": "Tap the rock!", "monsters": [{"row": 5, "column": 4}], "monsterCount": 1,
+     "position": {"x": 0, "y": 0}}])");
+  json area = json::array();
+  for (int i = 1; i < 12; ++i) area.push_back(validLevel());
+  folder.writeArea(1, validLevel());
+  area.push_back(basket);
+  folder.write("area02.json", area.dump());
+  LevelLoadResult result = loadLevelCatalogue(folder.path());
+  ASSERT_EQ(result.errors.size(), 1u) << allErrors(result.errors);
+  EXPECT_EQ(result.errors[0].level, 24);
+  EXPECT_EQ(result.errors[0].field, "tutorial[1].monsters[0]");
+  EXPECT_NE(
+      result.errors[0].message.find("the Basket takes a Rororo, but cell (row 5, column 4) holds a rock2"),
+      std::string::npos)
+      << result.errors[0].text();
+  // On a Rororo it is fine.
+  basket["tutorial"][1]["monsters"][0] = {{"row", 3}, {"column", 2}};
+  area.back() = basket;
+  folder.write("area02.json", area.dump());
+  EXPECT_TRUE(loadLevelCatalogue(folder.path()).catalogue);
+}
 
 TEST(LevelLoader, ReportsEveryProblemNotJustTheFirst) {
   LevelFolder folder;

@@ -252,7 +252,7 @@ class GameAttempts : public ::testing::Test {
 
 TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
   test::writeText(docs.path() / "player_data.json", R"({"currency": 77, "tokens": 3})");
-  start(1);
+  start(4);  // a level without a tutorial, whose chains the test's finger chooses
   play(100);
   ASSERT_NE(game(), nullptr);
   ASSERT_EQ(game()->state.levelEnd, LevelEnd::Completed);
@@ -260,7 +260,7 @@ TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
 
   const Replay recorded = readFile(keptAttempt());
   EXPECT_EQ(recorded.end.result, "won");
-  EXPECT_EQ(recorded.level, 1);
+  EXPECT_EQ(recorded.level, 4);
   EXPECT_EQ(recorded.setup.kind, ReplaySetup::Kind::Game);
   EXPECT_EQ(recorded.setup.device, "desktop");
   EXPECT_TRUE(recorded.setup.hints);
@@ -276,7 +276,7 @@ TEST_F(GameAttempts, AWonAttemptWithASuspendInItReplaysExactly) {
 }
 
 TEST_F(GameAttempts, APauseByTheBackKeyAndItsResumeButtonReplay) {
-  start(5);
+  start(7);  // no tutorial: the pause button is there from the first move
   play(2);
   ASSERT_EQ(game()->state.levelEnd, LevelEnd::None);
   for (int i = 0; i < 600 && game()->state.sceneState != SceneState::Playing; ++i) frames(1);
