@@ -78,7 +78,8 @@ const definitions = [
     className: 'Exceptions',
     fields: { message: { type: 'String' }, device: { type: 'String' }, os_version: { type: 'String' },
               account_id: { type: 'String' }, version: { type: 'String' }, device_id: { type: 'String' },
-              architecture: { type: 'String' }, screenshot: { type: 'String' } },
+              architecture: { type: 'String' }, screenshot: { type: 'String' },
+              replay: { type: 'String' } },
     classLevelPermissions: clp({ create: everyone, update: everyone }),
   },
   {

@@ -140,7 +140,9 @@ AppContext::AppContext(AppOptions options)
     account_ = std::make_shared<OfflineAccount>();
   }
   crashReport_ = std::make_unique<CrashReport>(
-      CrashReport::Context{.parse = *parse_, .device = device_, .account = *account_});
+      CrashReport::Context{.parse = *parse_, .device = device_, .account = *account_, .replay = [this] {
+                             return attempts_ ? currentAttemptReplay() : std::string();
+                           }});
   deviceClock_ = options_.deviceClock ? options_.deviceClock : std::make_shared<SystemDeviceClock>();
   rate_ = std::make_unique<RateModule>(*files_, *deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));

@@ -13,13 +13,18 @@ nlohmann::json CrashReport::fields(const std::string& message) const {
   // A message of outside origin may be anything: cut to a bound, and made valid text for JSON.
   const auto text = nlohmann::json(message.substr(0, kMaxMessageLength))
                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return {{"message", nlohmann::json::parse(text)},
-          {"device", d.model},
-          {"os_version", d.platformVersion},
-          {"account_id", context_.account.userID().value_or("Not Logged In")},
-          {"version", d.appVersion},
-          {"device_id", d.deviceId},
-          {"architecture", d.architecture}};
+  nlohmann::json fields{{"message", nlohmann::json::parse(text)},
+                        {"device", d.model},
+                        {"os_version", d.platformVersion},
+                        {"account_id", context_.account.userID().value_or("Not Logged In")},
+                        {"version", d.appVersion},
+                        {"device_id", d.deviceId},
+                        {"architecture", d.architecture}};
+  if (context_.replay) {
+    std::string replay = context_.replay();
+    if (!replay.empty() && replay.size() <= kMaxReplayLength) fields["replay"] = std::move(replay);
+  }
+  return fields;
 }
 
 void CrashReport::reportException(const std::string& message, const std::filesystem::path& screenshot) {

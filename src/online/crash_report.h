@@ -6,6 +6,7 @@
 //   CrashReport crashes({.parse = parse, .device = device, .account = account});
 //   crashes.reportException(message, files.temporaryPath("error.jpg"));
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,13 @@ class CrashReport {
     ParseClient& parse;
     const DeviceInfo& device;
     const Account& account;
+    // The replay of the attempt the error came in (JSON text), so it can be watched again; empty
+    // or none: the report has no replay.
+    std::function<std::string()> replay = {};
   };
   static constexpr std::size_t kMaxMessageLength = 4096;
+  // A replay longer than this (an attempt of thousands of touches) is left out of the report.
+  static constexpr std::size_t kMaxReplayLength = 512 * 1024;
 
   explicit CrashReport(Context context);
   ~CrashReport();

@@ -49,6 +49,25 @@ TEST_F(CrashReportTest, BeforeAnyLoginTheReportSaysNotLoggedInAndLinksItsScreens
   EXPECT_EQ(picture->body, jpeg);
 }
 
+TEST_F(CrashReportTest, TheReplayOfTheAttemptGoesWithTheReport) {
+  OfflineAccount account;
+  const std::string replay = R"({"harvoraReplay": 1, "level": 7})";
+  CrashReport crashes(
+      {.parse = parse, .device = device, .account = account, .replay = [&] { return replay; }});
+  const auto message = test::uniqueName("a crow in the wiring");
+  crashes.reportException(message, {});
+  EXPECT_EQ(stored(message)["replay"], replay);
+
+  // Before any attempt there is none, and an outsized one is left out.
+  for (const std::string& none : {std::string(), std::string(CrashReport::kMaxReplayLength + 1, 'x')}) {
+    CrashReport without(
+        {.parse = parse, .device = device, .account = account, .replay = [&] { return none; }});
+    const auto other = test::uniqueName("no attempt yet");
+    without.reportException(other, {});
+    EXPECT_FALSE(stored(other).contains("replay"));
+  }
+}
+
 TEST_F(CrashReportTest, ALoggedInPlayersReportNamesTheAccountAndAMissingScreenshotEndsItQuietly) {
   RecordingAccount account;
   account.loggedInTemp = true;
