@@ -452,7 +452,8 @@ void AppContext::onSystemEvent(SystemEvent event) {
     case SystemEvent::Start:
     case SystemEvent::Resume: {
       notificationService_->setBadge(0);
-      versionCheck_->check(versionNumber(device_.appVersion).value_or(0));
+      // Offline there is nothing to ask.
+      if (parse_->isReady()) versionCheck_->check(versionNumber(device_.appVersion).value_or(0));
       if (event != SystemEvent::Resume) break;
       // Back after five minutes or more: a Facebook player's login, friends and gifts are renewed.
       const bool longAway = lastSuspendAt_ && deviceClock_->now() - *lastSuspendAt_ >= kReloginAfterSeconds;
