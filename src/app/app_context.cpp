@@ -193,22 +193,25 @@ AppContext::AppContext(AppOptions options)
           ? options_.store
           : std::make_shared<SandboxStore>(SandboxStore::Options{
                 .products = options_.services.storeProducts, .alerts = alerts_.get(), .files = files_.get()});
-  store_ = std::make_unique<StoreModule>(
-      StoreModuleContext{.timers = runtime_->timers(),
-                         .platformStore = *platformStore_,
-                         .player = *player_,
-                         .account = *account_,
-                         .alerts = *alerts_,
-                         .indicator = *activityIndicator_,
-                         .playSound = playSound,
-                         .packageIdentifier = options_.services.packageIdentifier});
+  store_ = std::make_unique<StoreModule>(StoreModuleContext{
+      .timers = runtime_->timers(),
+      .platformStore = *platformStore_,
+      .player = *player_,
+      .account = *account_,
+      .alerts = *alerts_,
+      .indicator = *activityIndicator_,
+      .playSound = playSound,
+      .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
+      .packageIdentifier = options_.services.packageIdentifier});
   store_->init();
-  storePopups_ = std::make_unique<StorePopupContext>(StorePopupContext{.ui = {*runtime_, playSound},
-                                                                       .store = *store_,
-                                                                       .player = *player_,
-                                                                       .account = *account_,
-                                                                       .indicator = activityIndicator_.get(),
-                                                                       .particles = particles_.get()});
+  storePopups_ = std::make_unique<StorePopupContext>(StorePopupContext{
+      .ui = {*runtime_, playSound},
+      .store = *store_,
+      .player = *player_,
+      .account = *account_,
+      .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
+      .indicator = activityIndicator_.get(),
+      .particles = particles_.get()});
   // The menu popups' outside world: the player's switches, the music and the addresses of the
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
