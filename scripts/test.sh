@@ -22,8 +22,11 @@ cmake --build build -j "$jobs"
 
 echo "== level catalogue"
 if [ -x build/tools/levelcheck/levelcheck ]; then
-  build/tools/levelcheck/levelcheck --levels assets/levels
+  build/tools/levelcheck/levelcheck --levels assets/levels --complete
 fi
+
+echo "== level balance: a few autoplayer runs of every level, failing on a stuck run or a level never won"
+python3 tools/balance/balance.py --res build/res --runs 5 --jobs "$jobs" --check --quiet
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
