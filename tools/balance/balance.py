@@ -86,7 +86,10 @@ def play(harvora, res, level, runs, seed):
     if res:
         command += ["--res", res]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
-    done = subprocess.run(command, capture_output=True, text=True, env=env)
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, env=env)
+    except OSError as error:
+        return level, [], f"could not run {harvora}: {error}"
     lines = []
     error = None
     for text in done.stdout.splitlines():
