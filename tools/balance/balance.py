@@ -21,6 +21,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 LEVELS_PER_AREA = 12
@@ -28,6 +29,7 @@ LEVELS_PER_AREA = 12
 # proposed: three stars for the best fifth of the wins, two for the better half.
 THREE_STAR_SHARE = 0.20
 TWO_STAR_SHARE = 0.55
+ONE_STAR_MARGIN = 0.8
 
 
 def wilson(wins, runs, z=1.96):
@@ -65,10 +67,12 @@ def threshold_step(value):
 
 def propose_stars(win_scores, objective_type, amount):
     """Star thresholds from the scores of winning runs: one star on every win, two for about the
-    better half and three for about the best fifth. A score level keeps its objective as one star."""
+    better half and three for about the best fifth. A score level keeps its objective as one star;
+    on the others one star stays a fifth below the lowest winning score measured, so that the
+    unlucky wins of other boards still get it."""
     if not win_scores:
         return None
-    low = min(win_scores)
+    low = min(win_scores) * ONE_STAR_MARGIN
     one = amount if objective_type == "score" else max(100, round_down(low, threshold_step(low)))
     two_raw = percentile(win_scores, 1 - TWO_STAR_SHARE)
     three_raw = percentile(win_scores, 1 - THREE_STAR_SHARE)
@@ -277,7 +281,7 @@ def main():
     source = os.path.dirname(os.path.dirname(here))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--harvora", default=os.path.join(source, "build", "harvora"), help="the game binary")
-    parser.add_argument("--res", help="resource folder whose levels/ is played (default: the build's)")
+    parser.add_argument("--res", help="resource folder whose levels/ is played (default: the --levels folder)")
     parser.add_argument("--levels", default=os.path.join(source, "assets", "levels"),
                         help="area files read for objectives and current stars (default: assets/levels)")
     parser.add_argument("--from", dest="first", type=int, default=1)
@@ -302,6 +306,13 @@ def main():
     missing = [n for n in range(args.first, last + 1) if n not in info]
     if missing:
         parser.error(f"the area files in {args.levels} hold no level {missing[0]}")
+
+    # The game plays the same files that are reported on, not the build's copy of them.
+    scratch = None
+    if args.res is None:
+        scratch = tempfile.TemporaryDirectory(prefix="harvora-balance-")
+        os.symlink(os.path.abspath(args.levels), os.path.join(scratch.name, "levels"))
+        args.res = scratch.name
 
     tasks = []
     for level in range(args.first, last + 1):
