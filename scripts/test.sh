@@ -26,7 +26,7 @@ if [ -x build/tools/levelcheck/levelcheck ]; then
 fi
 
 echo "== level balance: a few autoplayer runs of every level, failing on a stuck run or a level never won"
-python3 tools/balance/balance.py --res build/res --runs 5 --jobs "$jobs" --check --quiet
+python3 tools/balance/balance.py --runs 5 --jobs "$jobs" --check --quiet
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
