@@ -63,7 +63,8 @@ int runLevelCheck(const std::filesystem::path& dir, std::ostream& out, bool comp
   }
   for (const ScannedLevel& scanned : scan.levels) out << levelSummaryLine(scanned.level) << '\n';
   for (const LevelError& error : scan.errors) out << "error: " << error.text() << '\n';
-  out << fmt::format("{} areas, {} levels, {} errors\n", files.size(), scan.levels.size(), scan.errors.size());
+  out << fmt::format("{} areas, {} levels, {} errors\n", files.size(), scan.levels.size(),
+                     scan.errors.size());
   return scan.errors.empty() ? 0 : 1;
 }
 

@@ -93,7 +93,8 @@ TEST(ShippedCatalogue, EveryLaterAreaMixesObjectivesAndBoardShapes) {
       types.insert(level.GameInfo.type);
       bool unfilled = false;
       for (const MapCell& cell : level.map) unfilled = unfilled || cell.fillable == false;
-      if (has(level, MapObjectKind::Bounds) || unfilled || level.levelSize > 9 || level.topRow < level.levelSize)
+      if (has(level, MapObjectKind::Bounds) || unfilled || level.levelSize > 9 ||
+          level.topRow < level.levelSize)
         ++shaped;
     }
     EXPECT_GE(types.size(), 4u);

@@ -27,7 +27,8 @@ ToolRun runTool(const fs::path& levels, const std::string& options = "") {
   const fs::path tool = fs::path(HARVORA_BUILD_DIR) / "tools/levelcheck/levelcheck";
   EXPECT_TRUE(fs::exists(tool)) << tool;
   ToolRun run;
-  const std::string command = fmt::format("'{}' --levels '{}' {} 2>&1", tool.string(), levels.string(), options);
+  const std::string command =
+      fmt::format("'{}' --levels '{}' {} 2>&1", tool.string(), levels.string(), options);
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -148,8 +149,9 @@ TEST(LevelCheckTool, CompleteNeedsAllElevenAreas) {
   };
   const Case cases[] = {
       {"shipped", [](const testing_levels::LevelFolder&) {}, 0, "11 areas, 132 levels, 0 errors"},
-      {"without the last area", [](const testing_levels::LevelFolder& f) { fs::remove(f.path() / "area11.json"); },
-       1, "holds 10 of the 11 areas and 120 of the 132 levels: missing area11.json"},
+      {"without the last area",
+       [](const testing_levels::LevelFolder& f) { fs::remove(f.path() / "area11.json"); }, 1,
+       "holds 10 of the 11 areas and 120 of the 132 levels: missing area11.json"},
       {"without the last two areas",
        [](const testing_levels::LevelFolder& f) {
          fs::remove(f.path() / "area10.json");
