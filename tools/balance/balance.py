@@ -10,7 +10,8 @@ the stuck runs with their seeds, and proposed star thresholds from the scores of
 per area the mean win rate. The same figures go to --json, and --png draws the win rate and the
 three-star rate of each level.
 
---check makes it a gate: exit status 1 when a run got stuck or a level was never won.
+--check makes it a gate: exit status 1 when a run got stuck or a level was never won; a level
+without a win in its K runs is first played --confirm times more.
 """
 
 import argparse
@@ -294,11 +295,13 @@ def main():
     parser.add_argument("--png", help="write the plot here")
     parser.add_argument("--check", action="store_true",
                         help="exit status 1 on a stuck run or a level without a win")
+    parser.add_argument("--confirm", type=int, default=60,
+                        help="with --check, more runs for a level without a win before it fails (default 60)")
     parser.add_argument("--quiet", action="store_true", help="print only the area lines and problems")
     args = parser.parse_args()
 
-    if args.runs < 1 or args.jobs < 1 or args.chunk < 1:
-        parser.error("--runs, --jobs and --chunk must be at least 1")
+    if args.runs < 1 or args.jobs < 1 or args.chunk < 1 or args.confirm < 0:
+        parser.error("--runs, --jobs and --chunk must be at least 1, --confirm at least 0")
     info = level_info(args.levels)
     last = args.last if args.last is not None else max(info, default=0)
     if args.first < 1 or last < args.first:
@@ -327,6 +330,19 @@ def main():
             by_level[level].extend(lines)
             if error:
                 errors[level] = error
+
+    # A hard level may go without a win in a few runs; before it is called unwinnable it gets more.
+    if args.check and args.confirm > 0:
+        unwon = [n for n, runs in by_level.items() if not any(r["result"] == "won" for r in runs) and n not in errors]
+        extra = [(n, min(args.chunk, args.confirm - start), args.seed + args.runs + start)
+                 for n in unwon for start in range(0, args.confirm, args.chunk)]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            futures = [pool.submit(play, args.harvora, args.res, *task) for task in extra]
+            for future in concurrent.futures.as_completed(futures):
+                level, lines, error = future.result()
+                by_level[level].extend(lines)
+                if error:
+                    errors[level] = error
 
     report = {"runsPerLevel": args.runs, "firstSeed": args.seed, "levels": [], "areas": [], "errors": errors}
     for number in range(args.first, last + 1):

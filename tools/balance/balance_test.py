@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Checks of the balance tool's arithmetic: the win-rate interval, percentiles, proposed stars, the plot."""
+import json
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 import balance  # noqa: E402
 import tune  # noqa: E402
 
@@ -58,6 +61,57 @@ class Arithmetic(unittest.TestCase):
             balance.plot(report, path)
             with open(path, "rb") as f:
                 self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+# A stand-in for the game: level 2 is won only from seed 30 on, level 3 gets stuck on seed 2.
+FAKE_GAME = r"""#!/usr/bin/env python3
+import json, sys
+args = sys.argv[1:]
+level, runs, seed = (int(args[args.index(k) + 1]) for k in ("--level", "--runs", "--seed"))
+for s in range(seed, seed + runs):
+    result = "won"
+    if level == 2 and s < 30:
+        result = "lost"
+    if level == 3 and s == 2:
+        result = "stuck"
+    print(json.dumps({"level": level, "seed": s, "result": result, "score": 5000 + s, "stars": 1,
+                      "moves": 9, "finalePoints": 100}))
+"""
+
+
+class Gate(unittest.TestCase):
+    def run_tool(self, *options):
+        with tempfile.TemporaryDirectory() as folder:
+            game = os.path.join(folder, "game")
+            with open(game, "w") as f:
+                f.write(FAKE_GAME)
+            os.chmod(game, 0o755)
+            levels = os.path.join(folder, "levels")
+            os.makedirs(levels)
+            with open(os.path.join(levels, "area01.json"), "w") as f:
+                level = {"Stars": [1000, 2000, 3000], "Moves": 20, "GameInfo": {"type": "mud", "amount": 3}}
+                json.dump([level] * 3, f)
+            report = os.path.join(folder, "report.json")
+            done = subprocess.run([sys.executable, os.path.join(HERE, "balance.py"), "--harvora", game,
+                                   "--levels", levels, "--runs", "5", "--json", report, "--quiet", *options],
+                                  capture_output=True, text=True)
+            with open(report) as f:
+                return done.returncode, json.load(f)
+
+    def test_a_level_won_only_in_the_extra_runs_passes_and_a_stuck_run_fails(self):
+        cases = [  # options, exit status, wins of level 2, stuck runs of level 3
+            (["--to", "2", "--check"], 0, 36, 0),  # the 60 extra runs are seeds 6 to 65
+            (["--to", "2", "--check", "--confirm", "10"], 1, 0, 0),
+            (["--to", "2"], 0, 0, 0),  # without --check nothing fails
+            (["--check"], 1, 36, 1),
+        ]
+        for options, status, wins, stuck in cases:
+            with self.subTest(options=options):
+                code, report = self.run_tool(*options)
+                self.assertEqual(code, status)
+                self.assertEqual(report["levels"][1]["won"], wins)
+                if len(report["levels"]) > 2:
+                    self.assertEqual(report["levels"][2]["stuckSeeds"], [2] if stuck else [])
 
 
 class Tuning(unittest.TestCase):
