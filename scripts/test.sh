@@ -25,8 +25,8 @@ if [ -x build/tools/levelcheck/levelcheck ]; then
   build/tools/levelcheck/levelcheck --levels assets/levels --complete
 fi
 
-echo "== level balance: a few autoplayer runs of every level, failing on a stuck run or a level never won"
-python3 tools/balance/balance.py --runs 5 --jobs "$jobs" --check --quiet
+echo "== level balance: 20 autoplayer runs of every level (more for one without a win), failing on a stuck run or a level never won"
+python3 tools/balance/balance.py --runs 20 --jobs "$jobs" --check --quiet
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
