@@ -86,10 +86,11 @@ def stars_for(stars, score):
     return sum(1 for threshold in stars if score >= threshold)
 
 
-def play(harvora, res, level, runs, seed):
+def play(harvora, res, level, runs, seed, extra=()):
     command = [harvora, "--autoplay", "--level", str(level), "--runs", str(runs), "--seed", str(seed)]
     if res:
         command += ["--res", res]
+    command += list(extra)
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
     try:
         done = subprocess.run(command, capture_output=True, text=True, env=env)
@@ -297,6 +298,8 @@ def main():
                         help="exit status 1 on a stuck run or a level without a win")
     parser.add_argument("--confirm", type=int, default=60,
                         help="with --check, more runs for a level without a win before it fails (default 60)")
+    parser.add_argument("--autoplay-arg", action="append", default=[],
+                        help="one more option for every autoplayer run (repeatable), e.g. --autoplay-arg=--boosters")
     parser.add_argument("--quiet", action="store_true", help="print only the area lines and problems")
     args = parser.parse_args()
 
@@ -324,7 +327,7 @@ def main():
     by_level = {n: [] for n in range(args.first, last + 1)}
     errors = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(play, args.harvora, args.res, *task) for task in tasks]
+        futures = [pool.submit(play, args.harvora, args.res, *task, args.autoplay_arg) for task in tasks]
         for future in concurrent.futures.as_completed(futures):
             level, lines, error = future.result()
             by_level[level].extend(lines)
@@ -337,7 +340,7 @@ def main():
         extra = [(n, min(args.chunk, args.confirm - start), args.seed + args.runs + start)
                  for n in unwon for start in range(0, args.confirm, args.chunk)]
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = [pool.submit(play, args.harvora, args.res, *task) for task in extra]
+            futures = [pool.submit(play, args.harvora, args.res, *task, args.autoplay_arg) for task in extra]
             for future in concurrent.futures.as_completed(futures):
                 level, lines, error = future.result()
                 by_level[level].extend(lines)
