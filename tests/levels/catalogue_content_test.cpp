@@ -102,6 +102,14 @@ TEST(ShippedCatalogue, EveryLaterAreaMixesObjectivesAndBoardShapes) {
   }
 }
 
+// Only a weed level moves its window down a board taller than the screen: on any other level the
+// rows below the first window would never come into play.
+TEST(ShippedCatalogue, BoardsTallerThanTheScreenAreWeedLevels) {
+  for (const LevelDefinition& level : shippedCatalogue().levels) {
+    if (level.levelSize > 9) EXPECT_EQ(level.GameInfo.type, ObjectiveType::Weed) << "level " << level.number;
+  }
+}
+
 // Star thresholds ascend, and the moves leave room to play on the levels that count them.
 TEST(ShippedCatalogue, StarsAscendAndMovesAreReasonable) {
   for (const LevelDefinition& level : shippedCatalogue().levels) {
