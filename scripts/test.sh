@@ -22,7 +22,7 @@ cmake --build build -j "$jobs"
 
 echo "== level catalogue"
 if [ -x build/tools/levelcheck/levelcheck ]; then
-  build/tools/levelcheck/levelcheck --levels assets/levels
+  build/tools/levelcheck/levelcheck --levels assets/levels --complete
 fi
 
 # The online tests (label "online") talk to a real backend on loopback: started here, stopped by
@@ -35,6 +35,9 @@ export HARVORA_TEST_BACKEND="$backend_dir/backend.env"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== level balance: 20 autoplayer runs of every level (more for one without a win), failing on a stuck run or a level never won"
+python3 tools/balance/balance.py --runs 20 --jobs "$jobs" --check --quiet
 
 echo "== tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHARVORA_SANITIZE=ON -DHARVORA_BENCH=OFF >/dev/null

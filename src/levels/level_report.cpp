@@ -4,6 +4,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "levels/level_catalogue_loader.h"
 
@@ -43,11 +44,27 @@ std::string levelSummaryLine(const LevelDefinition& level) {
                      level.Stars[1], level.Stars[2]);
 }
 
-int runLevelCheck(const std::filesystem::path& dir, std::ostream& out) {
-  const LevelScan scan = scanLevelCatalogue(dir);
+int runLevelCheck(const std::filesystem::path& dir, std::ostream& out, bool complete) {
+  LevelScan scan = scanLevelCatalogue(dir);
+  std::set<std::string> files;
+  for (const ScannedLevel& scanned : scan.levels) files.insert(scanned.file);
+  if (complete && !(files.size() == std::size_t(kAreaCount) &&
+                    scan.levels.size() == std::size_t(kAreaCount * kLevelsPerArea))) {
+    std::string missing;
+    for (int area = 1; area <= kAreaCount; ++area) {
+      if (files.count(areaFileName(area))) continue;
+      missing += missing.empty() ? "" : ", ";
+      missing += areaFileName(area);
+    }
+    scan.errors.push_back({dir.string(), 0, "",
+                           fmt::format("holds {} of the {} areas and {} of the {} levels{}{}", files.size(),
+                                       kAreaCount, scan.levels.size(), kAreaCount * kLevelsPerArea,
+                                       missing.empty() ? "" : ": missing ", missing)});
+  }
   for (const ScannedLevel& scanned : scan.levels) out << levelSummaryLine(scanned.level) << '\n';
   for (const LevelError& error : scan.errors) out << "error: " << error.text() << '\n';
-  out << fmt::format("{} levels, {} errors\n", scan.levels.size(), scan.errors.size());
+  out << fmt::format("{} areas, {} levels, {} errors\n", files.size(), scan.levels.size(),
+                     scan.errors.size());
   return scan.errors.empty() ? 0 : 1;
 }
 

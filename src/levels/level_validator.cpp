@@ -198,8 +198,12 @@ class LevelChecker {
     const auto& columns = level_.GameInfo.dropColumns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const std::string path = fmt::format("GameInfo.dropColumns[{}]", i);
+      const auto first = std::find(columns.begin(), columns.end(), columns[i]);
       if (columns[i] < 1 || columns[i] > kBoardColumns) {
         error(path, fmt::format("columns are 1 to 7, not {}", columns[i]));
+      } else if (first != columns.begin() + static_cast<std::ptrdiff_t>(i)) {
+        error(path, fmt::format("column {} is listed twice (also at dropColumns[{}])", columns[i],
+                                first - columns.begin()));
       } else if (sizeKnown_ && !broken("topRow") && outOfPlay(level_.topRow, columns[i])) {
         error(path, fmt::format("column {} is out of play at the entry row {}: no gem could enter",
                                 columns[i], level_.topRow));

@@ -77,9 +77,48 @@ std::string comma(int n) {
   return text;
 }
 
-TEST(ShippedCatalogue, HoldsTheFirstTwoAreas) {
-  EXPECT_GE(shippedCatalogue().count(), 24);
-  EXPECT_EQ(shippedCatalogue().count() % kLevelsPerArea, 0);
+TEST(ShippedCatalogue, HoldsAllElevenAreas) {
+  EXPECT_EQ(shippedCatalogue().count(), kAreaCount * kLevelsPerArea);
+}
+
+// From area 3 on every area mixes the objectives (at least four of the five kinds) and shapes its
+// boards: some level of the area has walls, empty cells, a tall board or a lowered entry row.
+TEST(ShippedCatalogue, EveryLaterAreaMixesObjectivesAndBoardShapes) {
+  for (int area = 3; area <= kAreaCount; ++area) {
+    SCOPED_TRACE(fmt::format("area {}", area));
+    std::set<ObjectiveType> types;
+    int shaped = 0;
+    for (int n = kLevelsPerArea * (area - 1) + 1; n <= kLevelsPerArea * area; ++n) {
+      const LevelDefinition& level = *shippedCatalogue().level(n);
+      types.insert(level.GameInfo.type);
+      bool unfilled = false;
+      for (const MapCell& cell : level.map) unfilled = unfilled || cell.fillable == false;
+      if (has(level, MapObjectKind::Bounds) || unfilled || level.levelSize > 9 ||
+          level.topRow < level.levelSize)
+        ++shaped;
+    }
+    EXPECT_GE(types.size(), 4u);
+    EXPECT_GE(shaped, kLevelsPerArea / 2);
+  }
+}
+
+// Only a weed level moves its window down a board taller than the screen: on any other level the
+// rows below the first window would never come into play.
+TEST(ShippedCatalogue, BoardsTallerThanTheScreenAreWeedLevels) {
+  for (const LevelDefinition& level : shippedCatalogue().levels) {
+    if (level.levelSize > 9) EXPECT_EQ(level.GameInfo.type, ObjectiveType::Weed) << "level " << level.number;
+  }
+}
+
+// Star thresholds ascend, and the moves leave room to play on the levels that count them.
+TEST(ShippedCatalogue, StarsAscendAndMovesAreReasonable) {
+  for (const LevelDefinition& level : shippedCatalogue().levels) {
+    SCOPED_TRACE(fmt::format("level {}", level.number));
+    EXPECT_LT(level.Stars[0], level.Stars[1]);
+    EXPECT_LT(level.Stars[1], level.Stars[2]);
+    EXPECT_GE(level.Moves, 5);
+    EXPECT_LE(level.Moves, 60);
+  }
 }
 
 TEST(ShippedCatalogue, HasEveryObjectiveTypeInTheFirstTwoAreas) {
@@ -142,7 +181,8 @@ TEST(ShippedCatalogue, HasADropLevelAndATallWeedLevelBeforeTheEndOfAreaTwo) {
   EXPECT_TRUE(tallWeed);
 }
 
-// Levels 12, 19 and 24 hand out a Bomb, a Blaster and a Basket: their tutorials pick it and aim it.
+// Levels 12, 19, 24 and 28 hand out a Bomb, a Blaster, a Basket and a Wheelbarrow: their tutorials
+// pick it and aim it.
 struct BoosterLevel {
   int level;
   std::string booster;
@@ -165,7 +205,7 @@ TEST_P(BoosterIntroduction, PicksTheBoosterThenAimsItAtOneCell) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BoosterIntroduction,
                          testing::Values(BoosterLevel{12, "Bomb"}, BoosterLevel{19, "Blaster"},
-                                         BoosterLevel{24, "Basket"}));
+                                         BoosterLevel{24, "Basket"}, BoosterLevel{28, "Wheelbarrow"}));
 
 TEST(ShippedCatalogue, BoosterBoardsSuitTheirBooster) {
   // 12: the Bomb frees a mud cell that no chain can reach, walled in by rocks.
@@ -198,6 +238,17 @@ TEST(ShippedCatalogue, BoosterBoardsSuitTheirBooster) {
     if (knownKind(basket, {cell.row, cell.column}) == kind) ++mudOfKind;
   }
   EXPECT_GT(mudOfKind * 2, mud);
+  // 28: the Wheelbarrow is aimed at a rock, on a board of several rocks.
+  const LevelDefinition& wheelbarrow = *shippedCatalogue().level(28);
+  const MapObject* target = pieceAt(wheelbarrow, wheelbarrow.tutorial[1].monsters[0]);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->kind, MapObjectKind::Rock);
+  int rocks = 0;
+  for (const MapCell& cell : wheelbarrow.map) {
+    const MapObject* piece = pieceAt(wheelbarrow, {cell.row, cell.column});
+    if (piece && piece->kind == MapObjectKind::Rock) ++rocks;
+  }
+  EXPECT_GE(rocks, 4);
 }
 
 // Every chain a tutorial asks for must be drawable on the board it will meet: its cells are known

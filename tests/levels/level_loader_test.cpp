@@ -304,6 +304,12 @@ const BrokenCase kBrokenCases[] = {
        l["GameInfo"]["dropColumns"] = {3, 8};
      },
      "GameInfo.dropColumns[1]", "columns are 1 to 7, not 8"},
+    {"DropColumnTwice",
+     [](json& l) {
+       toDrop(l);
+       l["GameInfo"]["dropColumns"] = {3, 5, 3};
+     },
+     "GameInfo.dropColumns[2]", "column 3 is listed twice (also at dropColumns[0])"},
     {"DropWithoutColumns",
      [](json& l) {
        toDrop(l);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "level_fixture.h"
@@ -22,11 +23,12 @@ struct ToolRun {
   std::string output;
 };
 
-ToolRun runTool(const fs::path& levels) {
+ToolRun runTool(const fs::path& levels, const std::string& options = "") {
   const fs::path tool = fs::path(HARVORA_BUILD_DIR) / "tools/levelcheck/levelcheck";
   EXPECT_TRUE(fs::exists(tool)) << tool;
   ToolRun run;
-  const std::string command = fmt::format("'{}' --levels '{}' 2>&1", tool.string(), levels.string());
+  const std::string command =
+      fmt::format("'{}' --levels '{}' {} 2>&1", tool.string(), levels.string(), options);
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -135,6 +137,52 @@ TEST(LevelCheckTool, ReportsOversizedFieldsAndUnreadableNumbers) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(c.reported), std::string::npos) << run.output;
   }
+}
+
+// With --complete the tool fails on a catalogue that lacks an area or a level, naming what is missing.
+TEST(LevelCheckTool, CompleteNeedsAllElevenAreas) {
+  struct Case {
+    const char* name;
+    std::function<void(const testing_levels::LevelFolder&)> change;
+    int status;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"shipped", [](const testing_levels::LevelFolder&) {}, 0, "11 areas, 132 levels, 0 errors"},
+      {"without the last area",
+       [](const testing_levels::LevelFolder& f) { fs::remove(f.path() / "area11.json"); }, 1,
+       "holds 10 of the 11 areas and 120 of the 132 levels: missing area11.json"},
+      {"without the last two areas",
+       [](const testing_levels::LevelFolder& f) {
+         fs::remove(f.path() / "area10.json");
+         fs::remove(f.path() / "area11.json");
+       },
+       1, "missing area10.json, area11.json"},
+      {"a last area one level short",
+       [](const testing_levels::LevelFolder& f) {
+         std::ifstream in(f.path() / "area11.json");
+         nlohmann::json area = nlohmann::json::parse(in);
+         area.erase(area.size() - 1);
+         f.write("area11.json", area.dump(2));
+       },
+       1, "holds 11 of the 11 areas and 131 of the 132 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_levels::LevelFolder folder;
+    for (const auto& entry : fs::directory_iterator(kShippedLevels))
+      fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+    c.change(folder);
+    const ToolRun run = runTool(folder.path(), "--complete");
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_NE(run.output.find(c.reported), std::string::npos) << run.output;
+  }
+  // Without --complete, a catalogue still being written is sound.
+  testing_levels::LevelFolder partial;
+  fs::copy_file(kShippedLevels / "area01.json", partial.path() / "area01.json");
+  const ToolRun run = runTool(partial.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("1 areas, 12 levels, 0 errors"), std::string::npos) << run.output;
 }
 
 TEST(LevelCheckTool, ExitsNonZeroWhenTheFolderIsMissing) {

@@ -16,8 +16,10 @@ TEST_F(MapTest, AnEmptyTableOpensAreaOneAtTheBottomWithLevelOneNext) {
   EXPECT_EQ(map.map().y, 0);
   EXPECT_EQ(map.area(1).state, AreaState::Unlocked);
   EXPECT_EQ(map.area(2).state, AreaState::Locked);
-  // The catalogue holds two areas: the rest are coming soon, the twelfth in any case.
-  for (int a = 3; a <= kMapAreaCount; ++a) EXPECT_EQ(map.area(a).state, AreaState::ComingSoon) << a;
+  // Areas beyond the catalogue's are coming soon, the twelfth in any case; the others wait locked.
+  const int areasInCatalogue = (catalogue.count() + 11) / 12;
+  for (int a = 3; a <= kMapAreaCount; ++a)
+    EXPECT_EQ(map.area(a).state, a <= areasInCatalogue ? AreaState::Locked : AreaState::ComingSoon) << a;
   EXPECT_TRUE(map.area(1).starBar->isVisible);
   EXPECT_FALSE(map.area(2).starBar->isVisible);
   EXPECT_NE(map.area(2).node->findByName("lock"), nullptr);
@@ -166,7 +168,7 @@ TEST_F(MapTest, ClosedAreasAnswerWithTheirMessages) {
   auto& map = openMap();
   map.openAreaNow(2, true);
   EXPECT_NE(rt.find("AreaLockedPopup"), nullptr);
-  map.openAreaNow(5, true);
+  map.openAreaNow(kMapAreaCount, true);
   EXPECT_NE(rt.find("ComingSoonPopup"), nullptr);
   EXPECT_FALSE(map.openArea());
 }
