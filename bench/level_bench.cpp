@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "app/app_context.h"
+#include "frame_figures.h"
 #include "autoplay/autoplay_strategy.h"
 #include "game/game_scene.h"
 #include "platform/log.h"
@@ -31,56 +32,14 @@
 
 namespace hv {
 namespace {
-constexpr double kFrameMs = 1000.0 / 60.0;
 // Frames played on after the level ends: the finale's last points, the popup growing in, the capture.
 constexpr int kFramesAfterEnd = 300;
 constexpr long long kFrameLimit = 20'000;
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::random_device device;
-    path_ = std::filesystem::temp_directory_path() / fmt::format("harvora-bench-{:08x}", device());
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at = std::size_t(std::clamp(p, 0.0, 1.0) * double(values.size() - 1) + 0.5);
-  return values[at];
-}
-
-void reportSpread(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
-  state.counters[name + "_median_pct"] = percentile(ms, 0.5) / kFrameMs * 100;
-  state.counters[name + "_p95_pct"] = percentile(ms, 0.95) / kFrameMs * 100;
-  state.counters[name + "_max_pct"] = percentile(ms, 1.0) / kFrameMs * 100;
-  state.counters[name + "_max_at_frame"] = double(std::max_element(ms.begin(), ms.end()) - ms.begin());
-  state.counters[name + "_over_budget"] =
-      double(std::count_if(ms.begin(), ms.end(), [](double v) { return v > kFrameMs; }));
-}
 
 double peakRssMb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024.0;
-}
-
-// Waits until the GPU (llvmpipe's threads) has drawn the frame, as showing it would.
-void finishFrame(SDL_Renderer* renderer) {
-  SDL_Rect pixel{0, 0, 1, 1};
-  Uint32 value = 0;
-  SDL_RenderReadPixels(renderer, &pixel, SDL_PIXELFORMAT_RGBA32, &value, 4);
-  benchmark::DoNotOptimize(value);
 }
 
 // Down on the first piece, through each next one, up at the last: one touch a frame.
@@ -108,7 +67,7 @@ void BM_PlayLevel(benchmark::State& state) {
   const int level = int(state.range(0));
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
-    ScratchFolder data;
+    bench::ScratchFolder data;
     log::Capture quiet(true);
     // As the game starts: the sheets decode while the application sets itself up.
     const auto res = std::filesystem::path(HARVORA_BUILD_DIR) / "res";
@@ -156,7 +115,7 @@ void BM_PlayLevel(benchmark::State& state) {
       runtime.update();
       const auto t1 = std::chrono::steady_clock::now();
       runtime.draw();
-      finishFrame(window->renderer());
+      bench::finishFrame(window->renderer());
       const auto t2 = std::chrono::steady_clock::now();
       if (!firstDrawn) {
         firstDrawn = true;
@@ -173,13 +132,13 @@ void BM_PlayLevel(benchmark::State& state) {
     // the ones found here on the frame before the one that saw them; the next frame's drawing
     // draws the popup for the first time.
     const auto pctAt = [](const std::vector<double>& ms, long long at) {
-      return at >= 0 && at < (long long)ms.size() ? ms[std::size_t(at)] / kFrameMs * 100 : 0.0;
+      return at >= 0 && at < (long long)ms.size() ? ms[std::size_t(at)] / bench::kFrameMs * 100 : 0.0;
     };
     state.counters["win_update_pct"] = pctAt(update, winFrame - 1);
     state.counters["level_end_update_pct"] = pctAt(update, endFrame - 1);
     state.counters["level_end_draw_pct"] = std::max(pctAt(draw, endFrame - 1), pctAt(draw, endFrame));
-    reportSpread(state, "update", update);
-    reportSpread(state, "draw", draw);
+    bench::reportSpread(state, "update", update);
+    bench::reportSpread(state, "draw", draw);
     runtime.sendSystemEvent(SystemEvent::Exit);
     runtime.scenes().clear();
     runtime.setRenderer(nullptr);
@@ -187,7 +146,8 @@ void BM_PlayLevel(benchmark::State& state) {
   }
 }
 // Level 6: a plain board with particles; level 18: Rororos buried under the pieces.
-BENCHMARK(BM_PlayLevel)->Arg(6)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Levels without a tutorial: the benchmark's finger chooses every chain.
+BENCHMARK(BM_PlayLevel)->Arg(7)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace hv

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "app/app_context.h"
+#include "frame_figures.h"
 #include "online/account.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -30,45 +31,6 @@
 
 namespace hv {
 namespace {
-constexpr double kFrameMs = 1000.0 / 60.0;
-
-class MapScratchFolder {
- public:
-  MapScratchFolder() {
-    std::random_device device;
-    path_ = std::filesystem::temp_directory_path() / fmt::format("harvora-mapbench-{:08x}", device());
-    std::filesystem::create_directories(path_);
-  }
-  ~MapScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-double percentileOf(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[std::size_t(std::clamp(p, 0.0, 1.0) * double(values.size() - 1) + 0.5)];
-}
-
-void report(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
-  state.counters[name + "_median_pct"] = percentileOf(ms, 0.5) / kFrameMs * 100;
-  state.counters[name + "_p95_pct"] = percentileOf(ms, 0.95) / kFrameMs * 100;
-  state.counters[name + "_max_pct"] = percentileOf(ms, 1.0) / kFrameMs * 100;
-  state.counters[name + "_over_budget"] =
-      double(std::count_if(ms.begin(), ms.end(), [](double v) { return v > kFrameMs; }));
-}
-
-void waitForGpu(SDL_Renderer* renderer) {
-  SDL_Rect pixel{0, 0, 1, 1};
-  Uint32 value = 0;
-  SDL_RenderReadPixels(renderer, &pixel, SDL_PIXELFORMAT_RGBA32, &value, 4);
-  benchmark::DoNotOptimize(value);
-}
 
 // A fling: down, five quick moves of `step` a frame, up.
 std::vector<TouchEvent> flingTouches(float from, float step) {
@@ -87,7 +49,7 @@ void BM_Map(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   for (auto _ : state) {
-    MapScratchFolder data;
+    bench::ScratchFolder data;
     log::Capture quiet(true);
     const auto res = std::filesystem::path(HARVORA_BUILD_DIR) / "res";
     auto sheets = SdlRenderer::decodeSheetsAhead(Resources(res), prefetchedSheets());
@@ -145,7 +107,7 @@ void BM_Map(benchmark::State& state) {
       const auto t1 = std::chrono::steady_clock::now();
       renderer.draw(runtime.stage());
       renderer.present();
-      waitForGpu(window->renderer());
+      bench::finishFrame(window->renderer());
       const auto t2 = std::chrono::steady_clock::now();
       update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
@@ -173,10 +135,10 @@ void BM_Map(benchmark::State& state) {
 
     state.counters["coast_frames"] = double(coastFrames);
     state.counters["backgrounds_drawn_per_frame"] = coastFrames ? backgroundsDrawn / double(coastFrames) : 0;
-    report(state, "coast_update", coastUpdate);
-    report(state, "coast_draw", coastDraw);
-    report(state, "area_update", areaUpdate);
-    report(state, "area_draw", areaDraw);
+    bench::reportSpread(state, "coast_update", coastUpdate);
+    bench::reportSpread(state, "coast_draw", coastDraw);
+    bench::reportSpread(state, "area_update", areaUpdate);
+    bench::reportSpread(state, "area_draw", areaDraw);
     runtime.scenes().clear();
     runtime.setRenderer(nullptr);
   }

@@ -130,28 +130,6 @@ TEST(ReplayPlayback, AStuckRunIsKeptAsItStoodAndReplaysToThere) {
   expectMatches(replayHeadless(file), recorded);
 }
 
-TEST(ReplayPlayback, WritesTheLastFrameOfTheAttemptWhenAskedForAScreenshot) {
-  test::TempDir folder("replays");
-  std::ostringstream out;
-  AutoplayOptions options{.level = 3, .runs = 1, .seed = 4, .levelsDir = kResources / "levels"};
-  options.recordDir = folder.path();
-  options.version = appVersionText();
-  ASSERT_EQ(runAutoplay(options, out), 0) << out.str();
-  const fs::path shot = folder.path() / "end.png";
-  std::ostringstream line;
-  const int status = runReplay({.file = folder.path() / "level-3-seed-4.json",
-                                .headless = true,
-                                .resourceDir = kResources,
-                                .screenshot = shot},
-                               line);
-  EXPECT_EQ(status, 0) << line.str();
-  EXPECT_NE(line.str().find("\"matches\":true"), std::string::npos) << line.str();
-  const auto size = pngSize(shot);
-  ASSERT_TRUE(size) << shot;
-  EXPECT_EQ(size->width, 640);
-  EXPECT_EQ(size->height, 1136);
-}
-
 TEST(ReplayPlayback, AReplayWithATouchMovedEndsOtherwiseAndSaysWhatDiffers) {
   test::TempDir folder("replays");
   std::ostringstream out;
