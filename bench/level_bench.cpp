@@ -21,8 +21,8 @@
 #include <fmt/format.h>
 
 #include "app/app_context.h"
-#include "frame_figures.h"
 #include "autoplay/autoplay_strategy.h"
+#include "frame_figures.h"
 #include "game/game_scene.h"
 #include "platform/log.h"
 #include "platform/resource_folder.h"
