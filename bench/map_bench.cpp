@@ -65,8 +65,7 @@ void BM_Map(benchmark::State& state) {
     SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
     Runtime& runtime = app.runtime();
     runtime.setRenderer(&renderer);
-    runtime.setDrawing(false);
-    // Every level of the catalogue reached: both written areas open, the rest coming soon.
+    // Every level of the catalogue reached: every area it holds open.
     ScoreTable(std::vector<std::int64_t>(std::size_t(app.catalogue().count()), 4000)).save(app.files());
     std::vector<MapFriend> friends;
     for (int i = 0; i < 40; ++i)
@@ -93,20 +92,16 @@ void BM_Map(benchmark::State& state) {
       return;
     }
     // Two frames drawn first: the sheets' upload is start-up, not the map.
-    for (int i = 0; i < 2; ++i) {
-      renderer.draw(runtime.stage());
-      renderer.present();
-    }
+    for (int i = 0; i < 2; ++i) runtime.draw();
 
     std::vector<double> coastUpdate, coastDraw, areaUpdate, areaDraw;
     double backgroundsDrawn = 0;
     long long coastFrames = 0;
     const auto timedFrame = [&](std::vector<double>& update, std::vector<double>& draw) {
       const auto t0 = std::chrono::steady_clock::now();
-      runtime.frame();
+      runtime.update();
       const auto t1 = std::chrono::steady_clock::now();
-      renderer.draw(runtime.stage());
-      renderer.present();
+      runtime.draw();
       bench::finishFrame(window->renderer());
       const auto t2 = std::chrono::steady_clock::now();
       update.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "app/replay_runner.h"
-#include "app/version.h"
 #include "autoplay/autoplayer.h"
 #include "platform/display/resources.h"
+#include "support/recorded_runs.h"
 #include "support/temp_dir.h"
 
 namespace hv {
@@ -20,10 +20,7 @@ TEST(ReplayPlayback, WritesTheLastFrameOfTheAttemptWhenAskedForAScreenshot) {
   const fs::path resources = fs::path(HARVORA_BUILD_DIR) / "res";
   test::TempDir folder("replays");
   std::ostringstream out;
-  AutoplayOptions options{.level = 3, .runs = 1, .seed = 4, .levelsDir = resources / "levels"};
-  options.recordDir = folder.path();
-  options.version = appVersionText();
-  ASSERT_EQ(runAutoplay(options, out), 0) << out.str();
+  ASSERT_EQ(runAutoplay(test::recordedRuns(3, 1, 4, folder.path()), out), 0) << out.str();
   const fs::path shot = folder.path() / "end.png";
   std::ostringstream line;
   const int status = runReplay({.file = folder.path() / "level-3-seed-4.json",

@@ -19,6 +19,7 @@
 #include "platform/display/resources.h"
 #include "platform/log.h"
 #include "replay/replay_archive.h"
+#include "support/recorded_runs.h"
 #include "support/temp_dir.h"
 
 namespace hv {
@@ -71,9 +72,7 @@ void expectMatches(const Played& played, const Replay& recorded) {
 TEST(ReplayPlayback, AnAutoplayedRunReplaysToTheSameBoardScoreAndResult) {
   test::TempDir folder("replays");
   std::ostringstream out;
-  AutoplayOptions options{.level = 2, .runs = 3, .seed = 5, .levelsDir = kResources / "levels"};
-  options.recordDir = folder.path();
-  options.version = appVersionText();
+  AutoplayOptions options = test::recordedRuns(2, 3, 5, folder.path());
   ASSERT_EQ(runAutoplay(options, out), 0) << out.str();
 
   std::istringstream lines(out.str());
@@ -98,10 +97,8 @@ TEST(ReplayPlayback, ARunThatHeldBoostersReplaysHoldingThemToo) {
   test::TempDir folder("replays");
   std::ostringstream out;
   // Level 19 lends a Blaster; with one of each held the run wins with boosters alone.
-  AutoplayOptions options{.level = 19, .runs = 1, .seed = 3, .levelsDir = kResources / "levels"};
+  AutoplayOptions options = test::recordedRuns(19, 1, 3, folder.path());
   options.boosters = true;
-  options.recordDir = folder.path();
-  options.version = appVersionText();
   ASSERT_EQ(runAutoplay(options, out), 0) << out.str();
   std::istringstream lines(out.str());
   std::string text;
@@ -117,10 +114,8 @@ TEST(ReplayPlayback, ARunThatHeldBoostersReplaysHoldingThemToo) {
 TEST(ReplayPlayback, AStuckRunIsKeptAsItStoodAndReplaysToThere) {
   test::TempDir folder("replays");
   std::ostringstream out;
-  AutoplayOptions options{
-      .level = 5, .runs = 1, .seed = 2, .levelsDir = kResources / "levels", .frameLimit = 400};
-  options.recordDir = folder.path();
-  options.version = appVersionText();
+  AutoplayOptions options = test::recordedRuns(5, 1, 2, folder.path());
+  options.frameLimit = 400;
   ASSERT_EQ(runAutoplay(options, out), 1) << out.str();  // stuck
   const fs::path file = folder.path() / "level-5-seed-2.json";
   const Replay recorded = readFile(file);
@@ -133,9 +128,7 @@ TEST(ReplayPlayback, AStuckRunIsKeptAsItStoodAndReplaysToThere) {
 TEST(ReplayPlayback, AReplayWithATouchMovedEndsOtherwiseAndSaysWhatDiffers) {
   test::TempDir folder("replays");
   std::ostringstream out;
-  AutoplayOptions options{.level = 1, .runs = 1, .seed = 3, .levelsDir = kResources / "levels"};
-  options.recordDir = folder.path();
-  options.version = appVersionText();
+  AutoplayOptions options = test::recordedRuns(1, 1, 3, folder.path());
   ASSERT_EQ(runAutoplay(options, out), 0) << out.str();
   const fs::path file = folder.path() / "level-1-seed-3.json";
   Replay replay = readFile(file);
