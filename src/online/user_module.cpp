@@ -264,4 +264,34 @@ void UserModule::keepPending(const std::string& productId, bool verified, bool a
   context_.files.save(pendingPurchasesFileName, pending);
 }
 
+// ---- Facebook ----
+
+void UserModule::logout(Callback success, Callback) {
+  if (success) success();  // no Facebook login can stand yet
+}
+
+void UserModule::installDevice() {}
+void UserModule::uninstallDevice() {}
+
+void UserModule::postToWall(Callback, Callback failure, const nlohmann::json&) {
+  if (failure) failure();
+}
+
+void UserModule::uploadPhoto(Callback, Callback failure, const nlohmann::json&) {
+  if (failure) failure();
+}
+
+void UserModule::inviteFriendsFromFacebook() {
+  log::line("Invite friends: not available in this version");
+}
+void UserModule::checkPublishedPromo() {}
+void UserModule::ReceiveReferrals() {}
+
+// ---- Gifts ----
+
+void UserModule::collectGift(const std::string&, Callback) {}
+void UserModule::sendRequestToFriend(const std::string&) {}
+void UserModule::sendGiftToFriend(const std::string&) {}
+void UserModule::tellFriendYouBeatThem(const std::string&, int) {}
+
 }  // namespace hv

@@ -30,7 +30,7 @@
 
 namespace hv {
 
-class UserModule final : public Account {
+class UserModule final : public Account, private AccountLists {
  public:
   struct Context {
     ParseClient& parse;
@@ -58,6 +58,31 @@ class UserModule final : public Account {
   void getGiftObjects(Callback done, Callback error) override;
   void saveTransaction(const std::string& productId, bool verified) override;
 
+  // The Facebook half (not built yet: it fails as the offline account does).
+  std::string fbUserID() const override { return fbUserID_; }
+  std::string name() const override { return name_; }
+  const std::vector<AppFriend>& appFriends() const override { return appFriends_; }
+  void logout(Callback success, Callback failure) override;
+  void installDevice() override;
+  void uninstallDevice() override;
+  void postToWall(Callback success, Callback failure, const nlohmann::json& parameters) override;
+  void uploadPhoto(Callback success, Callback failure, const nlohmann::json& parameters) override;
+  void inviteFriendsFromFacebook() override;
+  bool publishedPromo() const override { return publishedPromo_; }
+  void checkPublishedPromo() override;
+  void ReceiveReferrals() override;
+  const std::vector<std::string>& receivedReferrals() const override { return receivedReferrals_; }
+
+  // Gifts (not built yet: there are none without the Facebook login).
+  const std::vector<ReceivedGift>& receivedGifts() const override { return receivedGifts_; }
+  const std::vector<SentGift>& sentGifts() const override { return sentGifts_; }
+  bool newMail() const override { return newMail_; }
+  void clearNewMail() override { newMail_ = false; }
+  void collectGift(const std::string& giftId, Callback done) override;
+  void sendRequestToFriend(const std::string& friendUserID) override;
+  void sendGiftToFriend(const std::string& friendUserID) override;
+  void tellFriendYouBeatThem(const std::string& friendUserID, int level) override;
+
   // The balances the backend holds for this user, as far as its replies told; none before a login.
   std::optional<long long> serverCurrency() const { return serverCurrency_; }
   std::optional<long long> serverTokens() const { return serverTokens_; }
@@ -78,6 +103,9 @@ class UserModule final : public Account {
   std::string state_;
   std::optional<long long> serverCurrency_;
   std::optional<long long> serverTokens_;
+  std::string fbUserID_, name_;
+  bool publishedPromo_ = true;
+  bool newMail_ = false;
   std::shared_ptr<bool> alive_;
 };
 
