@@ -22,6 +22,10 @@ bool* SettingsModule::field(std::string_view name) {
   if (name == "music") return &music;
   if (name == "notifications") return &notifications;
   if (name == "hints") return &hints;
+  if (name == "tapToChain") return &tapToChain;
+  if (name == "reducedMotion") return &reducedMotion;
+  if (name == "largeText") return &largeText;
+  if (name == "leftHanded") return &leftHanded;
   return nullptr;
 }
 
@@ -70,6 +74,10 @@ nlohmann::json SettingsModule::toJson() const {
   record["music"] = music;
   record["notifications"] = notifications;
   record["hints"] = hints;
+  record["tapToChain"] = tapToChain;
+  record["reducedMotion"] = reducedMotion;
+  record["largeText"] = largeText;
+  record["leftHanded"] = leftHanded;
   return record;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// The player's four switches (`settings`), kept in "settings_data.json" as one JSON object with
-// the keys "sounds", "music", "notifications" and "hints", each true or false.
+// The player's switches (`settings`), kept in "settings_data.json" as one JSON object with the
+// keys "sounds", "music", "notifications" and "hints", and the ways of playing "tapToChain",
+// "reducedMotion", "largeText" and "leftHanded", each true or false.
 //
 //   SettingsModule settings(files);
 //   settings.init();                      // before anything reads a switch
 //   if (settings.hints) ...               // callers read the switches directly
 //   settings.changeValue("music", false);  // sets and saves
 //
-// Every switch is on until the file says otherwise.
+// The four first switches are on, the ways of playing off, until the file says otherwise.
 #include <nlohmann/json_fwd.hpp>
 
 #include <string_view>
@@ -29,7 +30,7 @@ class SettingsModule {
   // Sets the named switch and saves; false (with a log line naming it) for an unknown name, or
   // when the file could not be written (the switch is set in memory either way).
   bool changeValue(std::string_view field, bool value);
-  // Writes the four switches; false when the file could not be written.
+  // Writes the switches; false when the file could not be written.
   bool save() const;
 
   // The file's contents for the switches as they are now.
@@ -39,6 +40,11 @@ class SettingsModule {
   bool music = true;          // the music is muted while off
   bool notifications = true;  // retention reminders and the push registration
   bool hints = true;          // the game scene shows move hints only while on
+  // Ways of playing, all off in the standard game.
+  bool tapToChain = false;     // chains are tapped piece by piece instead of dragged
+  bool reducedMotion = false;  // shakes, bounces and flashes cut, fewer particles
+  bool largeText = false;      // popups and the HUD's labels in a larger type
+  bool leftHanded = false;     // the HUD's pause button and the booster bar mirrored
 
  private:
   bool* field(std::string_view name);

@@ -37,54 +37,64 @@ class SettingsTest : public ::testing::Test {
   }
 };
 
+// The file's object: the four switches as given, and the ways of playing off unless given.
+json switches(const char* text) {
+  json value = {{"tapToChain", false}, {"reducedMotion", false}, {"largeText", false}, {"leftHanded", false}};
+  value.update(json::parse(text));
+  return value;
+}
+
 TEST_F(SettingsTest, WithoutAFileEverySwitchIsOnAndNothingIsWritten) {
   SettingsModule settings = start();
   EXPECT_TRUE(settings.sounds);
   EXPECT_TRUE(settings.music);
   EXPECT_TRUE(settings.notifications);
   EXPECT_TRUE(settings.hints);
+  EXPECT_FALSE(settings.tapToChain || settings.reducedMotion || settings.largeText || settings.leftHanded);
   EXPECT_FALSE(std::filesystem::exists(file()));
   EXPECT_TRUE(logs.lines().empty());
 }
 
-TEST_F(SettingsTest, SaveWritesOneObjectOfTheFourSwitches) {
+TEST_F(SettingsTest, SaveWritesOneObjectOfAllTheSwitches) {
   SettingsModule settings(files);
   settings.music = false;
   settings.hints = false;
   ASSERT_TRUE(settings.save());
   EXPECT_EQ(readFile(),
-            json::parse(R"({"sounds": true, "music": false, "notifications": true, "hints": false})"));
+            switches(R"({"sounds": true, "music": false, "notifications": true, "hints": false})"));
 }
 
-// Each switch, turned off and on again, reaches the file alone and comes back in the next run.
+// Each switch, turned from its default and back again, reaches the file alone and comes back in the
+// next run.
 class EachSwitchTest : public SettingsTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EachSwitchTest, ChangeValueSavesAndTheNextRunReadsIt) {
   const std::string name = GetParam();
   SettingsModule settings = start();
-  ASSERT_TRUE(settings.changeValue(name, false));
-
-  json expected = {{"sounds", true}, {"music", true}, {"notifications", true}, {"hints", true}};
-  expected[name] = false;
+  json expected = switches(R"({"sounds": true, "music": true, "notifications": true, "hints": true})");
+  const bool standard = expected[name].get<bool>();
+  ASSERT_TRUE(settings.changeValue(name, !standard));
+  expected[name] = !standard;
   EXPECT_EQ(readFile(), expected);
 
   SettingsModule next = start();
   EXPECT_EQ(next.toJson(), expected);
   EXPECT_TRUE(logs.lines().empty());
 
-  ASSERT_TRUE(next.changeValue(name, true));
-  expected[name] = true;
+  ASSERT_TRUE(next.changeValue(name, standard));
+  expected[name] = standard;
   EXPECT_EQ(readFile(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, EachSwitchTest,
-                         ::testing::Values("sounds", "music", "notifications", "hints"));
+                         ::testing::Values("sounds", "music", "notifications", "hints", "tapToChain",
+                                           "reducedMotion", "largeText", "leftHanded"));
 
 TEST_F(SettingsTest, AKeyAbsentFromTheFileKeepsItsDefault) {
   writeFile(R"({"music": false})");
   SettingsModule settings = start();
   EXPECT_EQ(settings.toJson(),
-            json::parse(R"({"sounds": true, "music": false, "notifications": true, "hints": true})"));
+            switches(R"({"sounds": true, "music": false, "notifications": true, "hints": true})"));
   EXPECT_TRUE(logs.lines().empty());
   // A sound file is left as it is.
   EXPECT_EQ(test::readText(file()), R"({"music": false})");
@@ -127,15 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnsoundCase{"WrongKinds",
                     R"({"sounds": false, "music": "off", "hints": 0, "notifications": false})",
-                    json::parse(R"({"sounds": false, "music": true, "notifications": false, "hints": true})"),
+                    switches(R"({"sounds": false, "music": true, "notifications": false, "hints": true})"),
                     {"\"music\" is not true or false (\"off\")", "\"hints\" is not true or false (0)"}},
         UnsoundCase{"Null",
                     R"({"sounds": null, "music": false})",
-                    json::parse(R"({"sounds": true, "music": false, "notifications": true, "hints": true})"),
+                    switches(R"({"sounds": true, "music": false, "notifications": true, "hints": true})"),
                     {"\"sounds\" is not true or false (null)"}},
         UnsoundCase{"NotAnObject",
                     R"([false, false, false, false])",
-                    json::parse(R"({"sounds": true, "music": true, "notifications": true, "hints": true})"),
+                    switches(R"({"sounds": true, "music": true, "notifications": true, "hints": true})"),
                     {"not a JSON object"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
