@@ -75,6 +75,11 @@ TEST_F(ArtManifest, EveryFrameIsInItsSheetWithItsSize) {
 TEST_F(ArtManifest, SheetsHoldOnlyListedFrames) {
   for (auto& [sheet, table] : tables) {
     for (auto& [name, frame] : table["frames"].items()) {
+      // A loose picture listed as also in this sheet is a frame of it under its file name.
+      if (manifest["files"].contains(name)) {
+        EXPECT_EQ(manifest["files"][name].value("also_in_sheet", ""), sheet) << name;
+        continue;
+      }
       ASSERT_TRUE(hasFrame(name)) << sheet << " holds " << name << ", which the manifest does not list";
       EXPECT_EQ(manifest["frames"][name]["sheet"], sheet) << name;
     }

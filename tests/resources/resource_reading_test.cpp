@@ -2,6 +2,7 @@
 // left out, everything else is kept.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -128,6 +129,32 @@ TEST(ResourceIndex, FramesAreCheckedAgainstTheSheetPicture) {
   EXPECT_TRUE(resources.hasFrame("good"));
   EXPECT_FALSE(resources.hasFrame("wide"));
   EXPECT_TRUE(capture.contains("frame \"wide\" (10, 0, 30 x 8) reaches outside the 32 x 16 sheet"));
+}
+
+// A loose picture that the game's sheet also holds (a particle texture) comes from the sheet, so it
+// is drawn without a change of texture; other pictures stay loose files.
+TEST(ResourceIndex, APictureThatIsAlsoAFrameOfTheGameSheetComesFromTheSheet) {
+  TempDir dir;
+  const unsigned char header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,    0,    0,    8,    0, 0, 0, 8};
+  writeText(dir.path() / "p.png", std::string(reinterpret_cast<const char*>(header), sizeof header));
+  log::Capture quiet;
+  Resources resources(dir.path(), std::string(gameSprites));
+  resources.addSheet(
+      {std::string(gameSprites), dir.path() / "sheet.png", {{"graphics/chunk.png", {10, 20, 8, 8}}}});
+  resources.addFile("graphics/chunk.png", dir.path() / "p.png");
+  resources.addFile("graphics/other.png", dir.path() / "p.png");
+
+  const ImageSource chunk = resources.image("graphics/chunk.png");
+  EXPECT_EQ(chunk.kind, ImageSource::Kind::SheetFrame);
+  EXPECT_EQ(chunk.path, (dir.path() / "sheet.png").string());
+  const std::array<int, 4> region{chunk.srcX, chunk.srcY, chunk.srcW, chunk.srcH};
+  EXPECT_EQ(region, (std::array<int, 4>{10, 20, 8, 8}));
+  EXPECT_EQ(chunk.name, "graphics/chunk.png");
+
+  const ImageSource other = resources.image("graphics/other.png");
+  EXPECT_EQ(other.kind, ImageSource::Kind::File);
+  EXPECT_EQ(other.path, (dir.path() / "p.png").string());
 }
 
 struct PngCase {

@@ -20,6 +20,9 @@ AREAS = ["Ruby Farms", "Summer Seed Market", "Old Maize Mill", "Camp Chestnut", 
          "Milky Way Pastures", "Beetroot Bayou", "Candy Cove", "Cayenne Volcano", "Daikon Den"]
 BOOSTERS = ["Bomb", "Blaster", "Basket", "Wheelbarrow", "Extra Moves"]
 
+# Loose pictures that also get a frame of the same name in the game's sheet (see particle()).
+in_sheet = set()
+
 
 def entries():
     """(name, sheet or None for a loose file, builder, use) for every piece of art, in a fixed order."""
@@ -32,13 +35,19 @@ def entries():
     def fl(name, build, use, scale=None):
         e.append((name, None, build, use, scale))
 
+    # Particle textures are drawn by the hundred among sheet sprites: a copy of each in the game's
+    # sheet lets a burst draw without a change of texture. The loose file stays for everything else.
+    def particle(name, build, use):
+        fl(name, build, use)
+        in_sheet.add(name)
+
     for k in range(1, 6):
         for n in range(1, 16):
             fr("object_%d_%d" % (k, n), lambda k=k, n=n: rororo.rororo_frame(k, n),
                "%s Rororo face, frame %d of its open sequence (1 rests, 2-15 open the face once)" % (KINDS[k], n), 0.5)
         fr("%d-splat" % k, lambda k=k: rororo.splat(k), "burst image where a %s Rororo is cleared" % KINDS[k], 0.5)
         fr("snow%d" % k, lambda k=k: rororo.snow(k), "snow cover of a %s Rororo" % KINDS[k], 0.5)
-        fl("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k])
+        particle("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k])
         fr("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
     fr("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
     for i in range(1, 12):
@@ -156,13 +165,13 @@ def entries():
             e.append((board.bounds_name(sides) + theme, T, lambda sides=sides, theme=theme: board.bounds_svg(sides, theme),
                       "border wall of an out-of-play cell" + (" (%s levels)" % theme[1:] if theme else ""), 0.51))
     # Loose pictures.
-    fl("graphics/sparkle.png", board.star_particle, "sparkle particle texture")
-    fl("graphics/sparkle2.png", lambda: board.soft_dot("#fff3a0"), "powerup spark particle texture")
-    fl("graphics/weed_particle.png", board.leaf_particle, "weed burst particle texture")
-    fl("graphics/rock_particle.png", board.rock_particle, "rock burst particle texture")
-    fl("graphics/web_particle.png", board.web_particle, "web burst particle texture")
-    fl("graphics/mud_particle.png", board.mud_particle, "mud splash particle texture")
-    fl("graphics/snow_particle.png", board.snow_particle, "melting snow particle texture")
+    particle("graphics/sparkle.png", board.star_particle, "sparkle particle texture")
+    particle("graphics/sparkle2.png", lambda: board.soft_dot("#fff3a0"), "powerup spark particle texture")
+    particle("graphics/weed_particle.png", board.leaf_particle, "weed burst particle texture")
+    particle("graphics/rock_particle.png", board.rock_particle, "rock burst particle texture")
+    particle("graphics/web_particle.png", board.web_particle, "web burst particle texture")
+    particle("graphics/mud_particle.png", board.mud_particle, "mud splash particle texture")
+    particle("graphics/snow_particle.png", board.snow_particle, "melting snow particle texture")
     fl("graphics/progressbar_mask.png", ui.progressbar_mask,
        "mask (white shows): progress bar fill and star meter; white field 260 x 60 with a 2 px black rim")
     fl("graphics/dirt_mask.png", board.dirt_mask, "mask (white shows): only the top of a buried Rororo shows")
@@ -202,6 +211,7 @@ def main():
         "files": {},
     }
     written = set()
+    G = "game_sprites.png"
     for name, sheet, build, use, scale in entries():
         src = build()
         m = re.search(r'width="(\d+)" height="(\d+)"', src)
@@ -222,6 +232,8 @@ def main():
             manifest["frames"][name] = rec
         else:
             rec = {"path": name, **rec}
+            if name in in_sheet:
+                rec["also_in_sheet"] = G
             manifest["files"][name] = rec
     # Remove sources that no entry writes any more.
     for root, _, files in os.walk(os.path.join(out, "svg")):

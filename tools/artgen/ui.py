@@ -394,7 +394,7 @@ def logo():
     d = drop_shadow("cs", 3, 4, 0.35)
     rd, rb = rororo.body_layers(5, "l")
     s = '<g filter="url(#cs)"><g transform="translate(20,10) scale(0.9)">' + rb + rororo.face(5, 15) + "</g>"
-    s += text(250, 100, "Corvane", 54, "#ffffff", BROWN_TEXT, 10) + text(250, 150, "GAMES", 34, LEAF, LEAF_DARK, 6) + "</g>"
+    s += text(250, 100, "Corvane", 46, "#ffffff", BROWN_TEXT, 10) + text(250, 150, "GAMES", 34, LEAF, LEAF_DARK, 6) + "</g>"
     return svg(w, h, s, d + rd)
 
 

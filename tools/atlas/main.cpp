@@ -253,7 +253,16 @@ int main(int argc, char** argv) {
       if (!manifest.at("sheets").contains(sheet)) fail("manifest entry " + name + ": unknown sheet " + sheet);
       add(name, rec, sheet);
     }
-    for (auto& [name, rec] : manifest.at("files").items()) add(name, rec, "");
+    for (auto& [name, rec] : manifest.at("files").items()) {
+      add(name, rec, "");
+      // A loose picture may also be a frame of a sheet, under the same name.
+      if (rec.contains("also_in_sheet")) {
+        const std::string sheet = rec.at("also_in_sheet");
+        if (!manifest.at("sheets").contains(sheet))
+          fail("manifest entry " + name + ": unknown sheet " + sheet);
+        add(name, rec, sheet);
+      }
+    }
     fs::create_directories(cache);
     rasterise(items, cache, jobs);
     for (Item& it : items) {

@@ -258,6 +258,9 @@ ImageSource Resources::placeholder(std::string_view name) const {
 }
 
 ImageSource Resources::image(std::string_view logical) const {
+  // A picture that is also a frame of the game's sheet (the particle textures) is drawn from the
+  // sheet, so that drawing it among sprites needs no change of texture.
+  if (hasFrame(logical)) return frame(logical);
   auto file = path(logical);
   if (!file) {
     // A frame of the game's sheet may stand in for a loose picture of the same base name.

@@ -48,7 +48,8 @@ class Resources {
   std::optional<std::filesystem::path> path(std::string_view logical) const;
   bool has(std::string_view logical) const { return path(logical).has_value(); }
 
-  // A loose image file by logical name ("graphics/sparkle2.png").
+  // An image file by logical name ("graphics/sparkle2.png"): from the default sheet when it holds a
+  // frame of that name, else the loose file.
   ImageSource image(std::string_view logical) const;
   // A frame of a sheet; without a sheet name, of the default sheet.
   ImageSource frame(std::string_view frameName) const { return frame(defaultSheet_, frameName); }
