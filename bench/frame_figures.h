@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +36,14 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The calling thread's own processor time in ms: unlike the wall clock it does not count the time
+// the thread waited while other processes ran, so on a shared machine it shows the work itself.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
 
 inline double percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;

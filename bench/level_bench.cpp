@@ -2,7 +2,9 @@
 // popups) on the offscreen video driver with the window's renderer (GL on llvmpipe here), the
 // greedy autoplayer's chains dragged through the touch path, and some frames after the level end
 // so its popup and capture are in. Each frame's update and drawing are timed apart and reported in
-// percent of the 16.7 ms frame: median, 95th percentile and worst, plus how many frames went over.
+// percent of the 16.7 ms frame: median, 95th percentile and worst, plus how many frames went over;
+// the update also in the main thread's processor time (update_cpu_*), which a busy machine does not
+// inflate.
 //
 //   harvora_bench --benchmark_filter=PlayLevel             (taskset -c 0,1 for a two-core player)
 #include <benchmark/benchmark.h>
@@ -89,7 +91,7 @@ void BM_PlayLevel(benchmark::State& state) {
     app.start();
     runtime.sendSystemEvent(SystemEvent::Start);
 
-    std::vector<double> update, draw;
+    std::vector<double> update, draw, updateCpu;
     AutoplayStrategy strategy;
     std::deque<TouchEvent> touches;
     long long endFrame = -1, winFrame = -1;
@@ -112,7 +114,9 @@ void BM_PlayLevel(benchmark::State& state) {
         touches.pop_front();
       }
       const auto t0 = std::chrono::steady_clock::now();
+      const double cpu0 = bench::threadCpuMs();
       runtime.update();
+      updateCpu.push_back(bench::threadCpuMs() - cpu0);
       const auto t1 = std::chrono::steady_clock::now();
       runtime.draw();
       bench::finishFrame(window->renderer());
@@ -138,6 +142,8 @@ void BM_PlayLevel(benchmark::State& state) {
     state.counters["level_end_update_pct"] = pctAt(update, endFrame - 1);
     state.counters["level_end_draw_pct"] = std::max(pctAt(draw, endFrame - 1), pctAt(draw, endFrame));
     bench::reportSpread(state, "update", update);
+    // The update's own work, without the waits a loaded machine adds to the wall clock.
+    bench::reportSpread(state, "update_cpu", updateCpu);
     bench::reportSpread(state, "draw", draw);
     runtime.sendSystemEvent(SystemEvent::Exit);
     runtime.scenes().clear();
