@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "platform/display/group.h"
 #include "platform/display/image.h"
@@ -93,6 +97,15 @@ struct SdlRenderer::Impl {
   int frameTextureW = 0, frameTextureH = 0;
   std::vector<Layer> layers;
   std::vector<Scratch> scratch;
+  // Masked pictures made once and drawn as plain quads afterwards; see drawMaskedPicture.
+  struct MaskedPicture {
+    SDL_Texture* texture = nullptr;
+    Bounds local;  // the part of the object's box it covers, in the object's units
+    long long lastUsed = 0;
+  };
+  std::unordered_map<std::string, MaskedPicture> maskedPictures;
+  // What each masked picture without a copy showed, and in which frame (only compared, never used).
+  std::unordered_map<const DisplayObject*, std::pair<std::string, long long>> maskedSeen;
   long long frameCount = 0;
   bool masks = false, screenBlend = false, generalMasks = false;
   bool loggedClip = false, loggedMask = false;
@@ -131,6 +144,7 @@ struct SdlRenderer::Impl {
 
   ~Impl() {
     for (auto& s : scratch) SDL_DestroyTexture(s.texture);
+    for (auto& [key, picture] : maskedPictures) SDL_DestroyTexture(picture.texture);
     if (frame) SDL_DestroyTexture(frame);
   }
 
@@ -190,6 +204,12 @@ struct SdlRenderer::Impl {
     std::erase_if(scratch, [&](const Scratch& s) {
       if (s.inUse || frameCount - s.lastUsed <= kKeepScratchFrames) return false;
       SDL_DestroyTexture(s.texture);
+      return true;
+    });
+    std::erase_if(maskedSeen, [&](const auto& entry) { return entry.second.second < frameCount - 1; });
+    std::erase_if(maskedPictures, [&](const auto& entry) {
+      if (frameCount - entry.second.lastUsed <= kKeepScratchFrames) return false;
+      SDL_DestroyTexture(entry.second.texture);
       return true;
     });
   }
@@ -492,10 +512,74 @@ struct SdlRenderer::Impl {
         popClip();
         return;
       }
+      if (drawMaskedPicture(o, t, parentAlpha * o.alpha, *maskTex)) return;
       drawMultiplied(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
       return;
     }
     drawCut(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
+  }
+
+  // A picture (an image or a sprite's frame) under a mask that keeps its place on it, such as a
+  // buried piece peeking out of the ground: the picture times the mask is the same in every frame
+  // that shows that frame, so it is made once in a target of its own and then drawn as one quad
+  // like any picture, turned or tinted as the object is. Drawing a masked object the other ways
+  // switches targets twice a frame, and on a software rasteriser each switch costs a flush.
+  // False (nothing drawn) for what this way cannot draw alike (filters, other blends), and while the
+  // mask moves on the picture: a copy is made only once the object has shown the same one two
+  // frames running, so a mask being tweened does not leave a copy per frame behind.
+  bool drawMaskedPicture(DisplayObject& o, const Affine& t, float alpha, const TextureRegion& maskTex) {
+    const bool sprite = o.type() == DisplayObject::Type::Sprite;
+    if (!sprite && o.type() != DisplayObject::Type::Image) return false;
+    if (o.fillEffect.kind != FillEffect::Kind::None || o.blendMode != BlendMode::Normal) return false;
+    const ImageSource& source =
+        sprite ? static_cast<Sprite&>(o).currentImage() : static_cast<Image&>(o).source();
+    const Color tint = sprite ? static_cast<Sprite&>(o).color : static_cast<Image&>(o).color;
+    if (source.isPlaceholder() || source.kind == ImageSource::Kind::Pixels) return false;
+    const Bounds box = o.localBox();
+    const float mw = o.mask->width() * o.maskScaleX, mh = o.mask->height() * o.maskScaleY;
+    const Bounds maskRect{o.maskX - std::fabs(mw) / 2, o.maskY - std::fabs(mh) / 2,
+                          o.maskX + std::fabs(mw) / 2, o.maskY + std::fabs(mh) / 2};
+    const Bounds local = intersect(box, maskRect);
+    if (local.width() <= 0 || local.height() <= 0 || box.width() <= 0 || box.height() <= 0) return true;
+    const std::string key =
+        fmt::format("{}|{},{},{},{}|{}|{},{},{},{}|{},{},{},{}", source.path, source.srcX, source.srcY,
+                    source.srcW, source.srcH, o.mask->source().name, o.maskX, o.maskY, o.maskScaleX,
+                    o.maskScaleY, box.xMin, box.yMin, box.xMax, box.yMax);
+    auto found = maskedPictures.find(key);
+    if (found == maskedPictures.end()) {
+      auto& seen = maskedSeen[&o];
+      const bool steady = seen.first == key && seen.second == frameCount - 1;
+      seen = {key, frameCount};
+      if (!steady) return false;
+      // One texel per pixel of the picture, so the masked copy is as sharp as the picture.
+      const float k = std::max(1.f, float(source.srcW) / box.width());
+      const int w = std::max(1, int(std::ceil(local.width() * k))),
+                h = std::max(1, int(std::ceil(local.height() * k)));
+      SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!target) return false;
+      const Affine toTarget = Affine::scale(float(w) / local.width(), float(h) / local.height()) *
+                              Affine::translate(-local.xMin, -local.yMin);
+      const Affine maskLocal =
+          toTarget * Affine::translate(o.maskX, o.maskY) * Affine::scale(o.maskScaleX, o.maskScaleY);
+      const float mw0 = o.mask->width(), mh0 = o.mask->height();
+      pushLayer(target, 0, 0, w, h);
+      clearTransparent();
+      drawPicture(source, o, toTarget, 1, Color{1, 1, 1, 1});
+      flush();
+      mesh.quad(maskLocal, {-mw0 / 2, -mh0 / 2, mw0 / 2, mh0 / 2}, {255, 255, 255, 255}, maskTex.u0,
+                maskTex.v0, maskTex.u1, maskTex.v1);
+      SDL_SetTextureBlendMode(maskTex.texture, maskMultiply);
+      mesh.draw(r, maskTex.texture);
+      popLayer();
+      found = maskedPictures.emplace(key, MaskedPicture{target, local, 0}).first;
+    }
+    MaskedPicture& picture = found->second;
+    picture.lastUsed = frameCount;
+    // The copy holds premultiplied colours: tint and alpha go on every channel.
+    const float a = tint.a * alpha;
+    batch(picture.texture, BlendMode::Normal, true);
+    mesh.quad(t, picture.local, toSdl({tint.r * a, tint.g * a, tint.b * a, tint.a}, alpha), 0, 0, 1, 1);
+    return true;
   }
 
   // The object drawn alone into a scratch target (premultiplied, since it starts transparent), its
@@ -638,6 +722,10 @@ std::string SdlRenderer::driverName() const {
 
 bool SdlRenderer::supportsMasks() const {
   return impl_->masks;
+}
+
+int SdlRenderer::maskedPictureCount() const {
+  return int(impl_->maskedPictures.size());
 }
 
 void SdlRenderer::useGeneralMasks(bool on) {

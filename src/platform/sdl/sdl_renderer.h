@@ -54,6 +54,8 @@ class SdlRenderer final : public Renderer {
   // masking are compared with.
   void useGeneralMasks(bool on);
   int cachedTextureCount() const;
+  // Masked pictures kept as ready copies (a mask that stays put on an image or a sprite's frame).
+  int maskedPictureCount() const;
   // True while the prefetched sheets are still being decoded in the background (they start at
   // construction): a launch picture can stay until then, so the first screen shows at once.
   bool preparingSheets() const;
