@@ -247,34 +247,33 @@ AppContext::AppContext(AppOptions options)
                     .facebookPage = options_.services.facebookPageUrl},
       .openAddress = [this](const std::string& address) { urls_->openUrl(address); },
       .notificationsSwitched = [this](bool on) { notify_->notificationsSwitched(on); }});
-  popups_ = std::make_unique<LevelPopupsImpl>(
-      PopupContext{.ui = {*runtime_, [this](std::string_view id,
-                                            float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
-                   .catalogue = *catalogue_,
-                   .files = files_.get(),
-                   .player = player_.get(),
-                   .gotoLevelSelect =
-                       [this](const LevelSelectParams& where) {
-                         SceneParams params;
-                         if (where.Level) params.set("Level", *where.Level);
-                         params.set("showPlay", where.showPlay);
-                         if (!runtime_->scenes().gotoScene("LevelSelectScene", std::move(params)))
-                           log::line("Could not open the map");
-                       },
-                   .logEvent = [this](std::string_view event,
-                                      const nlohmann::json& fields) { logEvent(event, fields); },
-                   .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
-                   .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
-                   .openOutOfJewels = openOutOfJewels(*storePopups_),
-                   .openRequestGift = [request = openRequestGift(*social_, *deviceClock_)](
-                                          Group& parent, const std::string&) { request(parent); },
-                   .isLoggedIn = [this] { return account_->isLoggedIn(); },
-                   .loginToFacebook =
-                       [this](std::function<void()> success, std::function<void()> failure) {
-                         account_->LoginToFacebook(std::move(success), std::move(failure));
-                       },
-                   .particles = particles_.get()},
-      levelCompleteSocial(*social_));
+  popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
+      .ui = {*runtime_,
+             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+      .catalogue = *catalogue_,
+      .files = files_.get(),
+      .player = player_.get(),
+      .gotoLevelSelect =
+          [this](const LevelSelectParams& where) {
+            SceneParams params;
+            if (where.Level) params.set("Level", *where.Level);
+            params.set("showPlay", where.showPlay);
+            if (!runtime_->scenes().gotoScene("LevelSelectScene", std::move(params)))
+              log::line("Could not open the map");
+          },
+      .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
+      .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
+      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
+      .openOutOfJewels = openOutOfJewels(*storePopups_),
+      .openRequestGift = [request = openRequestGift(*social_, *deviceClock_)](
+                             Group& parent, const std::string&) { request(parent); },
+      .isLoggedIn = [this] { return account_->isLoggedIn(); },
+      .loginToFacebook =
+          [this](std::function<void()> success, std::function<void()> failure) {
+            account_->LoginToFacebook(std::move(success), std::move(failure));
+          },
+      .particles = particles_.get()});
+  popups_->setLevelCompleteSocial(levelCompleteSocial(*social_));
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
