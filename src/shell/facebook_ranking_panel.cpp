@@ -56,13 +56,14 @@ void FacebookRankingPanel::build(int level) {
   background->name = "background";
   const float width = background->width(), height = background->height();
 
-  // The strip: sideways only, seen through the mask, its left edge at the background's.
+  // The strip: sideways only, seen through the mask centred on the background; the view's x
+  // counts from the background's left edge.
   auto window = display.group(this);
   window->name = "window";
-  window->x = -width / 2;
-  window->y = 0;
   window->mask = display.mask("graphics/invitefriends_mask.png");
-  strip_ = CVScrollView::create(context_.ui.runtime, window.get(), {.viewportWidth = width});
+  auto leftEdge = display.group(window.get());
+  leftEdge->x = -width / 2;
+  strip_ = CVScrollView::create(context_.ui.runtime, leftEdge.get(), {.viewportWidth = width});
   strip_->name = "strip";
   strip_->verticalScrollDisabled = true;
 
@@ -106,9 +107,11 @@ void FacebookRankingPanel::build(int level) {
     auto line1 = display.embossedText(slot.get(),
                                       {.text = "Invite", .font = "GrilledCheeseBTNToasted", .fontSize = 26});
     line1->y = -14;
+    line1->color = {0.42f, 0.25f, 0.12f, 1};
     auto line2 = display.embossedText(slot.get(),
                                       {.text = "Friends", .font = "GrilledCheeseBTNToasted", .fontSize = 26});
     line2->y = 16;
+    line2->color = {0.42f, 0.25f, 0.12f, 1};
     CreateButton(context_.ui, slot, [this](DisplayObject&) { invite(); });
   }
   // The scroll width is the place after the last slot less kScrollTail; a backing of that width
@@ -118,6 +121,10 @@ void FacebookRankingPanel::build(int level) {
   backing->name = "backing";
   backing->alpha = 0.01f;
   strip_->insert(0, backing);
+  // A background wider than the screen is shown whole. The view measures its width on the
+  // screen, so its end is set back by what the scale takes off.
+  if (width > display.contentWidth() && width > 0) xScale = yScale = display.contentWidth() / width;
+  strip_->right = extent * xScale - extent;
 }
 
 void FacebookRankingPanel::invite() {

@@ -54,7 +54,14 @@ FriendListPopup::Row& FriendListPopup::addRow(const std::string& frame, const Ap
   display.image(row.get(), frame)->name = "bar";
   auto square = display.roundedRect(row.get(), -kListWidth / 2 + 90, 0, kPictureSide, kPictureSide, 18);
   square->name = "picture";
-  if (context_.pictures) AddDisplayPictureFill(*context_.pictures, square, person.fbID);
+  if (context_.pictures) {
+    AddDisplayPictureFill(*context_.pictures, square, person.fbID);
+  } else {
+    auto placeholder = display.imageFile(row.get(), FriendPictures::kPlaceholder);
+    placeholder->x = square->x;
+    const float side = std::max(placeholder->width(), placeholder->height());
+    if (side > 0) placeholder->xScale = placeholder->yScale = kPictureSide / side;
+  }
   auto who = display.text(
       row.get(), {.text = person.name, .font = kTitleFont, .fontSize = 34, .align = TextAlign::Left});
   who->name = "name";
@@ -64,7 +71,7 @@ FriendListPopup::Row& FriendListPopup::addRow(const std::string& frame, const Ap
   who->color = kTextColour;
   auto line = display.text(
       row.get(),
-      {.text = text, .font = kMessageFont, .fontSize = 26, .width = 280, .align = TextAlign::Left});
+      {.text = text, .font = kMessageFont, .fontSize = 26, .width = 250, .align = TextAlign::Left});
   line->name = "text";
   line->anchorX = 0;
   line->x = -kListWidth / 2 + 170;

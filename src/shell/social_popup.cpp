@@ -72,7 +72,7 @@ void SocialPopup::buildBody() {
                        "gift", gift.id, [this](const std::string& id) { collect(id); });
     auto icon = display.image(row.group.get(), std::string(kind->icon));
     icon->name = "icon";
-    icon->x = 130;
+    icon->x = 85;
     const float side = std::max(icon->width(), icon->height());
     if (side > 0) icon->xScale = icon->yScale = 90 / side;
     if (social().particles) {

@@ -104,8 +104,13 @@ TEST_F(SocialScreensTest, ThePlayerWithAScoreIsRankedAndTwelveFriendsMakeTenEntr
   for (const auto& child : panel->strip().children())
     if (child->name == "invite") slot = child.get();
   ASSERT_NE(slot, nullptr);
-  panel->strip().x = panel->strip().smallestX();  // scrolled to the end
-  rt.advance(20);
+  // Dragged to the left as far as it goes, the slot comes into view.
+  rt.drag({{600, 1000}, {500, 1000}, {400, 1000}, {300, 1000}, {100, 1000}});
+  rt.advance(1000);
+  // Eleven places from 100, 150 apart: the scroll width ends 50 short of the twelfth, at 1700;
+  // the 800-wide strip goes back by 900.
+  EXPECT_NEAR(panel->strip().x, 800 - 1700, 0.5);
+  EXPECT_EQ(panel->strip().y, 0);
   tapObject(*slot);
   EXPECT_EQ(account.invitations, 1);
   EXPECT_EQ(sounds.back(), "btn_press");
