@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hv::Files files({.resourceDir = dir, .documentsDir = dir, .temporaryDir = dir / "tmp"});
   hv::Net net;
   hv::ParseClient parse(net);  // never set up: every request is refused
-  hv::GiftService gifts({.parse = parse, .files = files, .userID = [] { return std::optional<std::string>(); }});
+  hv::GiftService gifts(
+      {.parse = parse, .files = files, .userID = [] { return std::optional<std::string>(); }});
   const auto ids = gifts.journalIds();
   if (ids.size() > hv::GiftService::kJournalKept) __builtin_trap();
   for (const auto& id : ids)
