@@ -4,7 +4,10 @@
 
 #include "online/account.h"
 #include "platform/display/display.h"
+#include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/scoped.h"
+#include "shell/beat_friend_popup.h"
 #include "shell/facebook_ranking_panel.h"
 #include "shell/login_popup.h"
 #include "shell/request_gift_popup.h"
@@ -65,6 +68,44 @@ LevelCompleteSocial levelCompleteSocial(const SocialContext& social) {
     strip->x = display.centerX();
     strip->y = display.contentHeight() + half;
     social.ui.runtime.tweens().to(strip, {.time = 500, .delay = 500, .y = display.contentHeight() - half});
+  };
+  // The notice goes half a second after the scene has changed: its timer is kept here, with the
+  // level popups, not by the popup.
+  auto notice = std::make_shared<ScopedTimer>();
+  parts.beforeLeaving = [social, notice](LevelCompletePopup& popup, std::function<void()> leave) {
+    const int level = popup.params().Level;
+    const auto beaten =
+        overtakenFriend(social.account.appFriends(), level, popup.previousBest(), popup.params().Score);
+    if (!beaten) return false;
+    log::line("you beat {}", beaten->name);
+    auto& runtime = social.ui.runtime;
+    std::weak_ptr<DisplayObject> weak = popup.shared_from_this();
+    for (const auto& child : popup.children()) {
+      if (child->name == "rankingPanel")
+        runtime.tweens().to(child, {.time = 300, .y = runtime.display().contentHeight() + 200});
+    }
+    BeatFriendPopup::Params params{.Friend = *beaten,
+                                   .Level = level,
+                                   .Score = popup.params().Score,
+                                   .onComplete = leave,
+                                   .tellFriend = [social, notice](const AppFriend& f, int lvl) {
+                                     *notice = social.ui.runtime.timers().after(
+                                         BeatFriendPopup::kNoticeDelayMs, [social, id = f.userID, lvl] {
+                                           social.account.tellFriendYouBeatThem(id, lvl);
+                                         });
+                                   }};
+    runtime.tweens().to(popup.window().shared_from_this(),
+                        {.time = 300,
+                         .delay = 300,
+                         .ease = ease::inElastic,
+                         .xScale = 0.001f,
+                         .yScale = 0.001f,
+                         .alpha = 0.f,
+                         .onComplete = [social, weak, params] {
+                           if (auto alive = std::dynamic_pointer_cast<Group>(weak.lock()))
+                             BeatFriendPopup::create(social, *alive, params);
+                         }});
+    return true;
   };
   return parts;
 }
