@@ -434,7 +434,10 @@ void AppContext::start() {
                             return saved && !saved->is_null();
                           },
                       .hasScores = [this] { return ScoreTable::loadOrCreate(*files_).level() > 0; },
-                      .openLoginPopup = openWelcome(*social_),
+                      // Without a backend nothing could connect: a first start goes on at once.
+                      .openLoginPopup = parse_->isReady() || options_.account
+                                            ? openWelcome(*social_)
+                                            : std::function<void(Group&, std::function<void()>)>{},
                       .gotoMap = [this] { gotoMap(); },
                       .gotoFirstLevel = [this] { openLevel(1); }},
         params);
