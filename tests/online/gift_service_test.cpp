@@ -3,6 +3,7 @@
 // stands, the seed the backend takes, and the journal that keeps a collected gift until it is
 // granted.
 #include "online/gift_players.h"
+#include "online/user_module.h"
 #include "player/player_module.h"
 
 namespace hv {
@@ -166,33 +167,38 @@ TEST_F(GiftServiceTest, AnExpiredRequestIsDeletedByTheNextLoadAndAskingAfterItMa
   EXPECT_EQ(admin("GET", "classes/Gifts/" + second).first, 404);
 }
 
-TEST_F(GiftServiceTest, TwoDevicesCollectingOneGiftAtTheSameMomentGetItOnce) {
+TEST_F(GiftServiceTest, DevicesCollectingOneGiftAtTheSameMomentGetItOnce) {
   ann->gifts->sendGiftToFriend(bob->userID);
   settle(*ann);
-  // Bob's second device: its own files, client and journal, the same backend user.
-  test::GiftPlayer other(net, settings(), "Bob");
-  other.userID = bob->userID;
-  auto login = waitFor([&](auto cb) {
-    return other.parse.loginUser(
-        {{"authData", {{"facebook", {{"id", bob->fbID}, {"access_token", test::facebookToken(bob->fbID)}}}}}},
-        cb);
-  });
-  ASSERT_FALSE(login.failed()) << login.error.value_or("");
-  other.makeService();
-  ASSERT_TRUE(load(*bob));
-  ASSERT_TRUE(load(other));
-  const std::string id = bob->gifts->receivedGifts().at(0).id;
+  // Bob's other devices: their own files, clients and journals, the same backend user.
+  std::vector<std::unique_ptr<test::GiftPlayer>> devices;
+  for (int i = 0; i < 3; ++i) {
+    auto& other = *devices.emplace_back(std::make_unique<test::GiftPlayer>(net, settings(), "Bob"));
+    other.userID = bob->userID;
+    auto login = waitFor([&](auto cb) {
+      return other.parse.loginUser(
+          {{"authData",
+            {{"facebook", {{"id", bob->fbID}, {"access_token", test::facebookToken(bob->fbID)}}}}}},
+          cb);
+    });
+    ASSERT_FALSE(login.failed()) << login.error.value_or("");
+    other.makeService();
+  }
+  devices.push_back(std::move(bob));
+  for (auto& d : devices) ASSERT_TRUE(load(*d));
+  const std::string id = devices[0]->gifts->receivedGifts().at(0).id;
 
+  // Every request goes out before any answer is read: they reach the server together.
   int done = 0;
-  bob->gifts->collectGift(id, [&] { ++done; });
-  other.gifts->collectGift(id, [&] { ++done; });
-  settle(*bob);
-  settle(other);
+  for (auto& d : devices) d->gifts->collectGift(id, [&] { ++done; });
+  for (auto& d : devices) settle(*d);
   EXPECT_EQ(done, 1);
-  EXPECT_EQ(bob->granted.size() + other.granted.size(), 1u);
-  // The device that lost is not left waiting for it.
-  EXPECT_TRUE(bob->gifts->journalIds().empty());
-  EXPECT_TRUE(other.gifts->journalIds().empty());
+  std::size_t granted = 0;
+  for (auto& d : devices) {
+    granted += d->granted.size();
+    EXPECT_TRUE(d->gifts->journalIds().empty()) << "a device that lost is not left waiting";
+  }
+  EXPECT_EQ(granted, 1u);
 }
 
 TEST_F(GiftServiceTest, AGemGiftRaisesTheBackendBalanceOnceThroughItsCollection) {
@@ -292,6 +298,65 @@ TEST_F(GiftServiceTest, TheBeatenFriendHearsOfIt) {
   waitForPushes(bob->userID, 1);
   EXPECT_EQ(pushesTo(bob->userID),
             (std::vector<std::string>{"Ann just beat your high score on level 17. Take back the lead!"}));
+}
+
+// The whole way through the device's account: a gem gift between two device users, granted on
+// the receiver's player record, whose new balance the backend then takes as its own.
+TEST_F(GiftServiceTest, AGemGiftThroughTheAccountReachesThePlayerRecordAndTheBackendTakesTheNewBalance) {
+  struct Device {
+    test::TempDir dir{"gift-device"};
+    Files files{{.resourceDir = dir.path(), .documentsDir = dir.path(), .temporaryDir = dir.path() / "tmp"}};
+    DeviceInfo info{.model = "Desktop", .platformVersion = "6.1", .deviceId = test::uniqueName("device")};
+    ManualDeviceClock clock{1'900'000'000};
+    PlayerModule player{files, clock};
+  };
+  Device giver, receiver;
+  giver.player.init();
+  receiver.player.init();
+  ParseClient giverClient(net), receiverClient(net);
+  ASSERT_TRUE(giverClient.init(settings()));
+  ASSERT_TRUE(receiverClient.init(settings()));
+  std::unique_ptr<UserModule> receiverAccount;
+  auto account = [&](Device& d, ParseClient& client) {
+    return std::make_unique<UserModule>(
+        UserModule::Context{.parse = client,
+                            .files = d.files,
+                            .device = d.info,
+                            .currency = [&d] { return d.player.currency(); },
+                            .tokens = [&d] { return d.player.tokens(); },
+                            .gifts = {.clock = &d.clock,
+                                      .random = [](std::int64_t, std::int64_t) -> std::int64_t { return 7; },
+                                      .grant =
+                                          [&d, &receiverAccount](const std::string& collection, int seed) {
+                                            if (!grantGift(d.player, collection, seed)) return false;
+                                            receiverAccount->updateUser({{"currency", d.player.currency()}});
+                                            return true;
+                                          }}});
+  };
+  auto giverAccount = account(giver, giverClient);
+  receiverAccount = account(receiver, receiverClient);
+  for (auto* a : {giverAccount.get(), receiverAccount.get()}) {
+    int done = 0;
+    a->doTempParseLogin([&] { ++done; });
+    ASSERT_TRUE(test::pumpUntil(net, [&] { return done == 1; }));
+    ASSERT_TRUE(a->userID());
+  }
+  const int gems = receiver.player.currency();
+  giverAccount->sendGiftToFriend(*receiverAccount->userID());
+  ASSERT_TRUE(test::pumpUntil(net, [&] { return giverClient.requestQueue().empty(); }));
+  int loaded = 0;
+  receiverAccount->getGiftObjects([&] { ++loaded; }, {});
+  ASSERT_TRUE(test::pumpUntil(net, [&] { return loaded == 1; }));
+  ASSERT_EQ(receiverAccount->receivedGifts().size(), 1u);
+  int collected = 0;
+  receiverAccount->collectGift(receiverAccount->receivedGifts()[0].id, [&] { ++collected; });
+  ASSERT_TRUE(test::pumpUntil(net, [&] { return collected == 1 && receiverClient.requestQueue().empty(); }));
+  EXPECT_EQ(receiver.player.currency(), gems + 1);
+  EXPECT_EQ(admin("GET", "users/" + *receiverAccount->userID()).second["currency"], gems + 1);
+  EXPECT_EQ(receiverAccount->serverCurrency(), gems + 1);
+  PlayerModule reloaded(receiver.files, receiver.clock);
+  reloaded.init();
+  EXPECT_EQ(reloaded.currency(), gems + 1);
 }
 
 // What each seed gives, and the grant on the player record: a life beyond the maximum, a gift
