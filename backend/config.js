@@ -45,7 +45,8 @@ const definitions = [
   {
     className: 'Gifts',
     fields: { status: { type: 'String' }, to: { type: 'String' }, from: { type: 'String' },
-              expirationTime: { type: 'Number' }, seed: { type: 'Number' } },
+              expirationTime: { type: 'Number' }, seed: { type: 'Number' },
+              collectKey: { type: 'String' } },  // written by collectGift alone
     classLevelPermissions: clp({ find: loggedIn, get: loggedIn, create: loggedIn, update: loggedIn,
                                  delete: loggedIn }),
   },

@@ -129,21 +129,82 @@ Parse.Cloud.beforeSave('Exceptions', req => {
     fail(Parse.Error.OPERATION_FORBIDDEN, 'a crash report only gains its screenshot, once');
 });
 
+// ---- Gifts ----
+// A gift goes from `from` to `to`; a request is made by `to` (who asks) and answered by `from`.
+// Only the giver sends (status "sent", with a seed of 1 to 100 that decides the kind); only the
+// asker asks; nobody but the server marks a gift collected: that is the function collectGift.
+const GIFT_STATUSES = ['sent', 'request'];
+const isSeed = v => Number.isInteger(v) && v >= 1 && v <= 100;
+const isSeconds = v => Number.isInteger(v) && v >= 0 && v <= 1e11;  // seconds since the epoch
+const GEM_SEEDS = 19;  // seeds 1 to 19 give a gem
+
 Parse.Cloud.beforeSave('Gifts', req => {
   if (req.master) return;
   const g = req.object, me = req.user && req.user.id;
+  // A new object has every field it was given; a changed one, the fields it changes.
+  const changes = field => (req.original ? g.dirtyKeys().includes(field) : g.has(field));
+  if (!me) fail(Parse.Error.OPERATION_FORBIDDEN, 'log in first');
+  if (changes('collectKey')) fail(Parse.Error.OPERATION_FORBIDDEN, 'a gift is collected through collectGift');
   if (!req.original) {
-    if (!me || (g.get('from') !== me && g.get('to') !== me))
+    if (g.get('from') === g.get('to') || typeof g.get('from') !== 'string' || typeof g.get('to') !== 'string')
+      fail(Parse.Error.INVALID_VALUE, 'a gift goes between two players');
+    if (g.get('from') !== me && g.get('to') !== me)
       fail(Parse.Error.OPERATION_FORBIDDEN, 'a gift is made by one of its two players');
     const acl = new Parse.ACL();
-    for (const id of [g.get('from'), g.get('to')]) {
-      if (typeof id === 'string' && id) { acl.setReadAccess(id, true); acl.setWriteAccess(id, true); }
-    }
+    for (const id of [g.get('from'), g.get('to')]) { acl.setReadAccess(id, true); acl.setWriteAccess(id, true); }
     g.setACL(acl);
-    return;
-  }
-  if (g.dirty('from') || g.dirty('to') || g.dirty('ACL'))
+  } else if (changes('from') || changes('to') || changes('ACL')) {
     fail(Parse.Error.OPERATION_FORBIDDEN, 'a gift keeps its players');
+  }
+  const status = g.get('status');
+  if (changes('status') || !req.original) {
+    if (!GIFT_STATUSES.includes(status)) fail(Parse.Error.OPERATION_FORBIDDEN, 'a gift is sent or asked for');
+    if (status === 'sent' && g.get('from') !== me) fail(Parse.Error.OPERATION_FORBIDDEN, 'only the giver sends');
+    if (status === 'request' && (req.original || g.get('to') !== me))
+      fail(Parse.Error.OPERATION_FORBIDDEN, 'only the asker asks, once');
+  }
+  if ((changes('seed') || status === 'sent') && !isSeed(g.get('seed')))
+    fail(Parse.Error.INVALID_VALUE, 'seed must be a whole number from 1 to 100');
+  if (changes('seed') && g.get('from') !== me) fail(Parse.Error.OPERATION_FORBIDDEN, 'only the giver draws the seed');
+  if (changes('expirationTime') && !isSeconds(g.get('expirationTime')))
+    fail(Parse.Error.INVALID_VALUE, 'expirationTime must be seconds');
+});
+
+// The receiver collects a gift: {gift, key} -> {seed, currency?}. "sent" becomes "received" in one
+// statement, so of two devices asking at the same moment one gets the yes. `key` is the device's
+// own mark: asked again with the same key (its answer was lost, or it could not keep the gift),
+// the device that collected the gift gets the same yes, and nobody else does. A gem gift's gem is
+// credited to the receiver's balance in the same transaction.
+Parse.Cloud.define('collectGift', async req => {
+  const user = req.user;
+  if (!user) fail(Parse.Error.INVALID_SESSION_TOKEN, 'log in first');
+  const { gift, key } = req.params;
+  if (typeof gift !== 'string' || !/^[A-Za-z0-9]{1,64}$/.test(gift)) fail(Parse.Error.INVALID_VALUE, 'gift must be an id');
+  if (typeof key !== 'string' || !/^[0-9a-f]{32}$/.test(key)) fail(Parse.Error.INVALID_VALUE, 'key must be 32 hex digits');
+  const db = req.config.database.adapter._client;
+  return db.tx(async t => {
+    let row = await t.oneOrNone(
+      `UPDATE "Gifts" SET "status" = 'received', "collectKey" = $3, "updatedAt" = now()
+         WHERE "objectId" = $1 AND "to" = $2 AND "status" = 'sent' RETURNING "seed"`, [gift, user.id, key]);
+    const fresh = !!row;
+    if (!row) {
+      row = await t.oneOrNone(
+        `SELECT "seed" FROM "Gifts" WHERE "objectId" = $1 AND "to" = $2 AND "status" = 'received'
+           AND "collectKey" = $3`, [gift, user.id, key]);
+    }
+    if (!row) fail(Parse.Error.OBJECT_NOT_FOUND, 'no such gift to collect');
+    const seed = Number(row.seed);
+    if (!isSeed(seed)) fail(Parse.Error.INVALID_VALUE, 'the gift has no kind');
+    const answer = { seed };
+    if (seed <= GEM_SEEDS) {
+      const balance = fresh
+        ? await t.one(`UPDATE "_User" SET "currency" = COALESCE("currency", 0) + 1, "updatedAt" = now()
+                         WHERE "objectId" = $1 RETURNING "currency"`, [user.id])
+        : await t.one(`SELECT COALESCE("currency", 0) AS "currency" FROM "_User" WHERE "objectId" = $1`, [user.id]);
+      answer.currency = Number(balance.currency);
+    }
+    return answer;
+  });
 });
 
 // Objects that belong to one user: only that user writes them; `public` also lets everyone read.

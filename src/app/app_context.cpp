@@ -11,6 +11,7 @@
 #include "app/version.h"
 #include "game/register_game_scene.h"
 #include "levels/level_catalogue_loader.h"
+#include "online/gift_service.h"
 #include "online/user_module.h"
 #include "platform/audio_silent.h"
 #include "platform/log.h"
@@ -26,6 +27,7 @@
 #include "shell/level_select_scene.h"
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
+#include "shell/social_hooks.h"
 #include "shell/splash_screen.h"
 #include "shell/store_hooks.h"
 #include "ui/sprite_sheets.h"
@@ -127,15 +129,25 @@ AppContext::AppContext(AppOptions options)
                   .pushServiceCredential = options_.services.pushServiceCredential});
   }
   netFrameListener_ = runtime_->addPoller([this] { net_->poll(); });
+  deviceClock_ = options_.deviceClock ? options_.deviceClock : std::make_shared<SystemDeviceClock>();
   if (options_.account) {
     account_ = options_.account;
   } else if (parse_->isReady()) {
-    account_ = std::make_shared<UserModule>(
-        UserModule::Context{.parse = *parse_,
-                            .files = *files_,
-                            .device = device_,
-                            .currency = [this] { return player_ ? player_->currency() : 0; },
-                            .tokens = [this] { return player_ ? player_->tokens() : 0; }});
+    account_ = std::make_shared<UserModule>(UserModule::Context{
+        .parse = *parse_,
+        .files = *files_,
+        .device = device_,
+        .currency = [this] { return player_ ? player_->currency() : 0; },
+        .tokens = [this] { return player_ ? player_->tokens() : 0; },
+        .gifts = {.clock = deviceClock_.get(),
+                  .random = [this](std::int64_t m, std::int64_t n) { return random_->random(m, n); },
+                  .grant =
+                      [this](const std::string& collection, int seed) {
+                        if (!player_ || !grantGift(*player_, collection, seed)) return false;
+                        if (giftKindForSeed(seed)->kind == GiftKind::gem)
+                          account_->updateUser({{"currency", player_->currency()}});
+                        return true;
+                      }}});
   } else {
     account_ = std::make_shared<OfflineAccount>();
   }
@@ -143,7 +155,6 @@ AppContext::AppContext(AppOptions options)
       CrashReport::Context{.parse = *parse_, .device = device_, .account = *account_, .replay = [this] {
                              return attempts_ ? currentAttemptReplay() : std::string();
                            }});
-  deviceClock_ = options_.deviceClock ? options_.deviceClock : std::make_shared<SystemDeviceClock>();
   rate_ = std::make_unique<RateModule>(*files_, *deviceClock_);
   rate_->init(versionNumber(device_.appVersion).value_or(0));
   // Every pending notification goes, earlier runs' too; the reminders count from this start.
@@ -212,6 +223,16 @@ AppContext::AppContext(AppOptions options)
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .indicator = activityIndicator_.get(),
       .particles = particles_.get()});
+  social_ = std::make_unique<SocialContext>(SocialContext{
+      .ui = {*runtime_,
+             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+      .account = *account_,
+      .files = files_.get(),
+      .particles = particles_.get(),
+      .alerts = alerts_.get(),
+      .indicator = activityIndicator_.get(),
+      .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); }});
+  storePopups_->openRequestGift = openRequestGift(*social_, *deviceClock_);
   // The menu popups' outside world: the player's switches, the music and the addresses of the
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
@@ -244,13 +265,15 @@ AppContext::AppContext(AppOptions options)
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
       .openOutOfJewels = openOutOfJewels(*storePopups_),
-      // The gift request comes with the friends.
+      .openRequestGift = [request = openRequestGift(*social_, *deviceClock_)](
+                             Group& parent, const std::string&) { request(parent); },
       .isLoggedIn = [this] { return account_->isLoggedIn(); },
       .loginToFacebook =
           [this](std::function<void()> success, std::function<void()> failure) {
             account_->LoginToFacebook(std::move(success), std::move(failure));
           },
       .particles = particles_.get()});
+  popups_->setLevelCompleteSocial(levelCompleteSocial(*social_));
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
@@ -371,6 +394,8 @@ void AppContext::start() {
                            .files = *files_,
                            .player = *player_,
                            .account = account_.get(),
+                           .friends = [this] { return mapFriends(*account_); },
+                           .self = [this] { return mapSelf(*account_); },
                            .askForRating =
                                [this](Group& parent, std::function<void()> onComplete) {
                                  return askForRating(parent, onComplete);
@@ -379,6 +404,10 @@ void AppContext::start() {
                            .openOutOfLives = openOutOfLives(*storePopups_),
                            .openLivesStore = openPurchaseLives(*storePopups_),
                            .openGemStore = openPurchaseJewels(*storePopups_),
+                           .rankingPanel = rankingPanel(*social_),
+                           .openMail = openMailbox(*social_, *deviceClock_),
+                           .mailWaiting = [this] { return mailWaiting(*account_); },
+                           .mailSeen = [this] { account_->clearNewMail(); },
                            .askToQuit =
                                [this] {
                                  if (askingToQuit_) return;
@@ -405,8 +434,10 @@ void AppContext::start() {
                             return saved && !saved->is_null();
                           },
                       .hasScores = [this] { return ScoreTable::loadOrCreate(*files_).level() > 0; },
-                      // The welcome popup comes with the social features; until then a first start goes on.
-                      .openLoginPopup = {},
+                      // Without a backend nothing could connect: a first start goes on at once.
+                      .openLoginPopup = parse_->isReady() || options_.account
+                                            ? openWelcome(*social_)
+                                            : std::function<void(Group&, std::function<void()>)>{},
                       .gotoMap = [this] { gotoMap(); },
                       .gotoFirstLevel = [this] { openLevel(1); }},
         params);

@@ -39,6 +39,7 @@
 #include "replay/attempt_recorder.h"
 #include "replay/replay_archive.h"
 #include "shell/menu_popup_context.h"
+#include "shell/social_context.h"
 #include "shell/store_popup_context.h"
 #include "ui/screen_activity_indicator.h"
 #include "ui/sound_effects.h"
@@ -163,6 +164,7 @@ class AppContext {
   std::unique_ptr<StoreModule> store_;  // after the platform's store: it goes first
   std::unique_ptr<StorePopupContext> storePopups_;
   std::unique_ptr<MenuPopupContext> menus_;
+  std::unique_ptr<SocialContext> social_;  // the friends' screens: ranking, mailbox, request, welcome
   ScopedTimer launch_;
   ScopedListener launchPictureRemoval_;
   ScopedListener systemEvents_;

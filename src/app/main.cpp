@@ -10,6 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/command_line.h"
+#include "app/social_demo.h"
 #include "autoplay/autoplayer.h"
 #include "platform/config.h"
 #include "platform/data_folder_lock.h"
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
     std::cerr << "harvora: " << configError << '\n';
     return 2;
   }
+  const bool socialDemo = hv::takeSocialDemoOption(arguments);
   hv::CommandLine line = hv::parseCommandLine(arguments);
+  if (socialDemo) line.app.account = hv::socialDemoAccount(hv::SystemDeviceClock().now());
   switch (line.action) {
     case hv::CommandLine::Action::Help:
       std::cout << line.message;

@@ -18,6 +18,8 @@ class LevelPopupsImpl : public LevelPopups {
   void LevelFailedPopup(Group& root, LevelFailedParams params) override;
   void LevelCompletePopup(Group& root, LevelCompleteParams params) override;
   void BuyBoosterPopup(Group& parent, BuyBoosterParams params) override;
+  // The friends' part of the level-complete popup, for the popups opened from now on.
+  void setLevelCompleteSocial(LevelCompleteSocial social) { social_ = std::move(social); }
 
  private:
   PopupContext context_;

@@ -100,8 +100,9 @@ class Account {
   // Set by every load of the gifts; the map clears it when the mailbox opens.
   virtual bool newMail() const = 0;
   virtual void clearNewMail() = 0;
-  // Marks the gift collected on the backend; `done` runs once that has succeeded, and then the
-  // caller grants the gift. A gift is granted once, whatever other devices do.
+  // Marks the gift collected on the backend; once that has succeeded the account grants it (kept
+  // in its journal until the grant is saved) and then `done` runs, for the caller's sound. A gift
+  // is granted once, whatever other devices do.
   virtual void collectGift(const std::string& giftId, Callback done) = 0;
   // Asks a friend (backend user id) for a gift, or gives one.
   virtual void sendRequestToFriend(const std::string& friendUserID) = 0;

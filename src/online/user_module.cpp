@@ -77,9 +77,8 @@ void UserModule::LoginToFacebook(Callback, Callback failure) {
   if (failure) failure();
 }
 
-void UserModule::getGiftObjects(Callback, Callback error) {
-  // Gifts go between Facebook friends: without the Facebook login there are none to load.
-  if (error) error();
+void UserModule::getGiftObjects(Callback done, Callback error) {
+  gifts().getGiftObjects(std::move(done), std::move(error));
 }
 
 void UserModule::doTempParseLogin(Callback done) {
@@ -289,9 +288,35 @@ void UserModule::ReceiveReferrals() {}
 
 // ---- Gifts ----
 
-void UserModule::collectGift(const std::string&, Callback) {}
-void UserModule::sendRequestToFriend(const std::string&) {}
-void UserModule::sendGiftToFriend(const std::string&) {}
-void UserModule::tellFriendYouBeatThem(const std::string&, int) {}
+std::unique_ptr<GiftService> UserModule::makeGifts() {
+  auto hooks = context_.gifts;
+  // A gem gift's gem is credited by the backend as it is collected: its balance is known then.
+  hooks.serverCurrency = [this, outer = context_.gifts.serverCurrency](long long gems) {
+    serverCurrency_ = gems;
+    if (outer) outer(gems);
+  };
+  return std::make_unique<GiftService>(GiftService::Context{.parse = context_.parse,
+                                                            .files = context_.files,
+                                                            .userID = [this]() -> std::optional<std::string> {
+                                                              return isLoggedIn_ || isLoggedInTemp_
+                                                                         ? userID_
+                                                                         : std::nullopt;
+                                                            },
+                                                            .name = [this] { return name_; },
+                                                            .hooks = std::move(hooks)});
+}
+
+void UserModule::collectGift(const std::string& giftId, Callback done) {
+  gifts().collectGift(giftId, std::move(done));
+}
+void UserModule::sendRequestToFriend(const std::string& friendUserID) {
+  gifts().sendRequestToFriend(friendUserID);
+}
+void UserModule::sendGiftToFriend(const std::string& friendUserID) {
+  gifts().sendGiftToFriend(friendUserID);
+}
+void UserModule::tellFriendYouBeatThem(const std::string& friendUserID, int level) {
+  gifts().tellFriendYouBeatThem(friendUserID, level);
+}
 
 }  // namespace hv

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/account.h"
+#include "online/gift_service.h"
 #include "online/parse_client.h"
 #include "platform/device.h"
 #include "platform/files.h"
@@ -38,6 +39,7 @@ class UserModule final : public Account, private AccountLists {
     const DeviceInfo& device;
     std::function<int()> currency;  // the player's gems now
     std::function<int()> tokens;    // the player's tokens now
+    GiftService::Hooks gifts;       // the clock, seeds and grants of the gifts
   };
   static constexpr std::string_view secretFileName = "device_secret";
   // Purchases not yet recorded on the backend, sent again at the next log-in.
@@ -73,11 +75,11 @@ class UserModule final : public Account, private AccountLists {
   void ReceiveReferrals() override;
   const std::vector<std::string>& receivedReferrals() const override { return receivedReferrals_; }
 
-  // Gifts (not built yet: there are none without the Facebook login).
-  const std::vector<ReceivedGift>& receivedGifts() const override { return receivedGifts_; }
-  const std::vector<SentGift>& sentGifts() const override { return sentGifts_; }
-  bool newMail() const override { return newMail_; }
-  void clearNewMail() override { newMail_ = false; }
+  // Gifts and requests, through the account's GiftService.
+  const std::vector<ReceivedGift>& receivedGifts() const override { return gifts().receivedGifts(); }
+  const std::vector<SentGift>& sentGifts() const override { return gifts().sentGifts(); }
+  bool newMail() const override { return gifts().newMail(); }
+  void clearNewMail() override { gifts().clearNewMail(); }
   void collectGift(const std::string& giftId, Callback done) override;
   void sendRequestToFriend(const std::string& friendUserID) override;
   void sendGiftToFriend(const std::string& friendUserID) override;
@@ -105,8 +107,12 @@ class UserModule final : public Account, private AccountLists {
   std::optional<long long> serverTokens_;
   std::string fbUserID_, name_;
   bool publishedPromo_ = true;
-  bool newMail_ = false;
   std::shared_ptr<bool> alive_;
+
+  // ---- Gifts ----
+  std::unique_ptr<GiftService> makeGifts();
+  GiftService& gifts() const { return *gifts_; }
+  std::unique_ptr<GiftService> gifts_ = makeGifts();
 };
 
 }  // namespace hv

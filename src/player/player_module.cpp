@@ -338,6 +338,24 @@ PlayerModule::Credit PlayerModule::creditPurchase(std::string_view transactionId
   return save() ? Credit::credited : Credit::notSaved;
 }
 
+PlayerModule::Credit PlayerModule::creditGift(std::string_view collection, GiftGrant grant,
+                                              std::string_view booster) {
+  const std::string note = "gift:" + std::string(collection);
+  if (collection.empty() || hasCredited(note)) return Credit::alreadyCredited;
+  switch (grant) {
+    case GiftGrant::gem:
+      currency_ += 1;
+      break;
+    case GiftGrant::life:
+      lives_ += 1;
+      break;
+    case GiftGrant::booster:
+      if (Booster* b = findBooster(booster)) b->count += 1;
+      break;
+  }
+  return creditPurchase(note, 0);
+}
+
 void PlayerModule::useTokens(int count) {
   tokens_ -= count;
   save();

@@ -61,6 +61,11 @@ class PlayerModule {
   enum class Credit { credited, alreadyCredited, notSaved };
   Credit creditPurchase(std::string_view transactionId, int gems);
   bool hasCredited(std::string_view transactionId) const;
+  // A collected gift: one gem, one life (also beyond the maximum) or one booster (`booster`),
+  // noted as "gift:" + the collection's mark in the same save, so a gift granted again (after a
+  // kill, or from the gift journal) counts once. Credited twice is `alreadyCredited`.
+  enum class GiftGrant { gem, life, booster };
+  Credit creditGift(std::string_view collection, GiftGrant grant, std::string_view booster = {});
   static constexpr std::size_t kCreditedKept = 100;  // the latest ids noted
   static constexpr std::size_t kMaxTransactionIdLength = 128;
   void useTokens(int count);

@@ -12,6 +12,7 @@
 #include "game/game_scene.h"
 #include "platform/log.h"
 #include "platform/services/url_services.h"
+#include "shell/login_popup.h"
 #include "shell/splash_screen.h"
 #include "support/temp_dir.h"
 
@@ -76,7 +77,14 @@ TEST_F(AppStartupTest, AFirstStartGoesFromTheLaunchPictureThroughTheSplashIntoLe
   ASSERT_EQ(account->tempLogins.size(), 1u) << "no saved login: the device's account logs in";
   EXPECT_TRUE(account->facebookLogins.empty());
   account->tempLogins[0]();
-  runMs(200);
+  runMs(1200);
+  // The welcome popup asks first; declined, a new player starts in level 1, not on the map.
+  auto* welcome = dynamic_cast<LoginPopup*>(splash().view().findByName("LoginPopup"));
+  ASSERT_NE(welcome, nullptr) << "a first start shows the welcome popup";
+  EXPECT_EQ(scene(), "SplashScreen");
+  for (Button* b : {&welcome->nextButton(), &welcome->nextButton(), &welcome->noThanksButton()})
+    b->onRelease(*b);
+  runMs(LoginPopup::kDeclineMs + 200);
   EXPECT_EQ(levelShown(), 1) << "a new player starts in level 1, not on the map";
   EXPECT_TRUE(std::filesystem::exists(docs.path() / "score_data.json")) << "the empty table is saved";
 }

@@ -74,8 +74,14 @@ TEST_F(BackendSecurityTest, AGiftIsSeenAndChangedOnlyByItsTwoPlayers) {
     return p.getObjects("Gifts", {{"where", {{"to", c}}}}, cb);
   });
   EXPECT_EQ(theirs.results->size(), 1u);
+  EXPECT_TRUE(as(carol,
+                 [&](ParseClient& p, auto cb) {
+                   return p.updateObject("Gifts", id, {{"status", "received"}}, cb);
+                 })
+                  .failed())
+      << "a gift is collected through collectGift alone";
   EXPECT_FALSE(as(carol, [&](ParseClient& p, auto cb) {
-                 return p.updateObject("Gifts", id, {{"status", "received"}}, cb);
+                 return p.callFunction("collectGift", {{"gift", id}, {"key", std::string(32, 'c')}}, cb);
                }).failed());
   EXPECT_TRUE(as(carol,
                  [&](ParseClient& p, auto cb) {
