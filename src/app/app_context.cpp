@@ -78,6 +78,7 @@ AppContext::AppContext(AppOptions options)
                      .version = appVersionText(),
                      .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
                      .hintsOn = [this] { return settings_->hints; },
+                     .tapToChain = [this] { return settings_->tapToChain; },
                      .purse =
                          [this] {
                            ReplayPurse purse{.gems = player_->currency(), .tokens = player_->tokens()};
@@ -257,6 +258,7 @@ AppContext::AppContext(AppOptions options)
       .random = *random_,
       .playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
       .hintsOn = [this] { return settings_->hints; },
+      .tapToChain = [this] { return settings_->tapToChain; },
       .nowSeconds =
           [this] {
             if (options_.levelSeed) return *options_.levelSeed;

@@ -36,6 +36,7 @@ AutoplayWorld::AutoplayWorld(const LevelCatalogue& loaded, int number, std::uint
                                                        .random = random_,
                                                        .playSound = {},
                                                        .hintsOn = [] { return false; },
+                                                       .tapToChain = [taps = options.tapToChain] { return taps; },
                                                        .nowSeconds = [this] { return clock_.now(); },
                                                        .isUsingLife = {},
                                                        .makeEmitter = {},

@@ -28,6 +28,8 @@ class AutoplayWorld {
   struct Options {
     // The run holds one of each board booster the level offers, and no more (`--boosters`).
     bool holdBoosters = false;
+    // Chains are tapped piece by piece (the tap-to-chain switch on), not dragged.
+    bool tapToChain = false;
     Resources* resources = nullptr;
     FontMetrics* metrics = nullptr;
   };
