@@ -141,18 +141,21 @@ class AutoplayReplayWorld final : public World {
       resources_ = std::make_unique<Resources>(resources, std::string(gameSprites));
       metrics_ = std::make_unique<TtfFontMetrics>(*resources_);
     }
-    world_ = std::make_unique<AutoplayWorld>(
-        catalogue, replay.level, std::uint64_t(replay.seed), files_,
-        AutoplayWorld::Options{.holdBoosters = replay.setup.boosters,
-                               .tapToChain = replay.setup.tapToChain,
-                               .resources = resources_.get(),
-                               .metrics = metrics_.get()});
-    recorder_ = std::make_unique<AttemptRecorder>(
-        world_->runtime(), AttemptRecorder::Options{.version = replay.version,
-                                                    .catalogue = catalogue.checksum,
-                                                    .setup = {.kind = ReplaySetup::Kind::Autoplay,
-                                                              .boosters = replay.setup.boosters,
-                                                              .tapToChain = replay.setup.tapToChain}});
+    // The recorder listens ahead of the scene, as the recorded run's did.
+    const auto record = [&](HeadlessRuntime& runtime) {
+      recorder_ = std::make_unique<AttemptRecorder>(
+          runtime, AttemptRecorder::Options{.version = replay.version,
+                                            .catalogue = catalogue.checksum,
+                                            .setup = {.kind = ReplaySetup::Kind::Autoplay,
+                                                      .boosters = replay.setup.boosters,
+                                                      .tapToChain = replay.setup.tapToChain}});
+    };
+    world_ = std::make_unique<AutoplayWorld>(catalogue, replay.level, std::uint64_t(replay.seed), files_,
+                                             AutoplayWorld::Options{.holdBoosters = replay.setup.boosters,
+                                                                    .tapToChain = replay.setup.tapToChain,
+                                                                    .beforeScene = record,
+                                                                    .resources = resources_.get(),
+                                                                    .metrics = metrics_.get()});
   }
   ~AutoplayReplayWorld() override {
     recorder_.reset();

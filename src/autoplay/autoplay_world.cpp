@@ -42,6 +42,7 @@ AutoplayWorld::AutoplayWorld(const LevelCatalogue& loaded, int number, std::uint
                                                        .makeEmitter = {},
                                                        .player = &player_,
                                                        .files = &files});
+  if (options.beforeScene) options.beforeScene(*runtime_);
   registerGameScene(runtime_->scenes(), *context_);
   runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", number));
 }
