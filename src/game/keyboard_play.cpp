@@ -51,9 +51,10 @@ bool KeyboardPlay::onKey(AppRequest request) {
   const bool aiming = state.sceneState == SceneState::Booster;
   if (covered || scene_.isTornDown() || (state.sceneState != SceneState::Playing && !aiming)) return true;
   if (!shown_) {
-    // The first key only shows where the cursor stands.
+    // The first arrow or space only shows where the cursor stands; Enter acts at once (it needs
+    // no cell: it finishes the chain or presses "Okay!").
     show();
-    return true;
+    if (request != AppRequest::Confirm) return true;
   }
   switch (request) {
     case AppRequest::Left:

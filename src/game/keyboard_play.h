@@ -4,7 +4,8 @@
 // as a finger moving there would), Enter resolves the chain as lifting the finger would, and Esc
 // drops it. With a board booster out, the cursor aims it and space or Enter applies it, and Esc
 // gives the turn back. Enter with no chain presses a tutorial step's "Okay!". The cursor shows from
-// the first key on and keeps inside the window as a tall board's view moves.
+// the first key on (the first arrow or space only shows it) and keeps inside the window as a tall
+// board's view moves.
 #include <memory>
 #include <optional>
 
