@@ -8,6 +8,7 @@
 #include "game/chain_resolution.h"
 #include "game/game_scene.h"
 #include "game/idle_hint.h"
+#include "platform/display/shapes.h"
 #include "platform/log.h"
 #include "ui/sprite_sheets.h"
 
@@ -109,11 +110,15 @@ void ChainInput::updateMarker() {
     return;
   }
   if (!marker_) {
-    auto ring = scene_.display.circle(scene_.layers.effects.get(), 0, 0, 44);
-    ring->fill = {1, 1, 1, 0.18f};
-    ring->stroke = {1, 1, 1, 0.95f};
-    ring->strokeWidth = 5;
+    // Dark under light, as the keyboard's cursor, so the ring reads on every ground and kind.
+    auto ring = scene_.display.group(scene_.layers.effects.get());
     ring->tag = "chainEnd";
+    for (auto [colour, width] : {std::pair{Color{0.15f, 0.08f, 0.02f, 0.8f}, 9.f}, std::pair{Color{1, 1, 1, 1}, 4.f}}) {
+      auto circle = scene_.display.circle(ring.get(), 0, 0, 46);
+      circle->fill = {0, 0, 0, 0};
+      circle->stroke = colour;
+      circle->strokeWidth = width;
+    }
     marker_ = ring;
   }
   const BoardPiece& last = *chain.back();
