@@ -222,12 +222,11 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
   std::optional<AttemptRecorder> recorder;
   const auto record = [&](HeadlessRuntime& runtime) {
     if (options.recordDir)
-      recorder.emplace(runtime, AttemptRecorder::Options{
-                                    .version = options.version,
-                                    .catalogue = loaded.checksum,
-                                    .setup = {.kind = ReplaySetup::Kind::Autoplay,
-                                              .boosters = useBoosters,
-                                              .tapToChain = taps}});
+      recorder.emplace(runtime, AttemptRecorder::Options{.version = options.version,
+                                                         .catalogue = loaded.checksum,
+                                                         .setup = {.kind = ReplaySetup::Kind::Autoplay,
+                                                                   .boosters = useBoosters,
+                                                                   .tapToChain = taps}});
   };
   AutoplayWorld world(loaded, number, seed, files,
                       {.holdBoosters = useBoosters, .tapToChain = taps, .beforeScene = record});

@@ -1,7 +1,8 @@
 #pragma once
 // The autoplayer: plays one level headless, run after run, through the real touch path (it drags
-// each chain as a finger would, one frame per step; or taps it, or plays it from the keyboard) with a greedy choice of chain, and the frame
-// clock running as fast as the machine allows. A level's tutorial is followed step by step first
+// each chain as a finger would, one frame per step; or taps it, or plays it from the keyboard) with a greedy
+// choice of chain, and the frame clock running as fast as the machine allows. A level's tutorial is followed
+// step by step first
 // ("Okay!" pressed, each step's chain drawn, its booster picked and aimed). One JSON line per run, then a
 // summary line:
 //

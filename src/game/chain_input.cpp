@@ -39,7 +39,8 @@ void destroy(std::weak_ptr<DisplayObject>& handle) {
 ChainInput::ChainInput(GameScene& scene) : scene_(scene), holder_(std::make_shared<Group>()) {
   holder_->name = "chainTouch";
   holder_->setTouchListener([this](const TouchEvent& event) { return onChainTouch(event); });
-  anyTouch_ = scene_.runtime.touches().addInputListener([this](const TouchEvent& event) { onAnyTouch(event); });
+  anyTouch_ =
+      scene_.runtime.touches().addInputListener([this](const TouchEvent& event) { onAnyTouch(event); });
   frame_ = scene_.runtime.addFrameListener([this] { updateMarker(); });
 }
 
@@ -86,7 +87,8 @@ void ChainInput::onAnyTouch(const TouchEvent& event) {
 }
 
 bool ChainInput::stepOnto(BoardPiece& piece) {
-  if (scene_.state.sceneState != SceneState::Playing || piece.row < scene_.board.windowBottomRow) return false;
+  if (scene_.state.sceneState != SceneState::Playing || piece.row < scene_.board.windowBottomRow)
+    return false;
   if (!scene_.state.chain.empty()) return moveOver(piece);
   if (!piece.isSelectable) return false;
   begin(piece);
@@ -113,7 +115,8 @@ void ChainInput::updateMarker() {
     // Dark under light, as the keyboard's cursor, so the ring reads on every ground and kind.
     auto ring = scene_.display.group(scene_.layers.effects.get());
     ring->tag = "chainEnd";
-    for (auto [colour, width] : {std::pair{Color{0.15f, 0.08f, 0.02f, 0.8f}, 9.f}, std::pair{Color{1, 1, 1, 1}, 4.f}}) {
+    for (auto [colour, width] :
+         {std::pair{Color{0.15f, 0.08f, 0.02f, 0.8f}, 9.f}, std::pair{Color{1, 1, 1, 1}, 4.f}}) {
       auto circle = scene_.display.circle(ring.get(), 0, 0, 46);
       circle->fill = {0, 0, 0, 0};
       circle->stroke = colour;

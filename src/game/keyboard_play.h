@@ -11,8 +11,8 @@
 
 #include "board/board_model.h"
 #include "platform/display/group.h"
-#include "platform/runtime.h"
 #include "platform/listener_list.h"
+#include "platform/runtime.h"
 
 namespace hv {
 

@@ -30,7 +30,20 @@ const char* systemEventName(SystemEvent e);  // "applicationStart", ...
 // Page Up and Page Down keys, which scroll what scrolls. The arrow keys, space and Enter are first
 // offered as the keyboard's own requests (`Left` .. `Confirm`: a level plays its board with them);
 // an Up or Down that nobody takes is then offered as a scroll.
-enum class AppRequest { Close, Back, ScrollUp, ScrollDown, PageUp, PageDown, Left, Right, Up, Down, Select, Confirm };
+enum class AppRequest {
+  Close,
+  Back,
+  ScrollUp,
+  ScrollDown,
+  PageUp,
+  PageDown,
+  Left,
+  Right,
+  Up,
+  Down,
+  Select,
+  Confirm
+};
 
 class Runtime {
  public:

@@ -48,8 +48,8 @@ TouchPhase touchPhase(ReplayEvent::Kind kind) {
 }
 
 // The requests an attempt keeps, in the order of their kinds from Back on.
-constexpr AppRequest kKeptRequests[] = {AppRequest::Back, AppRequest::Close,  AppRequest::Left,
-                                        AppRequest::Right, AppRequest::Up,    AppRequest::Down,
+constexpr AppRequest kKeptRequests[] = {AppRequest::Back,   AppRequest::Close,  AppRequest::Left,
+                                        AppRequest::Right,  AppRequest::Up,     AppRequest::Down,
                                         AppRequest::Select, AppRequest::Confirm};
 
 std::optional<ReplayEvent::Kind> requestKind(AppRequest request) {

@@ -25,9 +25,9 @@ constexpr int kMaxScore = 999'999'999;
 constexpr int kMaxMoves = 1'000'000;
 constexpr int kMaxFinger = 1000;
 
-constexpr std::array<std::string_view, 14> kEventNames{
-    "down", "move", "up", "cancel", "suspend", "resume", "back", "close",
-    "left", "right", "keyUp", "keyDown", "select", "confirm"};
+constexpr std::array<std::string_view, 14> kEventNames{"down",   "move",    "up",     "cancel", "suspend",
+                                                       "resume", "back",    "close",  "left",   "right",
+                                                       "keyUp",  "keyDown", "select", "confirm"};
 constexpr std::array<std::string_view, 4> kResults{"won", "lost", "left", "unfinished"};
 
 // A coordinate as the shortest decimal that reads back as the same float, so files stay small

@@ -24,7 +24,22 @@ namespace hv {
 struct ReplayEvent {
   // After the touches and the system events: the back and close requests, then the keyboard's
   // arrows (keyUp and keyDown are the arrows, not key presses and releases), space and Enter.
-  enum class Kind { Down, Move, Up, Cancel, Suspend, Resume, Back, Close, Left, Right, KeyUp, KeyDown, Select, Confirm };
+  enum class Kind {
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Suspend,
+    Resume,
+    Back,
+    Close,
+    Left,
+    Right,
+    KeyUp,
+    KeyDown,
+    Select,
+    Confirm
+  };
   long long frame = 0;
   Kind kind = Kind::Down;
   float x = 0, y = 0;  // touches only, content units

@@ -125,7 +125,8 @@ TEST(CommandLine, ReadsAnAutoplayLineWithTheWholeRangeOfSeeds) {
   EXPECT_TRUE(parse({"--autoplay", "--level", "12", "--boosters"}).autoplay.boosters);
   EXPECT_EQ(line.autoplay.input, AutoplayInput::Drag);
   for (AutoplayInput input : {AutoplayInput::Drag, AutoplayInput::Tap, AutoplayInput::Keys})
-    EXPECT_EQ(parse({"--autoplay", "--level", "1", "--input", std::string(autoplayInputName(input))}).autoplay.input,
+    EXPECT_EQ(parse({"--autoplay", "--level", "1", "--input", std::string(autoplayInputName(input))})
+                  .autoplay.input,
               input);
 
   const CommandLine plain = parse({"--autoplay", "--level", "1"});

@@ -101,7 +101,8 @@ TEST_F(ChainWays, TheSameStepsMakeTheSameChainScoreMovesSoundsAndBoardInEveryWay
       EXPECT_EQ(outcome.cancelled, !script.move);
       EXPECT_EQ(outcome.movesLeft, movesBefore - (script.move && script.level >= 5 ? 1 : 0));
       EXPECT_EQ(outcome.score > 0, script.move);
-      EXPECT_EQ(std::count(outcome.sounds.begin(), outcome.sounds.end(), std::pair<std::string, float>{"bonus_1", 0.8f}),
+      EXPECT_EQ(std::count(outcome.sounds.begin(), outcome.sounds.end(),
+                           std::pair<std::string, float>{"bonus_1", 0.8f}),
                 script.chain.size() == 7 ? 1 : 0);
       EXPECT_TRUE(state().chain.empty());
       EXPECT_EQ(state().sceneState, SceneState::Playing);
@@ -200,9 +201,12 @@ TEST_F(ChainWays, TheCursorShowsAtTheFirstKeyAndKeepsToTheBoard) {
   };
   // From the middle of a board of nine rows: row 5, column 4.
   const Case cases[] = {
-      {"left to the edge", AppRequest::Left, 9, {5, 1}},     {"right to the edge", AppRequest::Right, 9, {5, 7}},
-      {"up to the top row", AppRequest::Up, 12, {9, 4}},     {"down to the bottom row", AppRequest::Down, 12, {1, 4}},
-      {"one step left", AppRequest::Left, 1, {5, 3}},        {"two steps up", AppRequest::Up, 2, {7, 4}},
+      {"left to the edge", AppRequest::Left, 9, {5, 1}},
+      {"right to the edge", AppRequest::Right, 9, {5, 7}},
+      {"up to the top row", AppRequest::Up, 12, {9, 4}},
+      {"down to the bottom row", AppRequest::Down, 12, {1, 4}},
+      {"one step left", AppRequest::Left, 1, {5, 3}},
+      {"two steps up", AppRequest::Up, 2, {7, 4}},
   };
   open(striped());
   for (const Case& c : cases) {

@@ -220,8 +220,8 @@ class TutorialWays : public TutorialTest, public ::testing::WithParamInterface<W
 
 TEST_P(TutorialWays, ReadStepsAndAChainStepArePlayedInEveryWay) {
   const Way way = GetParam();
-  openTutorial(tutorialLevel(
-      1, {readStep("Hello!"), chainStep({{7, 2}, {7, 3}, {7, 4}}, 3), readStep("Well done!")}));
+  openTutorial(
+      tutorialLevel(1, {readStep("Hello!"), chainStep({{7, 2}, {7, 3}, {7, 4}}, 3), readStep("Well done!")}));
   okayBy(way);
   ASSERT_NE(tutorial().currentStep(), nullptr);
   EXPECT_EQ(tutorial().okayButton(), nullptr);

@@ -117,7 +117,8 @@ TEST(ReplayPlayback, RunsThatTappedOrKeyedTheirChainsReplayTheSameWay) {
     AutoplayInput input;
     ReplayEvent::Kind key;  // an event only that way makes
   };
-  for (const Case& c : {Case{AutoplayInput::Tap, ReplayEvent::Kind::Down}, Case{AutoplayInput::Keys, ReplayEvent::Kind::Select}}) {
+  for (const Case& c : {Case{AutoplayInput::Tap, ReplayEvent::Kind::Down},
+                        Case{AutoplayInput::Keys, ReplayEvent::Kind::Select}}) {
     SCOPED_TRACE(std::string(autoplayInputName(c.input)));
     test::TempDir folder("replays");
     std::ostringstream out;
@@ -312,7 +313,8 @@ TEST_F(GameAttempts, TappedAndKeyedChainsReplayAndTheWheelIsNoClose) {
     touch(TouchPhase::Began, p);
     touch(TouchPhase::Ended, p);
   }
-  const Point last = scene.pieceAt(choice.cells.back().row, choice.cells.back().column)->localToContent({0, 0});
+  const Point last =
+      scene.pieceAt(choice.cells.back().row, choice.cells.back().column)->localToContent({0, 0});
   touch(TouchPhase::Began, last);
   touch(TouchPhase::Ended, last);
   for (int i = 0; i < 600 && scene.state.sceneState != SceneState::Playing; ++i) frames(1);
@@ -324,8 +326,9 @@ TEST_F(GameAttempts, TappedAndKeyedChainsReplayAndTheWheelIsNoClose) {
   for (const CellPosition& cell : choice.cells) {
     for (int guard = 0; guard < 40 && scene.keys->cursor() != cell; ++guard) {
       const CellPosition at = *scene.keys->cursor();
-      runtime().sendRequest(at.row != cell.row ? (at.row < cell.row ? AppRequest::Up : AppRequest::Down)
-                                               : (at.column < cell.column ? AppRequest::Right : AppRequest::Left));
+      runtime().sendRequest(at.row != cell.row
+                                ? (at.row < cell.row ? AppRequest::Up : AppRequest::Down)
+                                : (at.column < cell.column ? AppRequest::Right : AppRequest::Left));
     }
     runtime().sendRequest(AppRequest::Select);
     frames(1);
