@@ -80,6 +80,7 @@ AppContext::AppContext(AppOptions options)
                      .version = appVersionText(),
                      .setup = {.kind = ReplaySetup::Kind::Game, .device = options_.device},
                      .hintsOn = [this] { return settings_->hints; },
+                     .tapToChain = [this] { return settings_->tapToChain; },
                      .purse =
                          [this] {
                            ReplayPurse purse{.gems = player_->currency(), .tokens = player_->tokens()};
@@ -280,6 +281,7 @@ AppContext::AppContext(AppOptions options)
       .random = *random_,
       .playSound = [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
       .hintsOn = [this] { return settings_->hints; },
+      .tapToChain = [this] { return settings_->tapToChain; },
       .nowSeconds =
           [this] {
             if (options_.levelSeed) return *options_.levelSeed;

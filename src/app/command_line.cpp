@@ -48,6 +48,8 @@ constexpr OptionInfo kOptions[] = {
      "Autoplay with one of each booster the level offers, each used on the target that clears\n"
      "the most of the objective"},
     {"--record", Kind::Text, "DIR", "Write each autoplay run's replay into DIR"},
+    {"--input", Kind::Text, "WAY",
+     "How autoplay makes its chains: drag (default), tap (tap-to-chain) or keys (the keyboard)"},
     {"--replay", Kind::Text, "FILE",
      "Play a recorded attempt back (a window: space pauses, 1, 4, 0 play at 1x, 4x, fastest;\n"
      "with --headless: one JSON line of the result); the game keeps its last 20 in replays/"},
@@ -173,7 +175,7 @@ std::string commandLineHelp() {
       "Usage: harvora [options]\n"
       "       harvora --autoplay --level N [--runs K] [--seed S] [--boosters] [--data-dir DIR] [--res "
       "DIR]\n"
-      "                          [--record DIR]\n"
+      "                          [--record DIR] [--input drag|tap|keys]\n"
       "       harvora --replay FILE [--headless [--screenshot PNG]] [--no-sound] [--res DIR]\n\n"
       "Options:\n";
   for (const OptionInfo& option : kOptions) {
@@ -220,7 +222,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   app.sound = !given.has("--no-sound");
   // Each folder or file option names something: an empty one would silently mean the default.
   for (std::string_view option :
-       {"--data-dir", "--res", "--screenshot", "--device", "--record", "--replay"}) {
+       {"--data-dir", "--res", "--screenshot", "--device", "--record", "--replay", "--input"}) {
     if (auto text = given.value(option); text && text->empty())
       return refused(fmt::format("{} is empty", option));
   }
@@ -258,7 +260,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   if (auto file = given.value("--replay")) {
     // A replay brings its own level, seed and device, and plays in a folder of its own.
     for (std::string_view option : {"--autoplay", "--level", "--demo", "--device", "--data-dir", "--frames",
-                                    "--runs", "--seed", "--record"})
+                                    "--runs", "--seed", "--record", "--input"})
       if (given.has(option)) return refused(fmt::format("--replay does not take {}", option));
     if (given.has("--screenshot") && !app.headless)
       return refused("--replay takes --screenshot with --headless only");
@@ -271,7 +273,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     return line;
   }
   if (!given.has("--autoplay")) {
-    for (std::string_view option : {"--runs", "--seed", "--boosters", "--record"})
+    for (std::string_view option : {"--runs", "--seed", "--boosters", "--record", "--input"})
       if (given.has(option)) return refused(fmt::format("{} is for --autoplay only", option));
     if (app.headless) app.sound = false;
     return line;
@@ -292,6 +294,11 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   if (!app.dataDir.empty()) line.autoplay.dataDir = app.dataDir;
   if (!app.resourceDir.empty()) line.autoplay.levelsDir = app.resourceDir / "levels";
   if (auto dir = given.value("--record")) line.autoplay.recordDir = std::string(*dir);
+  if (auto way = given.value("--input")) {
+    const auto input = autoplayInputNamed(*way);
+    if (!input) return refused(fmt::format("--input is \"{}\", not drag, tap or keys", *way));
+    line.autoplay.input = *input;
+  }
   line.autoplay.version = appVersionText();
   return line;
 }

@@ -96,7 +96,8 @@ class GameWorld final : public World {
   GameWorld(const Replay& replay, const ReplayOptions& options, const fs::path& folder) {
     // The switches as they stood when the attempt began: the hint only lights pieces up today,
     // but what the game shows during an attempt is the player's.
-    nlohmann::json settings{{"hints", replay.setup.hints}, {"notifications", false}};
+    nlohmann::json settings{
+        {"hints", replay.setup.hints}, {"tapToChain", replay.setup.tapToChain}, {"notifications", false}};
     std::ofstream(folder / SettingsModule::fileName) << settings.dump();
     // What the player could spend: a bought extra move or a booster plays as it did.
     if (const auto& purse = replay.setup.purse) {
@@ -140,15 +141,21 @@ class AutoplayReplayWorld final : public World {
       resources_ = std::make_unique<Resources>(resources, std::string(gameSprites));
       metrics_ = std::make_unique<TtfFontMetrics>(*resources_);
     }
-    world_ = std::make_unique<AutoplayWorld>(
-        catalogue, replay.level, std::uint64_t(replay.seed), files_,
-        AutoplayWorld::Options{
-            .holdBoosters = replay.setup.boosters, .resources = resources_.get(), .metrics = metrics_.get()});
-    recorder_ = std::make_unique<AttemptRecorder>(
-        world_->runtime(), AttemptRecorder::Options{.version = replay.version,
-                                                    .catalogue = catalogue.checksum,
-                                                    .setup = {.kind = ReplaySetup::Kind::Autoplay,
-                                                              .boosters = replay.setup.boosters}});
+    // The recorder listens ahead of the scene, as the recorded run's did.
+    const auto record = [&](HeadlessRuntime& runtime) {
+      recorder_ = std::make_unique<AttemptRecorder>(
+          runtime, AttemptRecorder::Options{.version = replay.version,
+                                            .catalogue = catalogue.checksum,
+                                            .setup = {.kind = ReplaySetup::Kind::Autoplay,
+                                                      .boosters = replay.setup.boosters,
+                                                      .tapToChain = replay.setup.tapToChain}});
+    };
+    world_ = std::make_unique<AutoplayWorld>(catalogue, replay.level, std::uint64_t(replay.seed), files_,
+                                             AutoplayWorld::Options{.holdBoosters = replay.setup.boosters,
+                                                                    .tapToChain = replay.setup.tapToChain,
+                                                                    .beforeScene = record,
+                                                                    .resources = resources_.get(),
+                                                                    .metrics = metrics_.get()});
   }
   ~AutoplayReplayWorld() override {
     recorder_.reset();

@@ -31,16 +31,19 @@ AutoplayWorld::AutoplayWorld(const LevelCatalogue& loaded, int number, std::uint
   catalogue_.levels[std::size_t(number - 1)].seed = std::int64_t(seed);
   player_.init();
   if (options.holdBoosters) holdOneOfEach(player_, number);
-  context_ = std::make_unique<GameContext>(GameContext{.runtime = *runtime_,
-                                                       .catalogue = catalogue_,
-                                                       .random = random_,
-                                                       .playSound = {},
-                                                       .hintsOn = [] { return false; },
-                                                       .nowSeconds = [this] { return clock_.now(); },
-                                                       .isUsingLife = {},
-                                                       .makeEmitter = {},
-                                                       .player = &player_,
-                                                       .files = &files});
+  context_ =
+      std::make_unique<GameContext>(GameContext{.runtime = *runtime_,
+                                                .catalogue = catalogue_,
+                                                .random = random_,
+                                                .playSound = {},
+                                                .hintsOn = [] { return false; },
+                                                .tapToChain = [taps = options.tapToChain] { return taps; },
+                                                .nowSeconds = [this] { return clock_.now(); },
+                                                .isUsingLife = {},
+                                                .makeEmitter = {},
+                                                .player = &player_,
+                                                .files = &files});
+  if (options.beforeScene) options.beforeScene(*runtime_);
   registerGameScene(runtime_->scenes(), *context_);
   runtime_->scenes().gotoScene("GameScene", SceneParams().set("Level", number));
 }

@@ -4,6 +4,7 @@
 // folder, and the game scene of the level opened in it. The autoplayer's runs and the replays of
 // them are played in the same world, so a replay of a run finds everything as the run did.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "game/game_context.h"
@@ -28,6 +29,11 @@ class AutoplayWorld {
   struct Options {
     // The run holds one of each board booster the level offers, and no more (`--boosters`).
     bool holdBoosters = false;
+    // Chains are tapped piece by piece (the tap-to-chain switch on), not dragged.
+    bool tapToChain = false;
+    // Called with the runtime before the game scene is made, for what must listen ahead of it (an
+    // attempt recorder hears the keys only when the scene has not taken them first).
+    std::function<void(HeadlessRuntime&)> beforeScene;
     Resources* resources = nullptr;
     FontMetrics* metrics = nullptr;
   };

@@ -11,6 +11,7 @@
 #include "autoplay/autoplay_strategy.h"
 #include "autoplay/autoplay_world.h"
 #include "game/game_scene.h"
+#include "game/keyboard_play.h"
 #include "game/register_game_scene.h"
 #include "game/turn_flow.h"
 #include "game/tutorial.h"
@@ -57,17 +58,71 @@ Point onScreen(GameScene& scene, CellPosition cell) {
   return scene.cellCentre(cell.row, cell.column);
 }
 
-// Drags the chain as a finger would: down on the first piece, through each next piece's centre,
-// up at the last; one frame each. True when the level took it as a move.
-bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosition>& cells) {
+// The keyboard's cursor walked to the cell, one arrow at a time (the first key only shows it).
+void cursorTo(HeadlessRuntime& rt, GameScene& scene, CellPosition cell) {
+  if (!scene.keys->cursor()) rt.sendRequest(AppRequest::Up);
+  for (int guard = 0; guard < 2 * (kMaxLevelSize + kColumns) && scene.keys->cursor() != cell; ++guard) {
+    const CellPosition at = *scene.keys->cursor();
+    if (at.row != cell.row)
+      rt.sendRequest(at.row < cell.row ? AppRequest::Up : AppRequest::Down);
+    else
+      rt.sendRequest(at.column < cell.column ? AppRequest::Right : AppRequest::Left);
+  }
+}
+
+// Makes the chain as the player would in the run's way: a finger down on the first piece, through
+// each next piece's centre and up at the last; a tap on each piece and on the last again; or the
+// cursor to each piece with space, then Enter. One frame a step. True when the level took it as a move.
+bool drawChain(HeadlessRuntime& rt, GameScene& scene, const std::vector<CellPosition>& cells,
+               AutoplayInput input) {
   std::vector<Point> points;
   for (const CellPosition& cell : cells) points.push_back(onScreen(scene, cell));
-  rt.touchDown(points.front().x, points.front().y);
-  for (std::size_t i = 1; i < points.size(); ++i) rt.touchMove(points[i].x, points[i].y);
+  switch (input) {
+    case AutoplayInput::Drag:
+      rt.touchDown(points.front().x, points.front().y);
+      for (std::size_t i = 1; i < points.size(); ++i) rt.touchMove(points[i].x, points[i].y);
+      break;
+    case AutoplayInput::Tap:
+      for (const Point& p : points) rt.tap(p.x, p.y);
+      break;
+    case AutoplayInput::Keys:
+      for (const CellPosition& cell : cells) {
+        cursorTo(rt, scene, cell);
+        rt.sendRequest(AppRequest::Select);
+        rt.advanceFrames(1);
+      }
+      break;
+  }
   if (scene.state.chain.size() != cells.size())
-    log::line("Autoplay: the finger drew {} of {} pieces", scene.state.chain.size(), cells.size());
-  rt.touchUp(points.back().x, points.back().y);
+    log::line("Autoplay: the {} made {} of {} pieces", autoplayInputName(input), scene.state.chain.size(),
+              cells.size());
+  switch (input) {
+    case AutoplayInput::Drag:
+      rt.touchUp(points.back().x, points.back().y);
+      break;
+    case AutoplayInput::Tap:
+      rt.tap(points.back().x, points.back().y);
+      break;
+    case AutoplayInput::Keys:
+      rt.sendRequest(AppRequest::Confirm);
+      rt.advanceFrames(1);
+      break;
+  }
   return scene.state.sceneState != SceneState::Playing || scene.state.levelEnd != LevelEnd::None;
+}
+
+// Touches the cell and lifts over it, or puts the keyboard's cursor there and presses space: what
+// aims and applies a board booster.
+void aimAt(HeadlessRuntime& rt, GameScene& scene, CellPosition cell, AutoplayInput input) {
+  if (input == AutoplayInput::Keys) {
+    cursorTo(rt, scene, cell);
+    rt.sendRequest(AppRequest::Select);
+    rt.advanceFrames(1);
+    return;
+  }
+  const Point at = scene.layers.pieces->localToContent(scene.cellCentre(cell.row, cell.column));
+  rt.touchDown(at.x, at.y);
+  rt.touchUp(at.x, at.y);
 }
 
 // The board boosters the bar holds for use now.
@@ -90,13 +145,17 @@ void tapObject(HeadlessRuntime& rt, const DisplayObject& object) {
 // Does what the tutorial's step on show asks, as a new player would: presses "Okay!", draws the
 // step's chain through its cells in their order, picks the step's booster from the bar, or touches
 // the target the step names. False when the step waits for nothing the finger can give yet.
-bool followTutorial(HeadlessRuntime& rt, GameScene& scene) {
+bool followTutorial(HeadlessRuntime& rt, GameScene& scene, AutoplayInput input) {
   const Tutorial& tutorial = *scene.tutorial;
   const TutorialStep* step = tutorial.currentStep();
   if (!step || !tutorial.popup()) return false;
   const SceneState now = scene.state.sceneState;
   if (now == SceneState::Booster && !step->monsters.empty()) {
     const CellRef target = step->monsters.front();
+    if (input == AutoplayInput::Keys) {
+      aimAt(rt, scene, {target.row, target.column}, input);
+      return true;
+    }
     const Point p = onScreen(scene, {target.row, target.column});
     rt.touchDown(p.x, p.y);
     rt.touchUp(p.x, p.y);
@@ -104,7 +163,12 @@ bool followTutorial(HeadlessRuntime& rt, GameScene& scene) {
   }
   if (now != SceneState::Playing || !scene.state.chain.empty()) return false;
   if (const Button* okay = tutorial.okayButton()) {
-    tapObject(rt, *okay);
+    if (input == AutoplayInput::Keys) {
+      rt.sendRequest(AppRequest::Confirm);
+      rt.advanceFrames(1);
+    } else {
+      tapObject(rt, *okay);
+    }
     return true;
   }
   if (step->booster) {
@@ -121,21 +185,18 @@ bool followTutorial(HeadlessRuntime& rt, GameScene& scene) {
   for (const CellRef& cell : step->monsters)
     if (cells.size() < length) cells.push_back({cell.row, cell.column});
   if (cells.empty()) return false;
-  drawChain(rt, scene, cells);
+  drawChain(rt, scene, cells, input);
   return true;
 }
 
 // Picks the booster from its tab and touches and lifts over the target, as a finger would. True
 // when the booster was applied.
-bool applyBooster(HeadlessRuntime& rt, GameScene& scene, const BoosterChoice& choice) {
+bool applyBooster(HeadlessRuntime& rt, GameScene& scene, const BoosterChoice& choice, AutoplayInput input) {
   BoosterTab* tab = scene.boosterBar->getBoosterByName(boardBoosterName(choice.booster));
   const Point icon = tab->touchPoint();
   rt.tap(icon.x, icon.y);
   if (scene.state.sceneState != SceneState::Booster) return false;
-  const Point at =
-      scene.layers.pieces->localToContent(scene.cellCentre(choice.target.row, choice.target.column));
-  rt.touchDown(at.x, at.y);
-  rt.touchUp(at.x, at.y);
+  aimAt(rt, scene, choice.target, input);
   if (scene.state.sceneState != SceneState::Booster) return true;
   // Not taken there: the booster goes back.
   rt.tap(scene.display.centerX(), scene.display.centerY() + 430);
@@ -156,17 +217,27 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
   const long long frameLimit = options.frameLimit;
   const auto started = std::chrono::steady_clock::now();
   const bool useBoosters = options.boosters;
-  AutoplayWorld world(loaded, number, seed, files, {.holdBoosters = useBoosters});
+  const bool taps = options.input == AutoplayInput::Tap;
+  // Listening ahead of the scene, so it hears the keys the scene takes; it goes before the world.
+  std::optional<AttemptRecorder> recorder;
+  const auto record = [&](HeadlessRuntime& runtime) {
+    if (options.recordDir)
+      recorder.emplace(runtime, AttemptRecorder::Options{.version = options.version,
+                                                         .catalogue = loaded.checksum,
+                                                         .setup = {.kind = ReplaySetup::Kind::Autoplay,
+                                                                   .boosters = useBoosters,
+                                                                   .tapToChain = taps}});
+  };
+  AutoplayWorld world(loaded, number, seed, files,
+                      {.holdBoosters = useBoosters, .tapToChain = taps, .beforeScene = record});
+  struct RecorderFirst {
+    std::optional<AttemptRecorder>& recorder;
+    ~RecorderFirst() { recorder.reset(); }
+  } recorderFirst{recorder};
   HeadlessRuntime& rt = world.runtime();
   const LevelDefinition& level = world.level();
-  std::optional<AttemptRecorder> recorder;
-  if (options.recordDir)
-    recorder.emplace(rt, AttemptRecorder::Options{
-                             .version = options.version,
-                             .catalogue = loaded.checksum,
-                             .setup = {.kind = ReplaySetup::Kind::Autoplay, .boosters = useBoosters}});
 
-  AutoplayRun run{.level = number, .seed = seed, .result = "stuck"};
+  AutoplayRun run{.level = number, .seed = seed, .result = "stuck", .input = options.input};
   if (useBoosters) run.boostersUsed = 0;
   bool boostersRefused = false;
   AutoplayStrategy strategy;
@@ -183,7 +254,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
     }
     if (state.introMode) {
       // Followed step by step; the popups grow for a moment before the finger acts.
-      if (!followTutorial(rt, *scene)) rt.advanceFrames(1);
+      if (!followTutorial(rt, *scene, options.input)) rt.advanceFrames(1);
       run.tutorialSteps = scene->state.tutorialStep;
       world.followFrameClock();
       continue;
@@ -195,7 +266,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
       if (!held.empty()) {
         const auto pick = strategy.chooseBooster(scene->board, state.objective, held);
         if (pick && AutoplayStrategy::worthUsing(*pick, state.movesLeft)) {
-          if (applyBooster(rt, *scene, *pick)) {
+          if (applyBooster(rt, *scene, *pick, options.input)) {
             ++*run.boostersUsed;
           } else {
             // A booster the game would not take is not tried again, so the run cannot loop on it.
@@ -212,7 +283,7 @@ AutoplayRun playOnce(const LevelCatalogue& loaded, int number, std::uint64_t see
     if (mayMove) choice = strategy.choose(scene->board, state.objective);
     if (choice.cells.empty()) {
       rt.advanceFrames(1);
-    } else if (drawChain(rt, *scene, choice.cells)) {
+    } else if (drawChain(rt, *scene, choice.cells, options.input)) {
       ++run.moves;
     }
     world.followFrameClock();
@@ -275,7 +346,26 @@ std::string autoplayLine(const AutoplayRun& run) {
   if (!run.saved) line["saveError"] = run.saveError;
   if (run.boostersUsed) line["boosters"] = *run.boostersUsed;
   if (!run.replayFile.empty()) line["replay"] = run.replayFile;
+  if (run.input != AutoplayInput::Drag) line["input"] = autoplayInputName(run.input);
   return line.dump();
+}
+
+std::optional<AutoplayInput> autoplayInputNamed(std::string_view name) {
+  for (AutoplayInput input : {AutoplayInput::Drag, AutoplayInput::Tap, AutoplayInput::Keys})
+    if (autoplayInputName(input) == name) return input;
+  return std::nullopt;
+}
+
+std::string_view autoplayInputName(AutoplayInput input) {
+  switch (input) {
+    case AutoplayInput::Tap:
+      return "tap";
+    case AutoplayInput::Keys:
+      return "keys";
+    case AutoplayInput::Drag:
+      break;
+  }
+  return "drag";
 }
 
 int runAutoplay(const AutoplayOptions& options, std::ostream& out) {

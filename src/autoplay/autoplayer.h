@@ -1,7 +1,8 @@
 #pragma once
 // The autoplayer: plays one level headless, run after run, through the real touch path (it drags
-// each chain as a finger would, one frame per step) with a greedy choice of chain, and the frame
-// clock running as fast as the machine allows. A level's tutorial is followed step by step first
+// each chain as a finger would, one frame per step; or taps it, or plays it from the keyboard) with a greedy
+// choice of chain, and the frame clock running as fast as the machine allows. A level's tutorial is followed
+// step by step first
 // ("Okay!" pressed, each step's chain drawn, its booster picked and aimed). One JSON line per run, then a
 // summary line:
 //
@@ -20,8 +21,18 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace hv {
+
+// How the runs make their chains: dragged as a finger would, tapped piece by piece (the
+// tap-to-chain switch on), or from the keyboard (the cursor walked to each piece, space on it,
+// Enter at the end). Boosters are picked from the bar by a touch in every way, and aimed by the
+// same way as the chains.
+enum class AutoplayInput { Drag, Tap, Keys };
+// "drag", "tap", "keys"; none for another text.
+std::optional<AutoplayInput> autoplayInputNamed(std::string_view name);
+std::string_view autoplayInputName(AutoplayInput input);
 
 struct AutoplayOptions {
   int level = 1;
@@ -34,6 +45,7 @@ struct AutoplayOptions {
   // Each run holds one of every booster the level offers and uses it where it clears the most of
   // the objective (autoplay_strategy.h); the lines then say how many were used.
   bool boosters = false;
+  AutoplayInput input = AutoplayInput::Drag;
   // Each run's replay goes into this folder as "level-N-seed-S.json"; none: no replays.
   std::optional<std::filesystem::path> recordDir;
   std::string version;  // the game's version text, which the replays name
@@ -57,6 +69,7 @@ struct AutoplayRun {
   std::string saveError;            // then why (file: reason)
   std::optional<int> boostersUsed;  // with AutoplayOptions::boosters: the boosters the run spent
   std::string replayFile;           // the run's replay, when recorded
+  AutoplayInput input = AutoplayInput::Drag;  // the lines name it unless it is the drag
 };
 
 // The run's JSON line, without a newline.

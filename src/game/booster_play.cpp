@@ -128,6 +128,24 @@ bool BoosterPlay::onTouch(const TouchEvent& event) {
   return true;
 }
 
+bool BoosterPlay::aimAt(CellPosition cell) {
+  if (!booster_ || touchId_) return false;
+  over(cell);
+  return true;
+}
+
+bool BoosterPlay::applyAimed() {
+  if (!booster_ || touchId_ || !target_) return false;
+  apply();
+  return true;
+}
+
+bool BoosterPlay::cancelByKey() {
+  if (!booster_ || touchId_ || scene_.state.introMode) return false;
+  cancel();
+  return true;
+}
+
 void BoosterPlay::over(std::optional<CellPosition> cell) {
   if (cell && cell == target_) return;
   clearPreview();

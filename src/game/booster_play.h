@@ -39,6 +39,12 @@ class BoosterPlay {
   // The booster out, and the cell it would be applied to.
   std::optional<BoardBooster> active() const { return booster_; }
   std::optional<CellPosition> target() const { return target_; }
+  // The keyboard's aim: the cursor over a cell previews the booster there, a key applies it where
+  // it is previewed, and the back key gives the turn back (not during the tutorial). Each does
+  // nothing while a finger aims, and says whether it did something.
+  bool aimAt(CellPosition cell);
+  bool applyAimed();
+  bool cancelByKey();
   // The cells a tutorial step lets the booster take (it takes no other, and cannot be cancelled).
   void allowOnly(const std::vector<CellRef>& cells);
   // The bar is shown again and the info panel goes; its tabs come back only while a turn is on.

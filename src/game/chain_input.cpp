@@ -8,6 +8,7 @@
 #include "game/chain_resolution.h"
 #include "game/game_scene.h"
 #include "game/idle_hint.h"
+#include "platform/display/shapes.h"
 #include "platform/log.h"
 #include "ui/sprite_sheets.h"
 
@@ -38,11 +39,25 @@ void destroy(std::weak_ptr<DisplayObject>& handle) {
 ChainInput::ChainInput(GameScene& scene) : scene_(scene), holder_(std::make_shared<Group>()) {
   holder_->name = "chainTouch";
   holder_->setTouchListener([this](const TouchEvent& event) { return onChainTouch(event); });
+  anyTouch_ =
+      scene_.runtime.touches().addInputListener([this](const TouchEvent& event) { onAnyTouch(event); });
+  frame_ = scene_.runtime.addFrameListener([this] { updateMarker(); });
+}
+
+void ChainInput::teardown() {
+  anyTouch_.cancel();
+  frame_.cancel();
+  marker_.reset();
+}
+
+bool ChainInput::tapsChains() const {
+  return scene_.context.tapToChain && scene_.context.tapToChain();
 }
 
 bool ChainInput::onPieceTouch(BoardPiece& piece, const TouchEvent& event) {
   if (scene_.state.sceneState != SceneState::Playing || piece.row < scene_.board.windowBottomRow)
     return false;
+  if (tapsChains() && !touchId_) return onPieceTap(piece, event);
   if (event.phase == TouchPhase::Began) {
     if (piece.isSelectable) {
       if (!scene_.state.chain.empty()) cancelChain();
@@ -53,6 +68,69 @@ bool ChainInput::onPieceTouch(BoardPiece& piece, const TouchEvent& event) {
     return true;
   }
   return event.phase == TouchPhase::Moved;
+}
+
+bool ChainInput::onPieceTap(BoardPiece& piece, const TouchEvent& event) {
+  if (event.phase != TouchPhase::Began) return event.phase == TouchPhase::Moved;
+  auto& chain = scene_.state.chain;
+  if (!chain.empty() && chain.back() == &piece)
+    finishChain();
+  else if (!stepOnto(piece) && !chain.empty())
+    cancelChain();
+  return true;
+}
+
+void ChainInput::onAnyTouch(const TouchEvent& event) {
+  if (event.phase != TouchPhase::Began || touchId_ || scene_.state.chain.empty()) return;
+  if (scene_.runtime.touches().isBlocked() || pieceUnder(event.x, event.y)) return;
+  cancelChain();
+}
+
+bool ChainInput::stepOnto(BoardPiece& piece) {
+  if (scene_.state.sceneState != SceneState::Playing || piece.row < scene_.board.windowBottomRow)
+    return false;
+  if (!scene_.state.chain.empty()) return moveOver(piece);
+  if (!piece.isSelectable) return false;
+  begin(piece);
+  return true;
+}
+
+bool ChainInput::finishChain() {
+  if (touchId_ || scene_.state.chain.empty()) return false;
+  if (scene_.state.sceneState == SceneState::Playing)
+    scene_.resolution->resolveChain();
+  else
+    cancelChain();
+  return true;
+}
+
+void ChainInput::updateMarker() {
+  const auto& chain = scene_.state.chain;
+  const bool shown = !touchId_ && !chain.empty() && scene_.layers.effects;
+  if (!shown) {
+    if (marker_) marker_->isVisible = false;
+    return;
+  }
+  if (!marker_) {
+    // Dark under light, as the keyboard's cursor, so the ring reads on every ground and kind.
+    auto ring = scene_.display.group(scene_.layers.effects.get());
+    ring->tag = "chainEnd";
+    for (auto [colour, width] :
+         {std::pair{Color{0.15f, 0.08f, 0.02f, 0.8f}, 9.f}, std::pair{Color{1, 1, 1, 1}, 4.f}}) {
+      auto circle = scene_.display.circle(ring.get(), 0, 0, 46);
+      circle->fill = {0, 0, 0, 0};
+      circle->stroke = colour;
+      circle->strokeWidth = width;
+    }
+    marker_ = ring;
+  }
+  const BoardPiece& last = *chain.back();
+  marker_->isVisible = true;
+  marker_->x = last.x;
+  marker_->y = last.y;
+  // A slow swell (1.2 s a breath) that says "the chain goes on from here" without flashing.
+  const double phase = std::fmod(scene_.runtime.now(), 1200.0) / 1200.0;
+  marker_->xScale = marker_->yScale = 1.f + 0.08f * float(std::sin(phase * 2 * 3.14159265358979));
 }
 
 bool ChainInput::onChainTouch(const TouchEvent& event) {
@@ -108,12 +186,12 @@ void ChainInput::begin(BoardPiece& piece) {
   state.chainDirection = int(scene_.random.random(1, 2));
 }
 
-void ChainInput::moveOver(BoardPiece& piece) {
+bool ChainInput::moveOver(BoardPiece& piece) {
   auto& chain = scene_.state.chain;
-  if (chain.empty()) return;
+  if (chain.empty()) return false;
   BoardPiece& first = *chain.front();
   // Judged by the chain's kind, not the lead's id: a can leading [can, 2] must not let a 3 join.
-  if (!fitsChain(chain, piece)) return;
+  if (!fitsChain(chain, piece)) return false;
   // A chain started on a can or a plant takes on the kind of its second piece.
   if (first.type == PieceType::Can || first.type == PieceType::Plant) {
     if (chain.size() >= 2)
@@ -127,6 +205,7 @@ void ChainInput::moveOver(BoardPiece& piece) {
     add(piece);
   else if (step.kind == ChainStepKind::BackUp)
     backUp(step.removeCount);
+  return step.kind != ChainStepKind::Ignore;
 }
 
 void ChainInput::add(BoardPiece& piece) {

@@ -24,8 +24,9 @@ struct GameContext {
   Runtime& runtime;
   const LevelCatalogue& catalogue;
   Random& random;
-  SoundPlayer playSound;                     // PlaySoundEffect; empty plays nothing
-  std::function<bool()> hintsOn;             // the player's hints switch; empty counts as on
+  SoundPlayer playSound;             // PlaySoundEffect; empty plays nothing
+  std::function<bool()> hintsOn;     // the player's hints switch; empty counts as on
+  std::function<bool()> tapToChain;  // chains are tapped, not dragged; read at each touch; empty is off
   std::function<std::int64_t()> nowSeconds;  // device clock, seeds levels without a seed
   std::function<void(bool)> isUsingLife;     // the player record's life at stake
   EmitterFactory makeEmitter;                // particle emitters; empty shows none

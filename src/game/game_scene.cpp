@@ -9,6 +9,7 @@
 #include "game/gravity.h"
 #include "game/hud.h"
 #include "game/idle_hint.h"
+#include "game/keyboard_play.h"
 #include "game/powerups.h"
 #include "game/tutorial.h"
 #include "ingame/booster_manager.h"
@@ -105,6 +106,7 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
   systemListener_ = runtime.addSystemListener([this](SystemEvent e) {
     if (e == SystemEvent::Suspend && !state.chain.empty()) input->cancelChain();
   });
+  keys = std::make_unique<KeyboardPlay>(*this);
   requestListener_ = runtime.addRequestListener([this](AppRequest r) { return onAppRequest(r); });
 }
 
@@ -235,6 +237,8 @@ void GameScene::teardown() {
     layer->reset();
   }
   boosterBar.reset();
+  if (input) input->teardown();
+  if (keys) keys->teardown();
   systemListener_.cancel();
   requestListener_.cancel();
 }

@@ -7,7 +7,8 @@
 //   board_building.cpp  the objective and the cells built from the level's map
 //   intro_fill.cpp      the first fill after the banner, or a weed level's pan to the window
 //   window_scroll.cpp   moving the view of a tall board by whole rows
-//   chain_input.cpp     touches that draw the chain
+//   chain_input.cpp     touches that draw (or tap) the chain
+//   keyboard_play.cpp   the keyboard's cursor, chains and booster aim
 //   chain_resolution.cpp  clearing a chain: removal, points, splats, sounds
 //   gravity.cpp         settling the board after a clearing
 //   idle_hint.cpp       the idle hint and the rescue of a dead board
@@ -44,6 +45,7 @@ class Finale;
 class Gravity;
 class Hud;
 class IdleHint;
+class KeyboardPlay;
 class Powerups;
 class Tutorial;
 
@@ -68,6 +70,8 @@ class GameScene : public Scene {
   BoardModel board;
   GameState state;
   std::unique_ptr<ChainInput> input;
+  // The arrows, space and Enter over the board (keyboard_play.cpp).
+  std::unique_ptr<KeyboardPlay> keys;
   std::unique_ptr<ChainResolution> resolution;
   std::unique_ptr<Gravity> gravity;
   std::unique_ptr<IdleHint> hints;

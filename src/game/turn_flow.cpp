@@ -13,6 +13,7 @@
 #include "game/gravity.h"
 #include "game/hud.h"
 #include "game/idle_hint.h"
+#include "game/keyboard_play.h"
 #include "game/level_popups.h"
 #include "platform/log.h"
 #include "player/level_progress.h"
@@ -170,6 +171,9 @@ void GameScene::openPauseMenu() {
 
 bool GameScene::onAppRequest(AppRequest request) {
   const auto showing = [this](std::string_view popup) { return view().findByName(popup) != nullptr; };
+  if (KeyboardPlay::isKey(request)) return keys && keys->onKey(request);
+  // The back key drops a chain (or a booster being aimed) before it pauses.
+  if (request == AppRequest::Back && keys && keys->onBack()) return true;
   if (request == AppRequest::Back) {
     // As a press of the pause button: only while it can be pressed and no popup covers it.
     const Button* pause = hud->pauseButton();

@@ -27,8 +27,23 @@ const char* systemEventName(SystemEvent e);  // "applicationStart", ...
 
 // What the player asks of the application outside the content: closing its window, the back
 // key (Esc on the desktop), and on the desktop the mouse wheel (a step a notch) and the Up, Down,
-// Page Up and Page Down keys, which scroll what scrolls.
-enum class AppRequest { Close, Back, ScrollUp, ScrollDown, PageUp, PageDown };
+// Page Up and Page Down keys, which scroll what scrolls. The arrow keys, space and Enter are first
+// offered as the keyboard's own requests (`Left` .. `Confirm`: a level plays its board with them);
+// an Up or Down that nobody takes is then offered as a scroll.
+enum class AppRequest {
+  Close,
+  Back,
+  ScrollUp,
+  ScrollDown,
+  PageUp,
+  PageDown,
+  Left,
+  Right,
+  Up,
+  Down,
+  Select,
+  Confirm
+};
 
 class Runtime {
  public:

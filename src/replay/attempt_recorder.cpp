@@ -47,6 +47,21 @@ TouchPhase touchPhase(ReplayEvent::Kind kind) {
   }
 }
 
+// The requests an attempt keeps, in the order of their kinds from Back on.
+constexpr AppRequest kKeptRequests[] = {AppRequest::Back,   AppRequest::Close,  AppRequest::Left,
+                                        AppRequest::Right,  AppRequest::Up,     AppRequest::Down,
+                                        AppRequest::Select, AppRequest::Confirm};
+
+std::optional<ReplayEvent::Kind> requestKind(AppRequest request) {
+  for (std::size_t i = 0; i < std::size(kKeptRequests); ++i)
+    if (kKeptRequests[i] == request) return ReplayEvent::Kind(int(ReplayEvent::Kind::Back) + int(i));
+  return std::nullopt;
+}
+
+AppRequest requestOf(ReplayEvent::Kind kind) {
+  return kKeptRequests[std::size_t(int(kind) - int(ReplayEvent::Kind::Back))];
+}
+
 }  // namespace
 
 std::vector<std::string> boardRows(const BoardModel& board) {
@@ -75,10 +90,10 @@ AttemptRecorder::AttemptRecorder(Runtime& runtime, Options options)
     if (e == SystemEvent::Resume) note({.frame = frame_, .kind = ReplayEvent::Kind::Resume});
   });
   // Only hears: a request it passes on goes to the listeners after it as if it were not there.
+  // Scrolls are not kept: a level moves nothing for them.
   requests_ = runtime_.addRequestListener([this](AppRequest request) {
-    if (isRecording())
-      note({.frame = frame_,
-            .kind = request == AppRequest::Back ? ReplayEvent::Kind::Back : ReplayEvent::Kind::Close});
+    if (!isRecording()) return false;
+    if (auto kind = requestKind(request)) note({.frame = frame_, .kind = *kind});
     return false;
   });
 }
@@ -115,10 +130,14 @@ void AttemptRecorder::feed(bool touches) {
         runtime_.sendSystemEvent(SystemEvent::Resume);
         break;
       case ReplayEvent::Kind::Back:
-        runtime_.sendRequest(AppRequest::Back);
-        break;
       case ReplayEvent::Kind::Close:
-        runtime_.sendRequest(AppRequest::Close);
+      case ReplayEvent::Kind::Left:
+      case ReplayEvent::Kind::Right:
+      case ReplayEvent::Kind::KeyUp:
+      case ReplayEvent::Kind::KeyDown:
+      case ReplayEvent::Kind::Select:
+      case ReplayEvent::Kind::Confirm:
+        runtime_.sendRequest(requestOf(e.kind));
         break;
       default: {
         TouchEvent touch;
@@ -170,6 +189,7 @@ void AttemptRecorder::start(GameScene& scene) {
                    .setup = options_.setup,
                    .events = {},
                    .end = {}};
+  if (options_.tapToChain) replay_.setup.tapToChain = options_.tapToChain();
   if (replay_.setup.kind == ReplaySetup::Kind::Game) {
     replay_.setup.hints = options_.hintsOn ? options_.hintsOn() : true;
     if (options_.purse) replay_.setup.purse = options_.purse();

@@ -38,6 +38,7 @@ class AttemptRecorder {
     std::string catalogue;  // the level catalogue's checksum
     ReplaySetup setup;      // its hints and purse are read as each attempt starts
     std::function<bool()> hintsOn;
+    std::function<bool()> tapToChain;  // read as each attempt starts (either kind of setup)
     std::function<ReplayPurse()> purse;
     std::function<void(const Replay&)> finished;
   };

@@ -25,8 +25,9 @@ constexpr int kMaxScore = 999'999'999;
 constexpr int kMaxMoves = 1'000'000;
 constexpr int kMaxFinger = 1000;
 
-constexpr std::array<std::string_view, 8> kEventNames{"down",    "move",   "up",   "cancel",
-                                                      "suspend", "resume", "back", "close"};
+constexpr std::array<std::string_view, 14> kEventNames{"down",   "move",    "up",     "cancel", "suspend",
+                                                       "resume", "back",    "close",  "left",   "right",
+                                                       "keyUp",  "keyDown", "select", "confirm"};
 constexpr std::array<std::string_view, 4> kResults{"won", "lost", "left", "unfinished"};
 
 // A coordinate as the shortest decimal that reads back as the same float, so files stay small
@@ -90,6 +91,11 @@ float touchCoordinate(const json& value, std::string_view name) {
 ReplaySetup readSetup(const json& value) {
   if (!value.is_object()) refuse("\"setup\" is not an object");
   ReplaySetup setup;
+  // Recorded only when on; older replays were all dragged.
+  if (auto taps = value.find("tapToChain"); taps != value.end()) {
+    if (!taps->is_boolean()) refuse("\"setup.tapToChain\" is not true or false");
+    setup.tapToChain = taps->get<bool>();
+  }
   const std::string kind = text(member(value, "kind", "\"setup\""), "setup.kind");
   if (kind == "autoplay") {
     setup.kind = ReplaySetup::Kind::Autoplay;
@@ -255,6 +261,7 @@ nlohmann::json replayJson(const Replay& replay) {
   } else if (replay.setup.boosters) {
     setup["boosters"] = true;
   }
+  if (replay.setup.tapToChain) setup["tapToChain"] = true;
   // Keys sort as written: the mark first, the end before the long list of events.
   return json{{kMarkKey, kFormat},
               {"version", replay.version},

@@ -22,7 +22,24 @@
 namespace hv {
 
 struct ReplayEvent {
-  enum class Kind { Down, Move, Up, Cancel, Suspend, Resume, Back, Close };
+  // After the touches and the system events: the back and close requests, then the keyboard's
+  // arrows (keyUp and keyDown are the arrows, not key presses and releases), space and Enter.
+  enum class Kind {
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Suspend,
+    Resume,
+    Back,
+    Close,
+    Left,
+    Right,
+    KeyUp,
+    KeyDown,
+    Select,
+    Confirm
+  };
   long long frame = 0;
   Kind kind = Kind::Down;
   float x = 0, y = 0;  // touches only, content units
@@ -32,7 +49,8 @@ struct ReplayEvent {
   friend bool operator==(const ReplayEvent&, const ReplayEvent&) = default;
 };
 
-// "down", "move", "up", "cancel", "suspend", "resume", "back", "close".
+// "down", "move", "up", "cancel", "suspend", "resume", "back", "close", "left", "right", "keyUp",
+// "keyDown", "select", "confirm".
 std::string_view replayEventName(ReplayEvent::Kind kind);
 
 // What the player could spend within the level as the attempt began: gems (extra moves), tokens
@@ -53,6 +71,7 @@ struct ReplaySetup {
   bool hints = true;                 // Game only
   std::optional<ReplayPurse> purse;  // Game only; none: the new player's
   bool boosters = false;             // Autoplay only: the run held one of each booster offered
+  bool tapToChain = false;           // chains were tapped piece by piece, not dragged
   friend bool operator==(const ReplaySetup&, const ReplaySetup&) = default;
 };
 

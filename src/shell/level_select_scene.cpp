@@ -714,8 +714,10 @@ bool LevelSelectScene::onAppRequest(AppRequest request) {
       map_->scrollBy(step);
       return true;
     }
+    default:
+      // The map has no cursor: Up and Down come back as scrolls.
+      return false;
   }
-  return false;
 }
 
 void LevelSelectScene::onScroll(std::string_view phase) {

@@ -65,6 +65,9 @@ TEST(CommandLine, RefusesEveryBadLineWithAShortTrueMessage) {
       {{"--seed", "3"}, "--seed is for --autoplay only"},
       {{"--boosters"}, "--boosters is for --autoplay only"},
       {{"--record", "runs"}, "--record is for --autoplay only"},
+      {{"--input", "tap"}, "--input is for --autoplay only"},
+      {{"--autoplay", "--level", "1", "--input", "swipe"}, "--input is \"swipe\", not drag, tap or keys"},
+      {{"--autoplay", "--level", "1", "--input", ""}, "--input is empty"},
       {{"--autoplay", "--level", "1", "--record", ""}, "--record is empty"},
       {{"--replay", ""}, "--replay is empty"},
       {{"--replay", "a.json", "--level", "3"}, "--replay does not take --level"},
@@ -120,6 +123,11 @@ TEST(CommandLine, ReadsAnAutoplayLineWithTheWholeRangeOfSeeds) {
 
   EXPECT_FALSE(line.autoplay.boosters);
   EXPECT_TRUE(parse({"--autoplay", "--level", "12", "--boosters"}).autoplay.boosters);
+  EXPECT_EQ(line.autoplay.input, AutoplayInput::Drag);
+  for (AutoplayInput input : {AutoplayInput::Drag, AutoplayInput::Tap, AutoplayInput::Keys})
+    EXPECT_EQ(parse({"--autoplay", "--level", "1", "--input", std::string(autoplayInputName(input))})
+                  .autoplay.input,
+              input);
 
   const CommandLine plain = parse({"--autoplay", "--level", "1"});
   ASSERT_EQ(plain.action, CommandLine::Action::Autoplay);

@@ -12,6 +12,7 @@
 #include "board/board_model.h"
 #include "board_fixture.h"
 #include "game/game_scene.h"
+#include "game/keyboard_play.h"
 #include "game/register_game_scene.h"
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
@@ -50,6 +51,14 @@ inline MapObject mapObject(std::string name, MapObjectKind kind, std::optional<i
   return MapObject{std::move(name), kind, digit};
 }
 
+// The ways a player makes a chain: dragging a finger, tapping piece by piece (tap-to-chain on),
+// or the keyboard's cursor with space and Enter.
+enum class Way { Drag, Tap, Keys };
+inline const char* wayName(Way way) {
+  return way == Way::Drag ? "drag" : way == Way::Tap ? "tap" : "keys";
+}
+inline constexpr Way kWays[] = {Way::Drag, Way::Tap, Way::Keys};
+
 class GameSceneTest : public ::testing::Test {
  protected:
   static constexpr double kSettled = 6000;  // the banner, the fill and the first settle are over
@@ -60,6 +69,7 @@ class GameSceneTest : public ::testing::Test {
   Random random{1};
   std::vector<std::pair<std::string, float>> sounds;
   bool hintsOn = true;
+  bool taps = false;  // the tap-to-chain switch
   int lifeCalls = 0;
   GameContext context{
       .runtime = rt,
@@ -67,6 +77,7 @@ class GameSceneTest : public ::testing::Test {
       .random = random,
       .playSound = [this](std::string_view id, float v) { sounds.emplace_back(std::string(id), v); },
       .hintsOn = [this] { return hintsOn; },
+      .tapToChain = [this] { return taps; },
       .nowSeconds = [] { return std::int64_t(1'700'000'000); },
       .isUsingLife = [this](bool) { ++lifeCalls; },
       .makeEmitter = {}};
@@ -107,6 +118,59 @@ class GameSceneTest : public ::testing::Test {
     auto points = path(cells);
     rt.touchDown(points[0].x, points[0].y);
     for (std::size_t i = 1; i < points.size(); ++i) rt.touchMove(points[i].x, points[i].y);
+  }
+  void tapCell(int row, int column) {
+    const Point p = at(row, column);
+    rt.tap(p.x, p.y);
+  }
+  // The keyboard's cursor walked to the cell, one arrow a frame (the first key shows it).
+  void keyTo(CellPosition cell) {
+    if (!scene().keys->cursor()) rt.sendRequest(AppRequest::Up);
+    for (int guard = 0; guard < 60 && scene().keys->cursor() != cell; ++guard) {
+      const CellPosition now = *scene().keys->cursor();
+      if (now.row != cell.row)
+        rt.sendRequest(now.row < cell.row ? AppRequest::Up : AppRequest::Down);
+      else
+        rt.sendRequest(now.column < cell.column ? AppRequest::Right : AppRequest::Left);
+      rt.advanceFrames(1);
+    }
+    ASSERT_EQ(scene().keys->cursor(), cell);
+  }
+  // Each cell in turn, the way given: the finger down on the first and moved over the others (not
+  // lifted), a tap on each, or the cursor to each and space. Taps turn tap-to-chain on.
+  void stepChain(Way way, const std::vector<CellPosition>& cells) {
+    switch (way) {
+      case Way::Drag:
+        drawChain(cells);
+        break;
+      case Way::Tap:
+        taps = true;
+        for (auto [r, c] : cells) tapCell(r, c);
+        break;
+      case Way::Keys:
+        for (const CellPosition& cell : cells) {
+          keyTo(cell);
+          rt.sendRequest(AppRequest::Select);
+          rt.advanceFrames(1);
+        }
+        break;
+    }
+  }
+  // Ends the chain the way given: the finger lifted over empty space, a tap on the last piece
+  // again, or Enter.
+  void finishChain(Way way) {
+    switch (way) {
+      case Way::Drag:
+        lift();
+        break;
+      case Way::Tap:
+        if (!state().chain.empty()) tapCell(state().chain.back()->row, state().chain.back()->column);
+        break;
+      case Way::Keys:
+        rt.sendRequest(AppRequest::Confirm);
+        rt.advanceFrames(1);
+        break;
+    }
   }
   void lift() {
     const Point p = rt.stage().contentSize().width > 0 ? Point{320, 1100} : Point{};

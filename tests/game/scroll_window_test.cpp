@@ -39,6 +39,24 @@ TEST_F(TallBoard, AnElevenRowBoardStartsWithRowsThreeToElevenAfterATwoSecondPan)
   EXPECT_FLOAT_EQ(HeadlessRuntime::positionOf(*scene().pieceAt(11, 1)).y, at(9, 1).y - 15 + 2 * 92 - 184);
 }
 
+TEST_F(TallBoard, TheKeyboardsCursorKeepsToTheRowsInViewAndSitsOnTheirPieces) {
+  open(weedLevel(), 1100);
+  plantWeed(6, 4);
+  rt.advance(2500);
+  ASSERT_EQ(state().sceneState, SceneState::Playing);
+  ASSERT_EQ(board().windowBottomRow, 3);
+  rt.sendRequest(AppRequest::Left);
+  EXPECT_EQ(scene().keys->cursor(), (CellPosition{7, 4}));  // the middle of rows 3 to 11
+  for (int i = 0; i < 12; ++i) rt.sendRequest(AppRequest::Down);
+  EXPECT_EQ(scene().keys->cursor(), (CellPosition{3, 4}));  // rows 1 and 2 lie out of view
+  for (int i = 0; i < 12; ++i) rt.sendRequest(AppRequest::Up);
+  EXPECT_EQ(scene().keys->cursor(), (CellPosition{11, 4}));
+  rt.advanceFrames(1);
+  // Drawn where the piece of its cell shows, whatever the view's offset.
+  EXPECT_EQ(HeadlessRuntime::positionOf(*scene().keys->cursorMark()),
+            HeadlessRuntime::positionOf(*scene().pieceAt(11, 4)));
+}
+
 TEST_F(TallBoard, ATouchAtThePansStartFastForwardsIt) {
   open(weedLevel(), 1050);
   plantWeed(6, 4);

@@ -205,6 +205,61 @@ INSTANTIATE_TEST_SUITE_P(Steps, TutorialChainLength,
                                            LengthCase{"CountZeroRefusesEverything", 0, 5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class TutorialWays : public TutorialTest, public ::testing::WithParamInterface<Way> {
+ protected:
+  void okayBy(Way way) {
+    if (way != Way::Keys) {
+      pressOkay();
+      return;
+    }
+    ASSERT_NE(tutorial().okayButton(), nullptr) << "no Okay! button";
+    rt.advance(Tutorial::kPopupGrowMs);
+    EXPECT_TRUE(rt.sendRequest(AppRequest::Confirm));
+  }
+};
+
+TEST_P(TutorialWays, ReadStepsAndAChainStepArePlayedInEveryWay) {
+  const Way way = GetParam();
+  openTutorial(
+      tutorialLevel(1, {readStep("Hello!"), chainStep({{7, 2}, {7, 3}, {7, 4}}, 3), readStep("Well done!")}));
+  okayBy(way);
+  ASSERT_NE(tutorial().currentStep(), nullptr);
+  EXPECT_EQ(tutorial().okayButton(), nullptr);
+
+  // Too short for the step: refused, and the step stays.
+  stepChain(way, {{7, 2}, {7, 3}});
+  EXPECT_EQ(chainCells(), (std::vector<CellPosition>{{7, 2}, {7, 3}}));
+  finishChain(way);
+  EXPECT_TRUE(state().chain.empty());
+  EXPECT_EQ(kindAt(7, 2), 1);
+  EXPECT_NE(tutorial().popup(), nullptr);
+  EXPECT_TRUE(raised(7, 2));
+
+  stepChain(way, {{7, 2}, {7, 3}, {7, 4}});
+  finishChain(way);
+  EXPECT_EQ(tutorial().popup(), nullptr);
+  rt.advance(3500);
+  EXPECT_EQ(message(), "Well done!");
+  EXPECT_GT(state().levelScore, 0);
+  okayBy(way);
+  EXPECT_FALSE(state().introMode);
+  EXPECT_EQ(state().movesLeft, 20);  // level 1 spends none
+}
+
+TEST_F(TutorialTest, ATapOnAPieceTheStepDoesNotNameDropsTheChain) {
+  taps = true;
+  openTutorial(tutorialLevel(1, {chainStep({{7, 2}, {7, 3}, {7, 4}}, 3)}));
+  tapCell(7, 3);
+  tapCell(7, 4);
+  tapCell(7, 5);  // kind 1 beside the last, but behind the shade
+  EXPECT_TRUE(state().chain.empty());
+  EXPECT_TRUE(raised(7, 3)) << "the step's pieces stay in front of the shade";
+  EXPECT_NE(tutorial().popup(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TutorialWays, ::testing::ValuesIn(kWays),
+                         [](const auto& info) { return std::string(wayName(info.param)); });
+
 TEST_F(TutorialTest, CellsThatAreOnlyShownStandInFrontButTakeNoChain) {
   openTutorial(tutorialLevel(1, {chainStep({{7, 2}, {7, 3}, {7, 4}}, 0)}));
   EXPECT_TRUE(raised(7, 3));

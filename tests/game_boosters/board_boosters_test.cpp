@@ -226,6 +226,48 @@ TEST_F(BoardBoosters, ATouchOnTheBottomBarGivesTheTurnBack) {
   EXPECT_EQ(state().chain.size(), 3u);
 }
 
+TEST_F(BoardBoosters, TheKeyboardAimsABoosterSpaceAppliesItAndEscGivesTheTurnBack) {
+  openWith(boosterLevel(kRows), "Bomb", 2);
+  const int moves = state().movesLeft;
+  tapTab("Bomb");
+  ASSERT_EQ(state().sceneState, SceneState::Booster);
+  rt.sendRequest(AppRequest::Up);  // the cursor shows in the middle and aims there
+  EXPECT_EQ(highlightedCells(), (Cells{{5, 4}}));
+  rt.sendRequest(AppRequest::Right);
+  EXPECT_EQ(highlightedCells(), (Cells{{5, 5}}));
+  EXPECT_TRUE(rt.sendRequest(AppRequest::Back));
+  EXPECT_EQ(state().sceneState, SceneState::Playing);
+  EXPECT_TRUE(highlightedCells().empty());
+  EXPECT_TRUE(HeadlessRuntime::isShown(bar()));
+  EXPECT_EQ(tab("Bomb").count, 2);
+  EXPECT_FALSE(logs.contains("Opening PauseMenuPopup"));
+
+  tapTab("Bomb");
+  rt.sendRequest(AppRequest::Down);
+  EXPECT_EQ(highlightedCells(), (Cells{{4, 5}}));
+  auto pieces = piecesIn({{4, 5}});
+  rt.sendRequest(AppRequest::Select);
+  untilPlaying();
+  EXPECT_EQ(alive(pieces), 0);
+  EXPECT_EQ(tab("Bomb").count, 1);
+  EXPECT_EQ(savedStock("Bomb"), 1);
+  EXPECT_EQ(state().movesLeft, moves);
+  EXPECT_TRUE(boardIsFull());
+}
+
+TEST_F(BoardBoosters, WithTapsOnABoosterIsAimedAndAppliedByATapAndLeavesNoChain) {
+  taps = true;
+  openWith(boosterLevel(kRows), "Bomb");
+  tapTab("Bomb");
+  auto pieces = piecesIn({{2, 3}});
+  const Point p = onScreen(2, 3);
+  rt.tap(p.x, p.y);
+  untilPlaying();
+  EXPECT_EQ(alive(pieces), 0);
+  EXPECT_EQ(tab("Bomb").count, 0);
+  EXPECT_TRUE(state().chain.empty());
+}
+
 TEST_F(BoardBoosters, MovingOffTheBoardDropsThePreviewAndNoChainCanBeDrawn) {
   openWith(boosterLevel(kRows), "Bomb");
   tapTab("Bomb");

@@ -80,5 +80,28 @@ TEST_F(TutorialBooster, OnlyTheStepsBoosterAndCellsCanBeUsedAndItCannotBeCancell
   EXPECT_TRUE(tab("Extra Moves").isEnabled);
 }
 
+TEST_F(TutorialBooster, TheStepsTargetIsAimedByKeysAndEscCannotCancelIt) {
+  TutorialScene& tutorial = openTutorial();
+  tapTab("Bomb");
+  ASSERT_EQ(state().sceneState, SceneState::Booster);
+  EXPECT_TRUE(rt.sendRequest(AppRequest::Back));
+  EXPECT_EQ(state().sceneState, SceneState::Booster);
+  rt.sendRequest(AppRequest::Select);  // shows the cursor in the middle, on no target of the step
+  rt.sendRequest(AppRequest::Select);
+  EXPECT_TRUE(highlightedCells().empty());
+  EXPECT_EQ(state().sceneState, SceneState::Booster);
+
+  auto pieces = piecesIn({{1, 1}});
+  for (int i = 0; i < 4; ++i) rt.sendRequest(AppRequest::Down);
+  for (int i = 0; i < 3; ++i) rt.sendRequest(AppRequest::Left);
+  ASSERT_EQ(scene().keys->cursor(), (CellPosition{1, 1}));
+  EXPECT_EQ(highlightedCells(), (std::set<std::pair<int, int>>{{1, 1}}));
+  rt.sendRequest(AppRequest::Select);
+  untilPlaying();
+  EXPECT_EQ(alive(pieces), 0);
+  EXPECT_EQ(tutorial.ended, 1);
+  EXPECT_FALSE(state().introMode);
+}
+
 }  // namespace
 }  // namespace hv::test

@@ -135,9 +135,6 @@ TEST(SdlEventTranslatorTest, TheWheelAndTheScrollingKeysAreScrollRequests) {
     return e;
   };
   const Case cases[] = {
-      {key(SDLK_UP, false), Action::Scroll, AppRequest::ScrollUp, 1},
-      {key(SDLK_UP, true), Action::Scroll, AppRequest::ScrollUp, 1},  // held: scrolls on
-      {key(SDLK_DOWN, false), Action::Scroll, AppRequest::ScrollDown, 1},
       {key(SDLK_PAGEUP, false), Action::Scroll, AppRequest::PageUp, 1},
       {key(SDLK_PAGEDOWN, false), Action::Scroll, AppRequest::PageDown, 1},
       {wheel(2, false), Action::Scroll, AppRequest::ScrollUp, 2},
@@ -154,6 +151,40 @@ TEST(SdlEventTranslatorTest, TheWheelAndTheScrollingKeysAreScrollRequests) {
     if (c.action != Action::Scroll) continue;
     EXPECT_EQ(r.scroll, c.request);
     EXPECT_EQ(r.count, c.count);
+  }
+}
+
+TEST(SdlEventTranslatorTest, ArrowsSpaceAndEnterAreKeyRequestsAndUpAndDownScrollWhenNobodyTakesThem) {
+  struct Case {
+    SDL_Keycode sym;
+    bool repeat;
+    Action action;
+    AppRequest request;
+    std::optional<AppRequest> orScroll;
+  };
+  const Case cases[] = {
+      {SDLK_UP, false, Action::Key, AppRequest::Up, AppRequest::ScrollUp},
+      {SDLK_UP, true, Action::Key, AppRequest::Up, AppRequest::ScrollUp},  // held: goes on
+      {SDLK_DOWN, false, Action::Key, AppRequest::Down, AppRequest::ScrollDown},
+      {SDLK_LEFT, true, Action::Key, AppRequest::Left, std::nullopt},
+      {SDLK_RIGHT, false, Action::Key, AppRequest::Right, std::nullopt},
+      {SDLK_SPACE, false, Action::Key, AppRequest::Select, std::nullopt},
+      {SDLK_SPACE, true, Action::None, AppRequest::Select, std::nullopt},  // held: once a press
+      {SDLK_RETURN, false, Action::Key, AppRequest::Confirm, std::nullopt},
+      {SDLK_KP_ENTER, false, Action::Key, AppRequest::Confirm, std::nullopt},
+      {SDLK_RETURN, true, Action::None, AppRequest::Confirm, std::nullopt},
+  };
+  SdlEventTranslator t({640, 1136});
+  for (const auto& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.sym;
+    e.key.repeat = c.repeat ? 1 : 0;
+    const auto r = t.translate(e);
+    EXPECT_EQ(r.action, c.action) << SDL_GetKeyName(c.sym);
+    if (c.action != Action::Key) continue;
+    EXPECT_EQ(r.key, c.request) << SDL_GetKeyName(c.sym);
+    EXPECT_EQ(r.orScroll, c.orScroll) << SDL_GetKeyName(c.sym);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "autoplay/autoplay_strategy.h"
 #include "autoplay/autoplayer.h"
 #include "game/game_scene.h"
+#include "game/keyboard_play.h"
 #include "platform/display/resources.h"
 #include "platform/log.h"
 #include "replay/replay_archive.h"
@@ -109,6 +110,30 @@ TEST(ReplayPlayback, ARunThatHeldBoostersReplaysHoldingThemToo) {
   const Replay recorded = readFile(file);
   EXPECT_TRUE(recorded.setup.boosters);
   expectMatches(replayHeadless(file), recorded);
+}
+
+TEST(ReplayPlayback, RunsThatTappedOrKeyedTheirChainsReplayTheSameWay) {
+  struct Case {
+    AutoplayInput input;
+    ReplayEvent::Kind key;  // an event only that way makes
+  };
+  for (const Case& c : {Case{AutoplayInput::Tap, ReplayEvent::Kind::Down},
+                        Case{AutoplayInput::Keys, ReplayEvent::Kind::Select}}) {
+    SCOPED_TRACE(std::string(autoplayInputName(c.input)));
+    test::TempDir folder("replays");
+    std::ostringstream out;
+    // Level 28 teaches the Wheelbarrow: read steps, a booster step and chains after it.
+    AutoplayOptions options = test::recordedRuns(28, 1, 3, folder.path());
+    options.boosters = true;
+    options.input = c.input;
+    ASSERT_EQ(runAutoplay(options, out), 0) << out.str();
+    const fs::path file = folder.path() / "level-28-seed-3.json";
+    const Replay recorded = readFile(file);
+    EXPECT_EQ(recorded.setup.tapToChain, c.input == AutoplayInput::Tap);
+    EXPECT_TRUE(std::any_of(recorded.events.begin(), recorded.events.end(),
+                            [&](const ReplayEvent& e) { return e.kind == c.key; }));
+    expectMatches(replayHeadless(file), recorded);
+  }
 }
 
 TEST(ReplayPlayback, AStuckRunIsKeptAsItStoodAndReplaysToThere) {
@@ -268,6 +293,57 @@ TEST_F(GameAttempts, APauseByTheBackKeyAndItsResumeButtonReplay) {
   const Replay recorded = readFile(keptAttempt());
   EXPECT_TRUE(std::any_of(recorded.events.begin(), recorded.events.end(),
                           [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Back; }));
+  expectMatches(replayHeadless(keptAttempt()), recorded);
+}
+
+TEST_F(GameAttempts, TappedAndKeyedChainsReplayAndTheWheelIsNoClose) {
+  test::writeText(docs.path() / "settings_data.json", R"({"tapToChain": true})");
+  start(7);  // no tutorial, and the moves count
+  for (int i = 0; i < 600 && !(game() && game()->state.sceneState == SceneState::Playing); ++i) frames(1);
+  ASSERT_EQ(game()->state.sceneState, SceneState::Playing);
+  GameScene& scene = *game();
+  // A wheel notch and a page key during the level: nothing moves, and nothing of it is kept.
+  runtime().sendRequest(AppRequest::ScrollDown);
+  runtime().sendRequest(AppRequest::PageUp);
+  // One chain by taps: each piece, then the last again.
+  ChainChoice choice = AutoplayStrategy().choose(scene.board, scene.state.objective);
+  ASSERT_FALSE(choice.cells.empty());
+  for (const CellPosition& cell : choice.cells) {
+    const Point p = scene.pieceAt(cell.row, cell.column)->localToContent({0, 0});
+    touch(TouchPhase::Began, p);
+    touch(TouchPhase::Ended, p);
+  }
+  const Point last =
+      scene.pieceAt(choice.cells.back().row, choice.cells.back().column)->localToContent({0, 0});
+  touch(TouchPhase::Began, last);
+  touch(TouchPhase::Ended, last);
+  for (int i = 0; i < 600 && scene.state.sceneState != SceneState::Playing; ++i) frames(1);
+  ASSERT_EQ(scene.state.movesLeft, scene.level.Moves - 1);
+  // One by keys: the cursor walked to each piece with space, then Enter.
+  choice = AutoplayStrategy().choose(scene.board, scene.state.objective);
+  ASSERT_FALSE(choice.cells.empty());
+  runtime().sendRequest(AppRequest::Up);
+  for (const CellPosition& cell : choice.cells) {
+    for (int guard = 0; guard < 40 && scene.keys->cursor() != cell; ++guard) {
+      const CellPosition at = *scene.keys->cursor();
+      runtime().sendRequest(at.row != cell.row
+                                ? (at.row < cell.row ? AppRequest::Up : AppRequest::Down)
+                                : (at.column < cell.column ? AppRequest::Right : AppRequest::Left));
+    }
+    runtime().sendRequest(AppRequest::Select);
+    frames(1);
+  }
+  runtime().sendRequest(AppRequest::Confirm);
+  frames(600);
+  EXPECT_EQ(scene.state.movesLeft, scene.level.Moves - 2);
+  app.reset();
+
+  const Replay recorded = readFile(keptAttempt());
+  EXPECT_TRUE(recorded.setup.tapToChain);
+  EXPECT_TRUE(std::none_of(recorded.events.begin(), recorded.events.end(),
+                           [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Close; }));
+  EXPECT_TRUE(std::any_of(recorded.events.begin(), recorded.events.end(),
+                          [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Confirm; }));
   expectMatches(replayHeadless(keptAttempt()), recorded);
 }
 

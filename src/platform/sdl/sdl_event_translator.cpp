@@ -15,6 +15,15 @@ SdlEventTranslator::Result SdlEventTranslator::touch(TouchPhase phase, float x, 
   return r;
 }
 
+SdlEventTranslator::Result SdlEventTranslator::key(AppRequest request, std::optional<AppRequest> orScroll) {
+  Result r;
+  r.action = Action::Key;
+  r.key = request;
+  r.orScroll = orScroll;
+  r.count = 1;
+  return r;
+}
+
 int SdlEventTranslator::fingerId(SDL_FingerID finger, bool release) {
   auto it = fingers_.find(finger);
   int id = 0;
@@ -52,12 +61,16 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
         return {Action::Resume, {}};
       return {};
     case SDL_KEYDOWN:
-      // A scrolling key held down scrolls on; the other keys act once a press.
+      // A scrolling or arrow key held down goes on; the other keys act once a press.
       switch (e.key.keysym.sym) {
         case SDLK_UP:
-          return {Action::Scroll, {}, AppRequest::ScrollUp, 1};
+          return key(AppRequest::Up, AppRequest::ScrollUp);
         case SDLK_DOWN:
-          return {Action::Scroll, {}, AppRequest::ScrollDown, 1};
+          return key(AppRequest::Down, AppRequest::ScrollDown);
+        case SDLK_LEFT:
+          return key(AppRequest::Left, std::nullopt);
+        case SDLK_RIGHT:
+          return key(AppRequest::Right, std::nullopt);
         case SDLK_PAGEUP:
           return {Action::Scroll, {}, AppRequest::PageUp, 1};
         case SDLK_PAGEDOWN:
@@ -67,6 +80,9 @@ SdlEventTranslator::Result SdlEventTranslator::translate(const SDL_Event& e) {
       }
       if (e.key.repeat) return {};
       if (e.key.keysym.sym == SDLK_F11) return {Action::ToggleFullscreen, {}};
+      if (e.key.keysym.sym == SDLK_SPACE) return key(AppRequest::Select, std::nullopt);
+      if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+        return key(AppRequest::Confirm, std::nullopt);
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return {Action::Back, {}};
       return {};
     case SDL_MOUSEWHEEL: {

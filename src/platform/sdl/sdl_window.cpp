@@ -145,6 +145,9 @@ bool SdlWindow::pumpEvents(Runtime& runtime) {
       case SdlEventTranslator::Action::Scroll:
         for (int i = 0; i < result.count; ++i) runtime.sendRequest(result.scroll);
         break;
+      case SdlEventTranslator::Action::Key:
+        if (!runtime.sendRequest(result.key) && result.orScroll) runtime.sendRequest(*result.orScroll);
+        break;
       case SdlEventTranslator::Action::Quit:
         open = false;
         break;
