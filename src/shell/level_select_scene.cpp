@@ -651,7 +651,8 @@ void LevelSelectScene::loginRefresh() {
   Account* account = context_.account;
   if (!account || !account->isLoggedIn()) {
     mail_->alpha = 0;
-    offers_->alpha = 0;
+    // The offers need only the backend's user, which the device's own login gives too.
+    offers_->alpha = account && account->isLoggedInTemp() ? 1.f : 0.f;
     removeFriendIcons();
     return;
   }
