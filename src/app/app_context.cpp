@@ -24,6 +24,7 @@
 #include "player/score_table.h"
 #include "shell/launch_picture.h"
 #include "shell/level_select_scene.h"
+#include "shell/offer_popup.h"
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
 #include "shell/splash_screen.h"
@@ -212,6 +213,31 @@ AppContext::AppContext(AppOptions options)
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .indicator = activityIndicator_.get(),
       .particles = particles_.get()});
+  // The store's share promotion and the offers: the share sheet is the clipboard on the desktop.
+  if (options_.headless)
+    share_ = std::make_unique<RecordingShareService>();
+  else
+    share_ = std::make_unique<ClipboardShareService>();
+  if (parse_->isReady()) {
+    sharePromotion_ = std::make_unique<BackendSharePromotion>(
+        BackendSharePromotion::Context{.account = *account_,
+                                       .parse = *parse_,
+                                       .imageUrl = options_.services.sharePromoImageUrl,
+                                       .placeId = options_.services.sharePromoPlaceId,
+                                       .promoId = options_.services.sharePromoId});
+    storePopups_->sharePromotion = sharePromotion_.get();
+  }
+  offerPopups_ = std::make_unique<OfferPopupContext>(OfferPopupContext{
+      .ui = {*runtime_, playSound},
+      .player = *player_,
+      .account = *account_,
+      .alerts = *alerts_,
+      .urls = *urls_,
+      .share = *share_,
+      .addresses = {.appStorePage = options_.services.storePageUrl,
+                    .googlePlayPage = options_.services.googlePlayUrl,
+                    .website = options_.services.websiteUrl},
+      .iconImage = (files_->resourceDir() / "icon.png").string()});
   // The menu popups' outside world: the player's switches, the music and the addresses of the
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
@@ -292,7 +318,9 @@ AppContext::~AppContext() {
   soundFrameStart_.cancel();
   popups_.reset();
   menus_.reset();
+  offerPopups_.reset();
   storePopups_.reset();
+  sharePromotion_.reset();
   store_.reset();
   activityIndicator_.reset();
   playerFrameListener_.cancel();
@@ -379,6 +407,7 @@ void AppContext::start() {
                            .openOutOfLives = openOutOfLives(*storePopups_),
                            .openLivesStore = openPurchaseLives(*storePopups_),
                            .openGemStore = openPurchaseJewels(*storePopups_),
+                           .openOffers = [this](Group& parent) { OfferPopup::create(*offerPopups_, parent); },
                            .askToQuit =
                                [this] {
                                  if (askingToQuit_) return;
