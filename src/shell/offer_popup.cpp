@@ -147,24 +147,29 @@ void OfferPopup::buy(std::size_t index) {
     return;
   }
   player.useTokens(offer.cost);
+  nlohmann::json copy;
   switch (offer.effect) {
     case OfferEffect::Gems:
       player.addCurrency(offer.amount);
       if (ui().playSound) ui().playSound("gem", 1.0f);
-      context_.account.updateUser({{"currency", player.currency()}});
+      copy = {{"currency", player.currency()}};
       break;
     case OfferEffect::MaxLives:
       player.increaseMaxLives();
-      context_.account.updateUser({{"tokens", player.tokens()}});
+      copy = {{"tokens", player.tokens()}};
       break;
     case OfferEffect::RechargeTime:
       player.decreaseRechargeTime(offer.amount);
-      context_.account.updateUser({{"tokens", player.tokens()}});
+      copy = {{"tokens", player.tokens()}};
       break;
     case OfferEffect::Bombs:
       for (int i = 0; i < offer.amount; ++i) player.addBooster("Bomb");
       break;
   }
+  if (context_.buyOnBackend)
+    context_.buyOnBackend(offer.id);
+  else if (!copy.is_null())
+    context_.account.updateUser(copy);
 }
 
 void OfferPopup::shortOfTokens() {

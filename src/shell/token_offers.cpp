@@ -4,12 +4,12 @@ namespace hv {
 
 const std::vector<TokenOffer>& tokenOffers() {
   static const std::vector<TokenOffer> offers = {
-      {"Gem Pack", "gem_package02", OfferEffect::Gems, 40, 1},
-      {"Medium Gem Pack", "gem_package03", OfferEffect::Gems, 100, 2},
-      {"Large Gem Pack", "gem_package04", OfferEffect::Gems, 180, 3},
-      {"Increase Max Lives", "life", OfferEffect::MaxLives, 1, 3},
-      {"Decrease Recharge Time", "life", OfferEffect::RechargeTime, 300, 3},
-      {"Bomb Pack", "icon-Bomb", OfferEffect::Bombs, 5, 3},
+      {"gems40", "Gem Pack", "gem_package02", OfferEffect::Gems, 40, 1},
+      {"gems100", "Medium Gem Pack", "gem_package03", OfferEffect::Gems, 100, 2},
+      {"gems180", "Large Gem Pack", "gem_package04", OfferEffect::Gems, 180, 3},
+      {"maxLives", "Increase Max Lives", "life", OfferEffect::MaxLives, 1, 3},
+      {"rechargeTime", "Decrease Recharge Time", "life", OfferEffect::RechargeTime, 300, 3},
+      {"bombs", "Bomb Pack", "icon-Bomb", OfferEffect::Bombs, 5, 3},
   };
   return offers;
 }

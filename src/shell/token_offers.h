@@ -15,6 +15,7 @@ namespace hv {
 enum class OfferEffect { Gems, MaxLives, RechargeTime, Bombs };
 
 struct TokenOffer {
+  std::string id;  // the backend's name of the offer
   std::string title;
   std::string icon;  // a frame of the game's sprite sheet
   OfferEffect effect;

@@ -44,7 +44,11 @@ class OfferPopupTest : public MapTest {
             .addresses = {.appStorePage = "https://apps.example.test/harvora",
                           .googlePlayPage = "https://play.example.test/harvora",
                           .website = "https://maker.example.test/"},
-            .iconImage = "res/icon.png"};
+            .iconImage = "res/icon.png",
+            .buyOnBackend = backendOffers ? std::function<void(std::string_view)>([this](std::string_view id) {
+              bought.emplace_back(id);
+            })
+                                          : nullptr};
   }
 
   // The map with the offers open over it, grown in.
@@ -85,6 +89,8 @@ class OfferPopupTest : public MapTest {
     return -1;
   }
 
+  bool backendOffers = false;
+  std::vector<std::string> bought;  // what went to the backend
   RecordingAlerts alerts;
   RecordingUrlServices urls;
   RecordingShareService share;
@@ -194,6 +200,20 @@ TEST_F(OfferPopupTest, TheBombPackAddsFiveBombsAndSendsNothing) {
   EXPECT_EQ(player.tokens(), 2);
   EXPECT_TRUE(account.updates.empty());
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "gem"), 0);
+}
+
+TEST_F(OfferPopupTest, WithABackendEachOfferIsTradedThereInsteadOfCopyingTheBalances) {
+  backendOffers = true;
+  player.setTokens(8);
+  auto& popup = openOffers();
+  for (const char* title : {"Medium Gem Pack", "Increase Max Lives", "Bomb Pack"}) buy(popup, title);
+  EXPECT_EQ(bought, (std::vector<std::string>{"gems100", "maxLives", "bombs"}));
+  EXPECT_TRUE(account.updates.empty()) << "the backend changes both balances itself";
+  EXPECT_EQ(player.tokens(), 0);
+  EXPECT_EQ(player.currency(), 120);
+  EXPECT_EQ(player.maxLives(), 6);
+  buy(popup, "Gem Pack");
+  EXPECT_EQ(bought.size(), 3u) << "an offer the tokens don't cover goes nowhere";
 }
 
 TEST_F(OfferPopupTest, ClosingTheReferralsOfTheDeadEndBringsThePlayerBackToTheMap) {
