@@ -238,6 +238,15 @@ AppContext::AppContext(AppOptions options)
                     .googlePlayPage = options_.services.googlePlayUrl,
                     .website = options_.services.websiteUrl},
       .iconImage = (files_->resourceDir() / "icon.png").string()});
+  // With a backend, the offers are traded there: the tokens go and the gems come in one step.
+  if (parse_->isReady()) {
+    offerPopups_->buyOnBackend = [this](std::string_view offer) {
+      if (!account_->isLoggedIn() && !account_->isLoggedInTemp()) return;
+      parse_->callFunction("buyOffer", {{"offer", offer}}, [](const BackendReply& reply) {
+        if (reply.failed()) log::line("Offers: the backend did not take the offer ({})", reply.error.value_or(""));
+      });
+    };
+  }
   // The menu popups' outside world: the player's switches, the music and the addresses of the
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
