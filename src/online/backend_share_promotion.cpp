@@ -55,24 +55,25 @@ void BackendSharePromotion::grant(std::function<void(bool)> done) {
   auto alive = alive_;
   const nlohmann::json change = {
       {"field", "currency"}, {"amount", kGems}, {"reason", "promotion"}, {"promotion", "share"}};
-  context_.parse.callFunction("changeBalance", change, [this, alive, done, user](const BackendReply& granted) {
-    if (!*alive) return;
-    if (granted.failed()) {
-      const bool before = granted.code == kDuplicateValue;
-      log::line("Share promotion: the backend did not grant the gems ({})",
-                before ? "given before" : granted.error.value_or("no answer"));
-      finish(done, false, before);
-      return;
-    }
-    context_.parse.createObject("PublishedPromo", {{"userID", *user}, {"promo_id", context_.promoId}},
-                                [this, alive, done](const BackendReply& made) {
-                                  if (!*alive) return;
-                                  if (made.failed())
-                                    log::line("Share promotion: the record was not written ({})",
-                                              made.error.value_or("no answer"));
-                                  finish(done, true, true);
-                                });
-  });
+  context_.parse.callFunction(
+      "changeBalance", change, [this, alive, done, user](const BackendReply& granted) {
+        if (!*alive) return;
+        if (granted.failed()) {
+          const bool before = granted.code == kDuplicateValue;
+          log::line("Share promotion: the backend did not grant the gems ({})",
+                    before ? "given before" : granted.error.value_or("no answer"));
+          finish(done, false, before);
+          return;
+        }
+        context_.parse.createObject("PublishedPromo", {{"userID", *user}, {"promo_id", context_.promoId}},
+                                    [this, alive, done](const BackendReply& made) {
+                                      if (!*alive) return;
+                                      if (made.failed())
+                                        log::line("Share promotion: the record was not written ({})",
+                                                  made.error.value_or("no answer"));
+                                      finish(done, true, true);
+                                    });
+      });
 }
 
 void BackendSharePromotion::finish(std::function<void(bool)> done, bool shared, bool given) {

@@ -1,6 +1,7 @@
 #include "shell/offer_popup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -59,24 +60,39 @@ void OfferPopup::buildBody() {
   frame->strokeWidth = 6;
   list_ = display.group(&window());
   list_->name = "list";
+  // The list follows a finger that went down on it (a buy button keeps its own touch) wherever
+  // the finger goes, and settles on whole rows when it lifts.
   list_->setTouchListener([this](const TouchEvent& e) {
-    if (e.phase == TouchPhase::Began) dragFrom_ = e.y;
-    if (e.phase == TouchPhase::Moved) {
-      scrollBy((e.y - dragFrom_) / kWindowScale);
-      dragFrom_ = e.y;
+    TouchDispatcher& touches = ui().runtime.touches();
+    switch (e.phase) {
+      case TouchPhase::Began:
+        dragFrom_ = e.y;
+        touches.setFocus(list_, e.id);
+        return true;
+      case TouchPhase::Moved:
+        scrollBy((e.y - dragFrom_) / kWindowScale);
+        dragFrom_ = e.y;
+        return true;
+      case TouchPhase::Ended:
+      case TouchPhase::Cancelled:
+        touches.clearFocus(e.id);
+        scrollBy(std::round(scroll_ / kRowHeight) * kRowHeight - scroll_);
+        return true;
     }
-    return false;
+    return true;
   });
   for (std::size_t i = 0; i < tokenOffers().size(); ++i) buildRow(i);
   scrollBy(0);
 
   std::weak_ptr<Group> self = std::static_pointer_cast<Group>(shared_from_this());
-  tokenBar_ = TokenBar::create(ui(), context_.player, &window(),
-                               {.popupGroup = self, .openPopup = [this](Group& where) { openReferral(where); }});
+  tokenBar_ =
+      TokenBar::create(ui(), context_.player, &window(),
+                       {.popupGroup = self, .openPopup = [this](Group& where) { openReferral(where); }});
   tokenBar_->name = "tokenBar";
   tokenBar_->y = kTokenBarY;
   tokenBar_->xScale = tokenBar_->yScale = 1.4f;
-  addText("Tokens", -230, kTokenBarY, 40, kMessageFont, kSubtitleColour).name = "tokensLabel";
+  addText("Tokens", -270, kTokenBarY, 40, kMessageFont, kSubtitleColour).name = "tokensLabel";
+  addText("Friends who join with your code earn you tokens.", 0, kTokenBarY + 100, 28).name = "tokensHint";
 }
 
 void OfferPopup::buildRow(std::size_t index) {
@@ -97,14 +113,14 @@ void OfferPopup::buildRow(std::size_t index) {
   title->color = kSubtitleColour;
   title->x = 40;
   title->y = -70;
-  auto description = display.embossedText(
-      row.get(), {.text = offerDescription(offer, context_.player.maxLives()),
-                  .font = kMessageFont,
-                  .fontSize = 30,
-                  .width = 440});
+  auto description =
+      display.embossedText(row.get(), {.text = offerDescription(offer, context_.player.maxLives()),
+                                       .font = kMessageFont,
+                                       .fontSize = 30,
+                                       .width = 500});
   description->name = "description";
   description->color = kTextColour;
-  description->x = 40;
+  description->x = 50;
   description->y = -10;
   auto button = newButton(ui(), row.get(),
                           {.background = "green_button",
@@ -131,10 +147,10 @@ float OfferPopup::scrollRoom() const {
 void OfferPopup::scrollBy(float dy) {
   scroll_ = std::clamp(scroll_ + dy, -scrollRoom(), 0.f);
   list_->y = scroll_;
-  // A row shows while its centre lies inside the frame; the frame has no mask.
+  // A row shows while it lies wholly inside the frame; the frame has no mask.
   for (const auto& row : rows_) {
     const float y = row->y + scroll_;
-    row->isVisible = y >= kListTop + kRowHeight / 2 - 1 && y <= kListBottom - kRowHeight / 2 + kRowHeight / 2;
+    row->isVisible = y >= kListTop + kRowHeight / 2 - 1 && y <= kListBottom - kRowHeight / 2 + 1;
   }
 }
 
@@ -183,9 +199,8 @@ void OfferPopup::shortOfTokens() {
          .xScale = 0.001f,
          .yScale = 0.001f,
          .alpha = 0.0f,
-         .onComplete = guard([this] {
-           referral_ = ReferralPopup::create(context_, *this, guard([this] { close(); }));
-         })});
+         .onComplete = guard(
+             [this] { referral_ = ReferralPopup::create(context_, *this, guard([this] { close(); })); })});
 }
 
 void OfferPopup::openReferral(Group& where) {

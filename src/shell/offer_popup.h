@@ -18,8 +18,9 @@ class TokenBar;
 class OfferPopup : public PopupWindow {
  public:
   static constexpr float kRowHeight = 260;
-  static constexpr float kListTop = -330, kListBottom = 330;  // window space, inside the frame
-  static constexpr float kTokenBarY = 420;
+  // Window space: the frame holds two whole rows; the token bar and its hint stand below it.
+  static constexpr float kListTop = -330, kListBottom = 200;
+  static constexpr float kTokenBarY = 320;
   static constexpr double kShrinkMs = 400;
   static constexpr double kLivesRechargeCut = 300;
 
@@ -51,7 +52,7 @@ class OfferPopup : public PopupWindow {
   std::vector<std::shared_ptr<Group>> rows_;
   std::shared_ptr<TokenBar> tokenBar_;
   std::shared_ptr<ReferralPopup> referral_;  // kept until the next one opens, or this popup goes
-  bool shrunk_ = false;  // the window gave way to "REFER A FRIEND"
+  bool shrunk_ = false;                      // the window gave way to "REFER A FRIEND"
   float scroll_ = 0;
   float dragFrom_ = 0;
 };

@@ -27,7 +27,8 @@ ReferralPopup::ReferralPopup(const OfferPopupContext& context)
 void ReferralPopup::buildBody(std::function<void()> onClosed) {
   setTitle("REFER A FRIEND");
   addText("Invite your friends!", 0, -300, 44, kMessageFont, kSubtitleColour);
-  addText("Each friend who joins with your code earns you a token.", 0, -240, 30);
+  addText("Friends who join with your code", 0, -245, 30);
+  addText("earn you tokens to spend on offers.", 0, -205, 30);
   struct Way {
     const char* name;
     const char* label;
@@ -37,13 +38,14 @@ void ReferralPopup::buildBody(std::function<void()> onClosed) {
                       {"text", "Text Friends!", [this] { sendByText(); }},
                       {"facebook", "Facebook Friends!", [this] { shareOn("facebook"); }},
                       {"twitter", "Twitter Friends!", [this] { shareOn("twitter"); }}};
-  float y = -110;
+  float y = -90;
   for (const Way& way : ways) {
     auto button = addButton({.background = "green_button",
-                             .label = ButtonLabel{.text = way.label, .size = 36},
+                             .label = ButtonLabel{.text = way.label, .size = 30},
                              .onRelease = [action = way.action](Button&) { action(); }},
                             0, y);
     button->name = way.name;
+    button->xScale = button->yScale = 1.15f;
     y += 150;
   }
   closeButton().onRelease = [this, onClosed = std::move(onClosed)](Button&) { close(onClosed); };

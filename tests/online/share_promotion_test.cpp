@@ -1,7 +1,7 @@
 // The store's share promotion against the real backend: the posted photo earns 40 gems and one
 // "PublishedPromo" record, once per user, whatever device asks again.
-#include "online/backend_share_promotion.h"
 #include "online/account.h"
+#include "online/backend_share_promotion.h"
 #include "online/test_backend.h"
 #include "platform/log.h"
 
@@ -51,7 +51,8 @@ class SharePromotionTest : public test::OnlineTest {
 
   int gems() { return admin("GET", "users/" + userId).second.value("currency", -1); }
   nlohmann::json records() {
-    auto [status, body] = admin("GET", "classes/PublishedPromo?" + queryText({{"where", {{"userID", userId}}}}));
+    auto [status, body] =
+        admin("GET", "classes/PublishedPromo?" + queryText({{"where", {{"userID", userId}}}}));
     EXPECT_EQ(status, 200);
     return body.is_object() ? body.value("results", nlohmann::json::array()) : nlohmann::json::array();
   }
@@ -68,10 +69,9 @@ TEST_F(SharePromotionTest, ThePostedPhotoEarnsFortyGemsAndOneRecordOnce) {
   EXPECT_EQ(share(promo, true), true);
   ASSERT_EQ(account.posts.size(), 1u);
   EXPECT_EQ(account.posts[0].kind, "photo");
-  EXPECT_EQ(account.posts[0].parameters,
-            (nlohmann::json{{"url", "http://127.0.0.1/files/harvora_promo.png"},
-                            {"place", "123456789012345"},
-                            {"message", SharePromotion::kMessage}}));
+  EXPECT_EQ(account.posts[0].parameters, (nlohmann::json{{"url", "http://127.0.0.1/files/harvora_promo.png"},
+                                                         {"place", "123456789012345"},
+                                                         {"message", SharePromotion::kMessage}}));
   EXPECT_EQ(gems(), 60);
   auto stored = records();
   ASSERT_EQ(stored.size(), 1u);

@@ -45,9 +45,8 @@ class OfferPopupTest : public MapTest {
                           .googlePlayPage = "https://play.example.test/harvora",
                           .website = "https://maker.example.test/"},
             .iconImage = "res/icon.png",
-            .buyOnBackend = backendOffers ? std::function<void(std::string_view)>([this](std::string_view id) {
-              bought.emplace_back(id);
-            })
+            .buyOnBackend = backendOffers ? std::function<void(std::string_view)>(
+                                                [this](std::string_view id) { bought.emplace_back(id); })
                                           : nullptr};
   }
 
@@ -114,6 +113,22 @@ TEST_F(OfferPopupTest, ListsTheSixOffersWithTheirCostsAndTheTokenBar) {
   EXPECT_EQ(popup.tokenBar().count().text(), "4");
   EXPECT_TRUE(popup.rows()[0]->isVisible);
   EXPECT_FALSE(popup.rows()[5]->isVisible) << "the last rows wait below the frame until the list is dragged";
+}
+
+TEST_F(OfferPopupTest, ADragMovesTheListAndItSettlesOnWholeRowsWhereverTheFingerLifts) {
+  auto& popup = openOffers();
+  const Point icon = HeadlessRuntime::positionOf(*popup.rows()[1]->findByName("icon"));
+  // Up to near the top of the screen (a little over three rows), lifting far outside the list.
+  const float rowOnScreen = OfferPopup::kRowHeight * PopupWindow::kWindowScale;
+  rt.drag(
+      {icon, {icon.x, icon.y - rowOnScreen * 0.75f}, {icon.x, icon.y - rowOnScreen * 1.6f}, {icon.x, 20}});
+  EXPECT_FLOAT_EQ(popup.list().y, -3 * OfferPopup::kRowHeight) << "the lift rounds to whole rows";
+  std::vector<std::string> shown;
+  for (const auto& row : popup.rows())
+    if (row->isVisible) shown.push_back(row->name);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Increase Max Lives", "Decrease Recharge Time"}));
+  EXPECT_EQ(player.tokens(), 0) << "a drag buys nothing";
+  EXPECT_EQ(behindTouches, 0);
 }
 
 TEST_F(OfferPopupTest, TwoTokensBuyTheMediumGemPackAndThenTheLargeOneLeadsToReferrals) {
@@ -339,11 +354,17 @@ TEST(ReferralMessage, CarriesOnlyAPlainBackendId) {
   const ReferralAddresses addresses{.appStorePage = "https://apps.example.test/harvora",
                                     .googlePlayPage = "https://play.example.test/harvora"};
   EXPECT_EQ(referralMessage("Q7xK2mP9aB", addresses), kMessage);
-  const std::pair<const char*, bool> ids[] = {{"Q7xK2mP9aB", true}, {"a", true},
+  const std::pair<const char*, bool> ids[] = {{"Q7xK2mP9aB", true},
+                                              {"a", true},
                                               {"0123456789abcdef0123456789ABCDEF", true},
-                                              {"", false}, {"0123456789abcdef0123456789ABCDEFx", false},
-                                              {"ab cd", false}, {"ab\ncd", false}, {"ab&to=x", false},
-                                              {"ab?cc=x", false}, {"ab%0A", false}, {"é", false}};
+                                              {"", false},
+                                              {"0123456789abcdef0123456789ABCDEFx", false},
+                                              {"ab cd", false},
+                                              {"ab\ncd", false},
+                                              {"ab&to=x", false},
+                                              {"ab?cc=x", false},
+                                              {"ab%0A", false},
+                                              {"é", false}};
   for (auto [id, plain] : ids) {
     EXPECT_EQ(isPlainBackendId(id), plain) << id;
     EXPECT_EQ(referralMessage(id, addresses).has_value(), plain) << id;
