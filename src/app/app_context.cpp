@@ -227,23 +227,24 @@ AppContext::AppContext(AppOptions options)
                                        .promoId = options_.services.sharePromoId});
     storePopups_->sharePromotion = sharePromotion_.get();
   }
-  offerPopups_ = std::make_unique<OfferPopupContext>(OfferPopupContext{
-      .ui = {*runtime_, playSound},
-      .player = *player_,
-      .account = *account_,
-      .alerts = *alerts_,
-      .urls = *urls_,
-      .share = *share_,
-      .addresses = {.appStorePage = options_.services.storePageUrl,
-                    .googlePlayPage = options_.services.googlePlayUrl,
-                    .website = options_.services.websiteUrl},
-      .iconImage = (files_->resourceDir() / "icon.png").string()});
+  offerPopups_ = std::make_unique<OfferPopupContext>(
+      OfferPopupContext{.ui = {*runtime_, playSound},
+                        .player = *player_,
+                        .account = *account_,
+                        .alerts = *alerts_,
+                        .urls = *urls_,
+                        .share = *share_,
+                        .addresses = {.appStorePage = options_.services.storePageUrl,
+                                      .googlePlayPage = options_.services.googlePlayUrl,
+                                      .website = options_.services.websiteUrl},
+                        .iconImage = (files_->resourceDir() / "icon.png").string()});
   // With a backend, the offers are traded there: the tokens go and the gems come in one step.
   if (parse_->isReady()) {
     offerPopups_->buyOnBackend = [this](std::string_view offer) {
       if (!account_->isLoggedIn() && !account_->isLoggedInTemp()) return;
       parse_->callFunction("buyOffer", {{"offer", offer}}, [](const BackendReply& reply) {
-        if (reply.failed()) log::line("Offers: the backend did not take the offer ({})", reply.error.value_or(""));
+        if (reply.failed())
+          log::line("Offers: the backend did not take the offer ({})", reply.error.value_or(""));
       });
     };
   }

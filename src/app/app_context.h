@@ -168,7 +168,7 @@ class AppContext {
   std::shared_ptr<InAppStore> platformStore_;
   std::unique_ptr<StoreModule> store_;  // after the platform's store: it goes first
   std::unique_ptr<StorePopupContext> storePopups_;
-  std::unique_ptr<ShareService> share_;  // headless: kept, never copied
+  std::unique_ptr<ShareService> share_;                    // headless: kept, never copied
   std::unique_ptr<BackendSharePromotion> sharePromotion_;  // with a backend only
   std::unique_ptr<OfferPopupContext> offerPopups_;
   std::unique_ptr<MenuPopupContext> menus_;
