@@ -251,6 +251,24 @@ TEST_F(OfferPopupTest, ClosingTheReferralsOfTheDeadEndBringsThePlayerBackToTheMa
   EXPECT_NE(rt.find("OfferPopup"), nullptr);
 }
 
+TEST_F(OfferPopupTest, EscClosesTheReferralsInFrontAndInTheDeadEndTheOffersWithThem) {
+  auto& popup = openOffers();
+  tap(popup.tokenBar().addButton());
+  rt.advance(1100);
+  ASSERT_NE(rt.find("ReferralPopup"), nullptr);
+  EXPECT_TRUE(scene().onAppRequest(AppRequest::Back));
+  rt.advance(2000);
+  EXPECT_EQ(rt.find("ReferralPopup"), nullptr) << "the popup in front goes first";
+  ASSERT_EQ(rt.find("OfferPopup"), &popup);
+  buy(popup, "Gem Pack");  // no tokens
+  rt.advance(OfferPopup::kShrinkMs + 1100);
+  ASSERT_NE(rt.find("ReferralPopup"), nullptr);
+  EXPECT_TRUE(scene().onAppRequest(AppRequest::Back));
+  rt.advance(2000);
+  EXPECT_EQ(rt.find("ReferralPopup"), nullptr);
+  EXPECT_EQ(rt.find("OfferPopup"), nullptr);
+}
+
 TEST_F(OfferPopupTest, TheTokenBarsPlusOpensReferralsOverTheOffersWhichStayAfterwards) {
   player.setTokens(1);
   auto& popup = openOffers();
