@@ -7,7 +7,8 @@
 //     screenshot's address);
 //   - a gift: only its two players.
 // The gem and token balances (`currency`, `tokens`) may go down with a plain update (spending),
-// but rise only through the function `changeBalance`, which needs a reason it can check.
+// but rise only through the function `changeBalance`, which needs a reason it can check, or through
+// `buyOffer`, which trades tokens for what they buy.
 
 const STARTING_GEMS = 20;   // a new player's gems; a new device user starts with no more
 const PACK_GEMS = { pack1: 22, pack2: 120, pack3: 250, pack4: 530 };  // product id suffix -> gems
@@ -223,3 +224,25 @@ const ownedBy = (className, readers) => Parse.Cloud.beforeSave(className, req =>
 });
 ownedBy('AndroidInstallation', 'public');  // a friend's push fan-out reads the player ids
 ownedBy('PublishedPromo', 'owner');
+
+// What tokens buy (the game's offers, "OFFERS"): the tokens go down and, for a gem offer, the gems
+// go up in the one save, so the same tokens never buy twice and the gems are kept with the user.
+//   {offer: "gems100"}  ->  {tokens: n, currency: n}, the balances after the purchase
+const OFFERS = {
+  gems40: { cost: 1, gems: 40 }, gems100: { cost: 2, gems: 100 }, gems180: { cost: 3, gems: 180 },
+  maxLives: { cost: 3, gems: 0 }, rechargeTime: { cost: 3, gems: 0 }, bombs: { cost: 3, gems: 0 },
+};
+Parse.Cloud.define('buyOffer', async req => {
+  const user = req.user;
+  if (!user) fail(Parse.Error.INVALID_SESSION_TOKEN, 'log in first');
+  const name = String(req.params.offer || '');
+  if (!Object.prototype.hasOwnProperty.call(OFFERS, name)) fail(Parse.Error.INVALID_VALUE, 'no such offer');
+  const offer = OFFERS[name];
+  await user.fetch({ useMasterKey: true });
+  const tokens = user.get('tokens') ?? 0, gems = user.get('currency') ?? 0;
+  if (!isCount(tokens) || tokens < offer.cost) fail(Parse.Error.OPERATION_FORBIDDEN, 'not enough tokens');
+  user.set('tokens', tokens - offer.cost);
+  user.set('currency', gems + offer.gems);
+  await user.save(null, { useMasterKey: true });
+  return { tokens: tokens - offer.cost, currency: gems + offer.gems };
+});

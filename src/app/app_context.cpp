@@ -25,6 +25,7 @@
 #include "player/score_table.h"
 #include "shell/launch_picture.h"
 #include "shell/level_select_scene.h"
+#include "shell/offer_popup.h"
 #include "shell/rate_popup.h"
 #include "shell/settings_popup.h"
 #include "shell/social_hooks.h"
@@ -234,6 +235,41 @@ AppContext::AppContext(AppOptions options)
       .indicator = activityIndicator_.get(),
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); }});
   storePopups_->openRequestGift = openRequestGift(*social_, *deviceClock_);
+  // The store's share promotion and the offers: the share sheet is the clipboard on the desktop.
+  if (options_.headless)
+    share_ = std::make_unique<RecordingShareService>();
+  else
+    share_ = std::make_unique<ClipboardShareService>();
+  if (parse_->isReady()) {
+    sharePromotion_ = std::make_unique<BackendSharePromotion>(
+        BackendSharePromotion::Context{.account = *account_,
+                                       .parse = *parse_,
+                                       .imageUrl = options_.services.sharePromoImageUrl,
+                                       .placeId = options_.services.sharePromoPlaceId,
+                                       .promoId = options_.services.sharePromoId});
+    storePopups_->sharePromotion = sharePromotion_.get();
+  }
+  offerPopups_ = std::make_unique<OfferPopupContext>(
+      OfferPopupContext{.ui = {*runtime_, playSound},
+                        .player = *player_,
+                        .account = *account_,
+                        .alerts = *alerts_,
+                        .urls = *urls_,
+                        .share = *share_,
+                        .addresses = {.appStorePage = options_.services.storePageUrl,
+                                      .googlePlayPage = options_.services.googlePlayUrl,
+                                      .website = options_.services.websiteUrl},
+                        .iconImage = (files_->resourceDir() / "icon.png").string()});
+  // With a backend, the offers are traded there: the tokens go and the gems come in one step.
+  if (parse_->isReady()) {
+    offerPopups_->buyOnBackend = [this](std::string_view offer) {
+      if (!account_->isLoggedIn() && !account_->isLoggedInTemp()) return;
+      parse_->callFunction("buyOffer", {{"offer", offer}}, [](const BackendReply& reply) {
+        if (reply.failed())
+          log::line("Offers: the backend did not take the offer ({})", reply.error.value_or(""));
+      });
+    };
+  }
   // The menu popups' outside world: the player's switches, the music and the addresses of the
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
@@ -317,7 +353,9 @@ AppContext::~AppContext() {
   soundFrameStart_.cancel();
   popups_.reset();
   menus_.reset();
+  offerPopups_.reset();
   storePopups_.reset();
+  sharePromotion_.reset();
   store_.reset();
   activityIndicator_.reset();
   playerFrameListener_.cancel();
@@ -410,6 +448,7 @@ void AppContext::start() {
                            .openMail = openMailbox(*social_, *deviceClock_),
                            .mailWaiting = [this] { return mailWaiting(*account_); },
                            .mailSeen = [this] { account_->clearNewMail(); },
+                           .openOffers = [this](Group& parent) { OfferPopup::create(*offerPopups_, parent); },
                            .askToQuit =
                                [this] {
                                  if (askingToQuit_) return;

@@ -14,6 +14,7 @@
 #include "game/game_context.h"
 #include "ingame/level_popups_impl.h"
 #include "levels/level_catalogue.h"
+#include "online/backend_share_promotion.h"
 #include "online/crash_report.h"
 #include "online/parse_client.h"
 #include "online/store_module.h"
@@ -28,6 +29,7 @@
 #include "platform/runtime.h"
 #include "platform/services/display_alerts.h"
 #include "platform/services/local_notifications.h"
+#include "platform/services/share_service.h"
 #include "platform/services/url_services.h"
 #include "player/background_music.h"
 #include "player/notification_module.h"
@@ -39,6 +41,7 @@
 #include "replay/attempt_recorder.h"
 #include "replay/replay_archive.h"
 #include "shell/menu_popup_context.h"
+#include "shell/offer_popup_context.h"
 #include "shell/social_context.h"
 #include "shell/store_popup_context.h"
 #include "ui/screen_activity_indicator.h"
@@ -80,6 +83,9 @@ class AppContext {
   ActivityIndicator& activityIndicator() { return *activityIndicator_; }
   // What the store's popups need; their hooks (shell/store_hooks.h) take it.
   const StorePopupContext& storePopups() const { return *storePopups_; }
+  // What "OFFERS" and "REFER A FRIEND" need; the map's offers button opens them with it.
+  const OfferPopupContext& offerPopups() const { return *offerPopups_; }
+  ShareService& share() { return *share_; }
   // The backend client; without a backend in the config it refuses every request at once.
   ParseClient& parse() { return *parse_; }
   // At every start and resume: asks for an update when the backend says this version is behind.
@@ -163,6 +169,9 @@ class AppContext {
   std::shared_ptr<InAppStore> platformStore_;
   std::unique_ptr<StoreModule> store_;  // after the platform's store: it goes first
   std::unique_ptr<StorePopupContext> storePopups_;
+  std::unique_ptr<ShareService> share_;                    // headless: kept, never copied
+  std::unique_ptr<BackendSharePromotion> sharePromotion_;  // with a backend only
+  std::unique_ptr<OfferPopupContext> offerPopups_;
   std::unique_ptr<MenuPopupContext> menus_;
   std::unique_ptr<SocialContext> social_;  // the friends' screens: ranking, mailbox, request, welcome
   ScopedTimer launch_;

@@ -33,6 +33,10 @@ const std::vector<ServiceConfigKey>& serviceConfigKeys() {
       {"websiteUrl", "HARVORA_WEBSITE_URL", &ServiceConfig::websiteUrl, false},
       {"facebookPageUrl", "HARVORA_FACEBOOK_PAGE_URL", &ServiceConfig::facebookPageUrl, false},
       {"packageIdentifier", "HARVORA_PACKAGE_IDENTIFIER", &ServiceConfig::packageIdentifier, false},
+      {"googlePlayUrl", "HARVORA_GOOGLE_PLAY_URL", &ServiceConfig::googlePlayUrl, false},
+      {"sharePromoImageUrl", "HARVORA_SHARE_PROMO_IMAGE_URL", &ServiceConfig::sharePromoImageUrl, false},
+      {"sharePromoPlaceId", "HARVORA_SHARE_PROMO_PLACE_ID", &ServiceConfig::sharePromoPlaceId, false},
+      {"sharePromoId", "HARVORA_SHARE_PROMO_ID", &ServiceConfig::sharePromoId, false},
   };
   return keys;
 }

@@ -47,6 +47,10 @@ struct ServiceConfig {
   std::string websiteUrl;             // the maker's web site
   std::string facebookPageUrl;        // the game's page
   std::string packageIdentifier;      // the application's id in the stores, e.g. com.example.game
+  std::string googlePlayUrl;          // the game's Google Play page, sent with a referral
+  std::string sharePromoImageUrl;     // the picture the store's share promotion posts
+  std::string sharePromoPlaceId;      // the place the posted picture is tagged with (15 digits)
+  std::string sharePromoId;           // the promotion's id in its backend record (10 letters and digits)
   // The desktop store's products and their prices, in the file's order; none: no store.
   std::vector<std::pair<std::string, std::string>> storeProducts;
 

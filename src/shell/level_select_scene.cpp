@@ -651,7 +651,8 @@ void LevelSelectScene::loginRefresh() {
   Account* account = context_.account;
   if (!account || !account->isLoggedIn()) {
     mail_->alpha = 0;
-    offers_->alpha = 0;
+    // The offers need only the backend's user, which the device's own login gives too.
+    offers_->alpha = account && account->isLoggedInTemp() ? 1.f : 0.f;
     removeFriendIcons();
     return;
   }
@@ -676,10 +677,20 @@ PopupWindow* LevelSelectScene::topPopup() {
     const auto& children = layer->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       auto* popup = dynamic_cast<PopupWindow*>(it->get());
-      if (popup && !popup->isClosing()) return popup;
+      if (popup && !popup->isClosing()) return innermostPopup(*popup);
     }
   }
   return nullptr;
+}
+
+PopupWindow* LevelSelectScene::innermostPopup(PopupWindow& popup) {
+  // A popup opened inside another (referrals over the offers) stands in front of it.
+  const auto& children = popup.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    auto* inner = dynamic_cast<PopupWindow*>(it->get());
+    if (inner && !inner->isClosing()) return innermostPopup(*inner);
+  }
+  return &popup;
 }
 
 bool LevelSelectScene::onAppRequest(AppRequest request) {

@@ -152,6 +152,7 @@ class LevelSelectScene : public Scene {
   bool areaTouch(AreaNode& node, const TouchEvent& event);
   void removeLevelButtons();
   PopupWindow* topPopup();
+  static PopupWindow* innermostPopup(PopupWindow& popup);
   ScopedTween& keep(TweenHandle handle);
   UiContext& ui() { return context_.menus.ui; }
   void sound(std::string_view id);

@@ -54,7 +54,7 @@ bool DesktopUrlServices::openUrl(std::string_view url) {
 }
 
 bool DesktopUrlServices::composeMail(const MailMessage& mail) {
-  if (mail.to.empty()) {
+  if (mail.to.empty() && !mail.recipientsLater) {
     log::line("Mail: no support address is configured");
     return false;
   }

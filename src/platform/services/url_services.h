@@ -16,6 +16,11 @@ struct MailMessage {
   std::string to;
   std::string subject;
   std::string body;
+  // The player picks the recipients in the composer (an invitation to friends); otherwise a mail
+  // without `to` is refused.
+  bool recipientsLater = false;
+  // A picture to attach (a path). A "mailto:" address cannot carry one, so the desktop leaves it out.
+  std::string attachment;
 };
 
 struct TextMessage {
