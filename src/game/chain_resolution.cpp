@@ -167,7 +167,7 @@ void ChainResolution::fireEffects(BoardPiece& piece, double delay) {
   if (piece.effects.empty()) return;
   auto effects = std::exchange(piece.effects, {});
   scene_.wait(delay, [this, effects] {
-    if (scene_.context.makeEmitter) {
+    if (scene_.pieceContext.makeEmitter) {
       for (const auto& effect : effects) {
         auto description = ParticleDescription::load(scene_.display.resources(), effect.type);
         description.override("textureFileName", "graphics/sparkle2.png");
@@ -178,7 +178,7 @@ void ChainResolution::fireEffects(BoardPiece& piece, double delay) {
             description.override(key, base + 20.0 * effect.size);
           }
         }
-        if (auto emitter = scene_.context.makeEmitter(scene_.layers.pieces.get(), description)) {
+        if (auto emitter = scene_.pieceContext.makeEmitter(scene_.layers.pieces.get(), description)) {
           emitter->x = effect.xPos;
           emitter->y = effect.yPos;
           emitter->rotation = effect.rotation;

@@ -15,14 +15,14 @@ Point Finale::movesCounterPosition() const {
 }
 
 void Finale::sparkle() {
-  if (!scene_.context.makeEmitter) return;
+  if (!scene_.pieceContext.makeEmitter) return;
   auto& display = scene_.display;
   auto description = ParticleDescription::load(display.resources(), kAreaPowerupParticles);
   description.override("textureFileName", "graphics/sparkle2.png");
   description.override("sourcePositionVariancex", display.contentWidth() / 2);
   description.override("sourcePositionVariancey", display.contentHeight() / 2);
   auto& layer = *scene_.layers.pieces;
-  if (auto emitter = scene_.context.makeEmitter(&layer, description)) {
+  if (auto emitter = scene_.pieceContext.makeEmitter(&layer, description)) {
     emitter->tag = "finaleSparkle";
     const Point at = layer.contentToLocal(scene_.screenCentre());
     emitter->x = at.x;

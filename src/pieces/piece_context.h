@@ -29,6 +29,7 @@ struct PieceContext {
   SoundPlayer playSound;
   Random& cosmetic;
   EmitterFactory makeEmitter;
+  bool reducedMotion = false;  // bounces without overshoot, no pulsing, steady hints
 
   void sound(std::string_view id, float volume = 1.0f) const {
     if (playSound) playSound(id, volume);
