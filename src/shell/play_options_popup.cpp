@@ -38,12 +38,20 @@ void PlayOptionsPopup::buildBody() {
     const std::string setting = row.setting;
     auto button = addButton({.background = *value(setting) ? "toggle_on" : "toggle_off",
                              .onRelease = [this, setting](Button& b) { toggle(setting, b); }},
-                            190, y);
+                            kSwitchX, y);
     button->name = setting + "_switch";
+    // A long label takes a smaller type rather than run under its switch.
+    const float room = button->contentBounds().xMin - kLabelGap - label.contentBounds().xMin;
+    for (int i = 0; i < 4 && label.width() > room; ++i)
+      label.setFontSize(label.fontSize() * room / label.width());
     auto divider = display.image(&window(), "settings_divider");
     divider->y = y + kRowStep / 2;
     y += kRowStep;
   }
+  // When the switches take effect.
+  const char* note[] = {"Changes show in the next popup", "and the next level."};
+  for (int i = 0; i < 2; ++i)
+    addText(note[i], 0, y + 10 + float(i) * 44, 36).name = "note" + std::to_string(i + 1);
   addButton({.background = "more_lives_btn",
              .label = ButtonLabel{.text = "Back", .size = 44},
              .onRelease = [this](Button&) { back(); }},

@@ -24,6 +24,8 @@ class PlayOptionsPopup : public PopupWindow {
                                              {"Left-Handed", "leftHanded"}}};
   // The rows stand where the settings popup's stand, so the two pages line up.
   static constexpr float kFirstRowY = -265, kRowStep = 118;
+  static constexpr float kLabelGap = 16;  // between a label and its switch
+  static constexpr float kSwitchX = 240;  // further right than the settings' switches: longer labels
 
   static std::shared_ptr<PlayOptionsPopup> create(const MenuPopupContext& context, Group& parent);
   PlayOptionsPopup(const MenuPopupContext& context);

@@ -74,7 +74,7 @@ void SettingsPopup::buildBody() {
       ->name = "about";
   // The second page: the ways of playing.
   addButton({.background = "more_lives_btn",
-             .label = ButtonLabel{.text = "Ways to Play", .size = 40},
+             .label = ButtonLabel{.text = "Ways to Play", .size = 38},
              .onRelease =
                  [this](Button&) {
                    if (isClosing()) return;

@@ -1,17 +1,19 @@
 #pragma once
 // Large text for a popup: every text of the window grows as far as it has the room. A text may grow
 // up to `scale` times its size, but no further than keeps it inside its room (a button's label
-// inside its button's picture, the title on its ribbon's face, any other text on the window's
-// paper) and clear of every text, button and picture it was clear of before. So a label that fits
-// in the standard game still fits, larger, and nothing that stood apart comes to overlap.
+// inside its button's picture less its rounded ends, the title on its ribbon's face, any other
+// text on the window's paper) and a few units clear of every text, button and picture it was clear
+// of before (a picture it stands wholly on is its backdrop). A text that is out of its room, or
+// runs into something, at its own size keeps that size. So a label that fits in the standard game
+// still fits, larger, and nothing that stood apart comes to overlap.
 #include "platform/display/group.h"
 #include "platform/geometry.h"
 
 namespace hv {
 
 struct LargeTextRooms {
-  Bounds paper;                     // where the window's texts stand, in content space
-  Bounds title;                     // the ribbon's face, for the text named "title"
+  Bounds paper;                      // where the window's texts stand, in content space
+  Bounds title;                      // the ribbon's face, for the text named "title"
   const DisplayObject* ignore[2]{};  // pictures behind everything (the window and its ribbon)
 };
 
