@@ -16,19 +16,19 @@
 #include "ingame/out_of_moves_popup.h"
 #include "ingame/pause_menu_popup.h"
 #include "levels/level_catalogue.h"
+#include "platform/files.h"
+#include "platform/headless_runtime.h"
+#include "platform/log.h"
 #include "platform/sdl/ttf_font_metrics.h"
+#include "player/settings.h"
 #include "shell/about_popup.h"
 #include "shell/basic_popup.h"
 #include "shell/new_area_popup.h"
 #include "shell/play_options_popup.h"
 #include "shell/settings_popup.h"
-#include "platform/files.h"
-#include "platform/headless_runtime.h"
-#include "platform/log.h"
-#include "player/settings.h"
 #include "support/temp_dir.h"
-#include "ui/sprite_sheets.h"
 #include "ui/large_text.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::test {
 namespace {
@@ -99,7 +99,8 @@ bool inside(const Text& text, const DisplayObject* thing) {
 }
 
 // Opens a popup with the given menu and level contexts.
-using Opener = std::function<std::shared_ptr<PopupWindow>(const MenuPopupContext&, const PopupContext&, Group&)>;
+using Opener =
+    std::function<std::shared_ptr<PopupWindow>(const MenuPopupContext&, const PopupContext&, Group&)>;
 
 struct PopupCase {
   std::string name;
@@ -159,7 +160,8 @@ TEST_P(LargeTextTest, TextsGrowWhereTheyHaveRoomAndNothingIsCutOrOverlaps) {
     EXPECT_LE(now.size, was.size * ViewOptions::kLargeTextScale + 0.01f);
     grown += now.size / was.size;
     most = std::max(most, now.size / was.size);
-    if (boxInside(was.box, was.room)) EXPECT_TRUE(boxInside(now.box, now.room)) << "cut by its window or button";
+    if (boxInside(was.box, was.room))
+      EXPECT_TRUE(boxInside(now.box, now.room)) << "cut by its window or button";
     for (const Thing& thing : large.things) {
       if (thing.object == now.text || inside(*now.text, thing.object)) continue;
       if (!thingsBefore.count(thing.key) || boxesOverlap(was.box, thingsBefore[thing.key])) continue;
@@ -176,54 +178,58 @@ using P = std::shared_ptr<PopupWindow>;
 
 INSTANTIATE_TEST_SUITE_P(
     Popups, LargeTextTest,
-    ::testing::Values(
-        PopupCase{"Settings",
-                  [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
-                    return SettingsPopup::create(m, g);
-                  }},
-        PopupCase{"WaysToPlay",
-                  [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
-                    return PlayOptionsPopup::create(m, g);
-                  }},
-        PopupCase{"About",
-                  [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
-                    return AboutPopup::create(m, g);
-                  }},
-        PopupCase{"NewArea",
-                  [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
-                    return NewAreaPopup::create(m, g, {.title = "Candy Cove"});
-                  }},
-        PopupCase{"Basic",
-                  [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
-                    return BasicPopup::create(m.ui, g,
-                                              {.title = "NO CONNECTION",
-                                               .message = "Check your connection and try again in a little while."});
-                  }},
-        PopupCase{"Pause",
-                  [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
-                    return PauseMenuPopup::create(c, g, {.Level = 132});
-                  }},
-        PopupCase{"ExitWarning",
-                  [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
-                    return LoseLifePopup::create(c, g, {.Level = 132});
-                  }},
-        PopupCase{"OutOfMoves",
-                  [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
-                    return OutOfMovesPopup::create(c, g, {.Level = 5});
-                  }},
-        PopupCase{"LevelFailed",
-                  [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
-                    return LevelFailedPopup::create(c, g, {.Level = 132, .Score = 4321});
-                  }},
-        PopupCase{"LevelComplete",
-                  [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
-                    return LevelCompletePopup::create(c, g, {.Score = 12345, .Level = 132});
-                  }},
-        PopupCase{"BuyBooster",
-                  [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
-                    return BuyBoosterPopup::create(
-                        c, g, {.name = "Bomb", .description = "Clears every Rororo around the one you pick.", .cost = 10, .Level = 12});
-                  }}),
+    ::testing::Values(PopupCase{"Settings",
+                                [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
+                                  return SettingsPopup::create(m, g);
+                                }},
+                      PopupCase{"WaysToPlay",
+                                [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
+                                  return PlayOptionsPopup::create(m, g);
+                                }},
+                      PopupCase{"About",
+                                [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
+                                  return AboutPopup::create(m, g);
+                                }},
+                      PopupCase{"NewArea",
+                                [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
+                                  return NewAreaPopup::create(m, g, {.title = "Candy Cove"});
+                                }},
+                      PopupCase{"Basic",
+                                [](const MenuPopupContext& m, const PopupContext&, Group& g) -> P {
+                                  return BasicPopup::create(
+                                      m.ui, g,
+                                      {.title = "NO CONNECTION",
+                                       .message = "Check your connection and try again in a little while."});
+                                }},
+                      PopupCase{"Pause",
+                                [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
+                                  return PauseMenuPopup::create(c, g, {.Level = 132});
+                                }},
+                      PopupCase{"ExitWarning",
+                                [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
+                                  return LoseLifePopup::create(c, g, {.Level = 132});
+                                }},
+                      PopupCase{"OutOfMoves",
+                                [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
+                                  return OutOfMovesPopup::create(c, g, {.Level = 5});
+                                }},
+                      PopupCase{"LevelFailed",
+                                [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
+                                  return LevelFailedPopup::create(c, g, {.Level = 132, .Score = 4321});
+                                }},
+                      PopupCase{"LevelComplete",
+                                [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
+                                  return LevelCompletePopup::create(c, g, {.Score = 12345, .Level = 132});
+                                }},
+                      PopupCase{"BuyBooster",
+                                [](const MenuPopupContext&, const PopupContext& c, Group& g) -> P {
+                                  return BuyBoosterPopup::create(
+                                      c, g,
+                                      {.name = "Bomb",
+                                       .description = "Clears every Rororo around the one you pick.",
+                                       .cost = 10,
+                                       .Level = 12});
+                                }}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

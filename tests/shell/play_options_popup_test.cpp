@@ -28,7 +28,8 @@ TEST_F(PlayOptionsPopupTest, EachSwitchShowsItsSavedValueAndTwoTapsStoreTrueThen
   for (const auto& row : PlayOptionsPopup::kRows) {
     const std::string setting = row.setting;
     SCOPED_TRACE(setting);
-    nlohmann::json file = {{"tapToChain", true}, {"reducedMotion", true}, {"largeText", true}, {"leftHanded", true}};
+    nlohmann::json file = {
+        {"tapToChain", true}, {"reducedMotion", true}, {"largeText", true}, {"leftHanded", true}};
     file[setting] = false;
     ASSERT_TRUE(files.save("settings_data.json", file));
     settings.init();
