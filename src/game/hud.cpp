@@ -188,6 +188,9 @@ void Hud::makeCounters() {
     star.full->maskY = kStarEmptyMaskY;
     star.threshold = scene_.level.Stars[std::size_t(i)];
   }
+  // On a short screen the larger score would touch the stars above it: it keeps below them.
+  const float starsBottom = stars_[0].full->y + stars_[0].full->height() * stars_[0].full->yScale / 2;
+  scoreText_->y = std::max(scoreText_->y, starsBottom + kLabelGap + scoreText_->height() / 2);
 }
 
 void Hud::slideInBanner(std::function<void()> arrived) {

@@ -42,6 +42,7 @@ class Hud {
   // The labels' type: the objective and the score, the moves counter (larger with large text).
   static constexpr float kLabelSize = 24;
   static constexpr float kMovesSize = 32;
+  static constexpr float kLabelGap = 2;  // the score keeps this far below the stars
 
   // How far below the moves box's centre its counter stands: 6 units less on Android.
   static float movesCounterDrop(std::string_view platformName);

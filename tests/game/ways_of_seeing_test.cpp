@@ -85,7 +85,8 @@ TEST_P(WaysOfSeeingTest, TheHintPulsesThriceOrGlowsOnceAndNeverFlashesMoreThanTh
   ASSERT_FALSE(state().hintPieces.empty());
   BoardPiece* hinted = state().hintPieces.front();
   // Two hints: after 7 s of idling, then 4 s later.
-  const auto samples = sample(IdleHint::kFirstHintMs + IdleHint::kRepeatMs + 3000, [&] { return exposureOf(hinted); });
+  const auto samples =
+      sample(IdleHint::kFirstHintMs + IdleHint::kRepeatMs + 3000, [&] { return exposureOf(hinted); });
   const float peak = *std::max_element(samples.begin(), samples.end());
   EXPECT_NEAR(peak, Rororo::kHintExposure, 0.05f) << "it is seen in either mode";
   EXPECT_EQ(flashes(samples, 0.05f, 0.2f), reduced() ? 2 : 6);
@@ -143,7 +144,8 @@ TEST_P(WaysOfSeeingTest, AFocusedBoosterTabPulsesOnceASecondOrStaysLit) {
 
 TEST_P(WaysOfSeeingTest, EmittersKeepAQuarterOfTheirParticles) {
   std::vector<int> counts;
-  context.makeEmitter = [&](Group* parent, const ParticleDescription& description) -> std::shared_ptr<DisplayObject> {
+  context.makeEmitter = [&](Group* parent,
+                            const ParticleDescription& description) -> std::shared_ptr<DisplayObject> {
     counts.push_back(description.json().value("maxParticles", -1));
     return rt.display().group(parent);
   };
