@@ -29,11 +29,12 @@ class HudOptionsTest : public ::testing::TestWithParam<Size> {
     rt = std::make_unique<HeadlessRuntime>(GetParam(), resources, metrics);
     catalogue.levels.assign(std::size_t(level.number), plainLevel(1));
     catalogue.levels.back() = std::move(level);
-    context = std::make_unique<GameContext>(GameContext{.runtime = *rt,
-                                                        .catalogue = catalogue,
-                                                        .random = random,
-                                                        .nowSeconds = [] { return std::int64_t(1'700'000'000); },
-                                                        .view = [view] { return view; }});
+    context =
+        std::make_unique<GameContext>(GameContext{.runtime = *rt,
+                                                  .catalogue = catalogue,
+                                                  .random = random,
+                                                  .nowSeconds = [] { return std::int64_t(1'700'000'000); },
+                                                  .view = [view] { return view; }});
     rt->scenes().registerScene("GameScene", [this](const SceneParams& params) -> std::shared_ptr<Scene> {
       return std::make_shared<GameScene>(*context, *catalogue.level(params.get<int>("Level", 0)));
     });
@@ -113,7 +114,8 @@ TEST_P(HudOptionsTest, LargeTextSetsTheLabelsLargerAndTheyStillFit) {
   hud().scoreText()->setText("9,999,999");
   hud().objectiveLabel()->setText("88/88");
   const Bounds screen{0, 0, area.width, area.height};
-  const Bounds score = hud().scoreText()->contentBounds(), objective = hud().objectiveLabel()->contentBounds(),
+  const Bounds score = hud().scoreText()->contentBounds(),
+               objective = hud().objectiveLabel()->contentBounds(),
                moves = hud().movesCounter()->contentBounds(), box = hud().movesBox()->contentBounds();
   for (const Bounds& label : {score, objective, moves}) EXPECT_TRUE(boxInside(label, screen));
   EXPECT_GE(moves.xMin, box.xMin) << "the count stays in its box";
@@ -127,9 +129,11 @@ TEST_P(HudOptionsTest, LargeTextSetsTheLabelsLargerAndTheyStillFit) {
   EXPECT_FALSE(boxesOverlap(score, hud().pauseButton()->contentBounds()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, HudOptionsTest, ::testing::Values(Size{640, 1136}, Size{680, 1024}, Size{768, 1024}),
+INSTANTIATE_TEST_SUITE_P(Areas, HudOptionsTest,
+                         ::testing::Values(Size{640, 1136}, Size{680, 1024}, Size{768, 1024}),
                          [](const auto& info) {
-                           return std::to_string(int(info.param.width)) + "x" + std::to_string(int(info.param.height));
+                           return std::to_string(int(info.param.width)) + "x" +
+                                  std::to_string(int(info.param.height));
                          });
 
 }  // namespace
