@@ -244,11 +244,14 @@ void ChainResolution::popScore(int points, const BoardPiece& piece) {
   group->xScale = group->yScale = 0.01f;
   group->alpha = 0;
   auto& tweens = scene_.runtime.tweens();
-  tweens.to(group, {.time = 600, .ease = ease::outJelly, .xScale = scale, .yScale = scale, .alpha = 1.f});
+  const ViewOptions& view = scene_.viewOptions;
+  tweens.to(
+      group,
+      {.time = 600, .ease = view.bounce(ease::outJelly), .xScale = scale, .yScale = scale, .alpha = 1.f});
   std::weak_ptr<DisplayObject> weak = group;
   tweens.to(group, {.time = 150,
                     .delay = 600,
-                    .ease = ease::inElastic,
+                    .ease = view.bounceIn(ease::inElastic),
                     .xScale = 0.01f,
                     .yScale = 0.01f,
                     .alpha = 0.f,

@@ -40,7 +40,10 @@ void Finale::banner(std::string_view frame, float fromScale, std::function<void(
   image->y = at.y;
   image->xScale = image->yScale = fromScale;
   auto& tweens = scene_.runtime.tweens();
-  tweens.to(image, {.time = kBannerPopMs, .ease = ease::outJelly, .xScale = 0.8f, .yScale = 0.8f});
+  tweens.to(image, {.time = kBannerPopMs,
+                    .ease = scene_.viewOptions.bounce(ease::outJelly),
+                    .xScale = 0.8f,
+                    .yScale = 0.8f});
   std::weak_ptr<DisplayObject> weak = image;
   tweens.to(image, {.time = kBannerFadeMs, .delay = kBannerHoldMs, .alpha = 0.f, .onComplete = [weak] {
                       if (auto i = weak.lock()) i->removeSelf();

@@ -61,12 +61,13 @@ Bounds around(Point p, float half) {
 class ColourCuesScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<AppContext>(AppOptions{.headless = true,
-                                                   .dataDir = docs_.path(),
-                                                   .level = 21,
-                                                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
-                                                   .sound = false,
-                                                   .levelSeed = 7});
+    app_ = std::make_unique<AppContext>(
+        AppOptions{.headless = true,
+                   .dataDir = docs_.path(),
+                   .level = 21,
+                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                   .sound = false,
+                   .levelSeed = 7});
     window_ = SdlWindow::open({.content = app_->contentSize(), .offscreen = true});
     ASSERT_TRUE(window_) << "the offscreen video driver did not start";
     renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), app_->contentSize(), app_->resources());
@@ -122,7 +123,12 @@ TEST_F(ColourCuesScreenshot, EveryCueOfABusyBoardShowsInGrey) {
   for (int i = 0; i < 3; ++i) marked[std::size_t(i)]->addSpecial(i + 1);
   const Point first = onScreen(*chain[0]);
   auto& runtime = app_->runtime();
-  runtime.queueTouch({.phase = TouchPhase::Began, .x = first.x, .y = first.y, .xStart = first.x, .yStart = first.y, .id = 1});
+  runtime.queueTouch({.phase = TouchPhase::Began,
+                      .x = first.x,
+                      .y = first.y,
+                      .xStart = first.x,
+                      .yStart = first.y,
+                      .id = 1});
   for (std::size_t i = 1; i < chain.size(); ++i) {
     const Point p = onScreen(*chain[i]);
     runtime.queueTouch({.phase = TouchPhase::Moved, .x = p.x, .y = p.y, .id = 1});
@@ -139,10 +145,12 @@ TEST_F(ColourCuesScreenshot, EveryCueOfABusyBoardShowsInGrey) {
 
   constexpr float kSeen = 6;  // a mean grey change per pixel a player sees
   for (Rororo* r : marked)
-    EXPECT_GT(greyDifference(plain, busy, around(onScreen(*r), 40)), kSeen) << "a special of type " << r->special.type;
+    EXPECT_GT(greyDifference(plain, busy, around(onScreen(*r), 40)), kSeen)
+        << "a special of type " << r->special.type;
   for (BoardPiece* piece : chain)
     EXPECT_GT(greyDifference(plain, busy, around(onScreen(*piece), 40)), kSeen) << "a selected Rororo";
-  for (Rororo* r : hinted) EXPECT_GT(greyDifference(plain, busy, around(onScreen(*r), 40)), kSeen) << "a hint";
+  for (Rororo* r : hinted)
+    EXPECT_GT(greyDifference(plain, busy, around(onScreen(*r), 40)), kSeen) << "a hint";
   const auto& star = game_->hud->stars()[0];
   EXPECT_GT(greyDifference(plain, busy, around(onScreen(*star.full), 15)), kSeen) << "the star won";
 
