@@ -19,11 +19,12 @@ class AppViewOptionsTest : public ::testing::Test {
  protected:
   GameScene& startLevel(const nlohmann::json& settings) {
     test::writeText(docs.path() / "settings_data.json", settings.dump());
-    app = std::make_unique<AppContext>(AppOptions{.headless = true,
-                                                  .dataDir = docs.path(),
-                                                  .level = 5,
-                                                  .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
-                                                  .sound = false});
+    app = std::make_unique<AppContext>(
+        AppOptions{.headless = true,
+                   .dataDir = docs.path(),
+                   .level = 5,
+                   .resourceDir = std::filesystem::path(HARVORA_BUILD_DIR) / "res",
+                   .sound = false});
     app->start();
     for (int i = 0; i < 30; ++i) app->runtime().frame();
     auto* game = dynamic_cast<GameScene*>(app->runtime().scenes().current());
@@ -37,7 +38,8 @@ class AppViewOptionsTest : public ::testing::Test {
 };
 
 TEST_F(AppViewOptionsTest, AnOldSettingsFilePlaysTheStandardGame) {
-  GameScene& game = startLevel({{"sounds", false}, {"music", true}, {"notifications", true}, {"hints", true}});
+  GameScene& game =
+      startLevel({{"sounds", false}, {"music", true}, {"notifications", true}, {"hints", true}});
   EXPECT_FALSE(game.viewOptions.reducedMotion);
   EXPECT_FALSE(game.viewOptions.largeText);
   EXPECT_FALSE(game.viewOptions.leftHanded);

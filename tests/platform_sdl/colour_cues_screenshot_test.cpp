@@ -117,7 +117,7 @@ TEST_F(ColourCuesScreenshot, EveryCueOfABusyBoardShowsInGrey) {
       if (Rororo* r = rororoAt(row, c); r && r->type == PieceType::Rororo && !r->hasSnow &&
                                         std::find(chain.begin(), chain.end(), r) == chain.end())
         free.push_back(r);
-  ASSERT_GE(free.size(), 6u);
+  ASSERT_GE(free.size(), 8u);
   // Three specials (column, row, square).
   std::vector<Rororo*> marked(free.begin(), free.begin() + 3);
   for (int i = 0; i < 3; ++i) marked[std::size_t(i)]->addSpecial(i + 1);
@@ -137,10 +137,14 @@ TEST_F(ColourCuesScreenshot, EveryCueOfABusyBoardShowsInGrey) {
   // locked and blue tabs.
   std::vector<Rororo*> hinted(free.begin() + 3, free.begin() + 6);
   for (Rororo* r : hinted) r->hint();
+  std::vector<Rororo*> lit(free.begin() + 6, free.begin() + 8);
   game_->state.levelScore = game_->level.Stars[0] + 1;
   game_->showScore();
   game_->boosterBar->addTemporaryBooster("Bomb");
-  for (int i = 0; i < 9; ++i) runtime.frame();  // the hint at its brightest, the squish at rest
+  runtime.frame();  // the touches
+  // Two cells a special's line would clear, lit as its preview lights them.
+  for (Rororo* r : lit) game_->setHighlight(game_->board.at(r->row, r->column), true);
+  for (int i = 0; i < 16; ++i) runtime.frame();  // the hint bright, the squish at rest, the cells lit
   const PixelBuffer busy = draw("busy");
 
   constexpr float kSeen = 6;  // a mean grey change per pixel a player sees
@@ -151,6 +155,12 @@ TEST_F(ColourCuesScreenshot, EveryCueOfABusyBoardShowsInGrey) {
     EXPECT_GT(greyDifference(plain, busy, around(onScreen(*piece), 40)), kSeen) << "a selected Rororo";
   for (Rororo* r : hinted)
     EXPECT_GT(greyDifference(plain, busy, around(onScreen(*r), 40)), kSeen) << "a hint";
+  for (Rororo* r : lit) {
+    CellView* view = game_->findCellView(r->row, r->column);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NEAR(view->highlight->alpha, 0.5f, 0.01f);
+    EXPECT_GT(greyDifference(plain, busy, around(onScreen(*r), 44)), kSeen) << "a cell lit for clearing";
+  }
   const auto& star = game_->hud->stars()[0];
   EXPECT_GT(greyDifference(plain, busy, around(onScreen(*star.full), 15)), kSeen) << "the star won";
 
