@@ -47,6 +47,13 @@ DeviceInfo deviceFor(const std::string& name) {
 }  // namespace
 
 namespace {
+// The player's ways of seeing, from the switches as they are now.
+ViewOptions viewOf(const SettingsModule& settings) {
+  return {.reducedMotion = settings.reducedMotion,
+          .largeText = settings.largeText,
+          .leftHanded = settings.leftHanded};
+}
+
 std::filesystem::path resourceDirOf(const AppOptions& options) {
   if (!options.resourceDir.empty()) return options.resourceDir;
   auto found = defaultResourceDir();
@@ -218,7 +225,7 @@ AppContext::AppContext(AppOptions options)
       .packageIdentifier = options_.services.packageIdentifier});
   store_->init();
   storePopups_ = std::make_unique<StorePopupContext>(StorePopupContext{
-      .ui = {*runtime_, playSound},
+      .ui = {*runtime_, playSound, [this] { return viewOf(*settings_); }},
       .store = *store_,
       .player = *player_,
       .account = *account_,
@@ -226,8 +233,7 @@ AppContext::AppContext(AppOptions options)
       .indicator = activityIndicator_.get(),
       .particles = particles_.get()});
   social_ = std::make_unique<SocialContext>(SocialContext{
-      .ui = {*runtime_,
-             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+      .ui = {*runtime_, playSound, [this] { return viewOf(*settings_); }},
       .account = *account_,
       .files = files_.get(),
       .particles = particles_.get(),
@@ -250,7 +256,7 @@ AppContext::AppContext(AppOptions options)
     storePopups_->sharePromotion = sharePromotion_.get();
   }
   offerPopups_ = std::make_unique<OfferPopupContext>(
-      OfferPopupContext{.ui = {*runtime_, playSound},
+      OfferPopupContext{.ui = {*runtime_, playSound, [this] { return viewOf(*settings_); }},
                         .player = *player_,
                         .account = *account_,
                         .alerts = *alerts_,
@@ -274,7 +280,8 @@ AppContext::AppContext(AppOptions options)
   // configuration (an address left unset greys its button).
   menus_ = std::make_unique<MenuPopupContext>(MenuPopupContext{
       .ui = {*runtime_,
-             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
+             [this] { return viewOf(*settings_); }},
       .settings = *settings_,
       .backgroundMusic = backgroundMusic_.get(),
       .particles = particles_.get(),
@@ -286,7 +293,8 @@ AppContext::AppContext(AppOptions options)
       .notificationsSwitched = [this](bool on) { notify_->notificationsSwitched(on); }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
-             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+             [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
+             [this] { return viewOf(*settings_); }},
       .catalogue = *catalogue_,
       .files = files_.get(),
       .player = player_.get(),
@@ -328,6 +336,7 @@ AppContext::AppContext(AppOptions options)
       .isUsingLife = {},
       .makeEmitter = [this](Group* parent, const ParticleDescription& description)
           -> std::shared_ptr<DisplayObject> { return particles_->emitter(parent, description); },
+      .view = [this] { return viewOf(*settings_); },
       .player = player_.get(),
       .files = files_.get(),
       .popups = popups_.get(),
@@ -383,7 +392,8 @@ bool AppContext::askForRating(Group& parent, std::function<void()> onComplete) {
   RatePopup::create(
       RatePopupContext{
           .ui = {*runtime_,
-                 [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+                 [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
+                 [this] { return viewOf(*settings_); }},
           .rate = rate_.get(),
           .urls = urls_.get(),
           .storePageUrl = options_.services.storePageUrl,
@@ -424,7 +434,8 @@ void AppContext::start() {
   runtime_->scenes().registerScene("NoLivesScene", [this](const SceneParams& params) {
     return std::make_shared<NoLivesScene>(
         UiContext{*runtime_,
-                  [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
+                  [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
+                  [this] { return viewOf(*settings_); }},
         *player_, [this](int level) { openLevel(level); }, params, storePopups_.get());
   });
   runtime_->scenes().registerScene("LevelSelectScene", [this](const SceneParams& params) {
@@ -465,22 +476,24 @@ void AppContext::start() {
   });
   runtime_->scenes().registerScene("SplashScreen", [this](const SceneParams& params) {
     return std::make_shared<SplashScreen>(
-        SplashContext{.ui = {*runtime_, [this](std::string_view id,
-                                               float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
-                      .particles = *particles_,
-                      .account = *account_,
-                      .hasSavedLogin =
-                          [this] {
-                            auto saved = files_->load("facebook_data.json");
-                            return saved && !saved->is_null();
-                          },
-                      .hasScores = [this] { return ScoreTable::loadOrCreate(*files_).level() > 0; },
-                      // Without a backend nothing could connect: a first start goes on at once.
-                      .openLoginPopup = parse_->isReady() || options_.account
-                                            ? openWelcome(*social_)
-                                            : std::function<void(Group&, std::function<void()>)>{},
-                      .gotoMap = [this] { gotoMap(); },
-                      .gotoFirstLevel = [this] { openLevel(1); }},
+        SplashContext{
+            .ui = {*runtime_,
+                   [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
+                   [this] { return viewOf(*settings_); }},
+            .particles = *particles_,
+            .account = *account_,
+            .hasSavedLogin =
+                [this] {
+                  auto saved = files_->load("facebook_data.json");
+                  return saved && !saved->is_null();
+                },
+            .hasScores = [this] { return ScoreTable::loadOrCreate(*files_).level() > 0; },
+            // Without a backend nothing could connect: a first start goes on at once.
+            .openLoginPopup = parse_->isReady() || options_.account
+                                  ? openWelcome(*social_)
+                                  : std::function<void(Group&, std::function<void()>)>{},
+            .gotoMap = [this] { gotoMap(); },
+            .gotoFirstLevel = [this] { openLevel(1); }},
         params);
   });
   runtime_->setErrorHandler([this](const std::string& message) { handleUnhandledError(message); });

@@ -57,10 +57,10 @@ void GameScene::buryRororo(BoardCell& cell, int kind) {
   rororo->isHighlightable = false;
   rororo->isSelectable = false;
   rororo->isHitTestable = true;
-  if (context.makeEmitter) {
+  if (pieceContext.makeEmitter) {
     auto sparkle = ParticleDescription::load(display.resources(), "game_particle.json");
     sparkle.override("textureFileName", "graphics/sparkle.png");
-    if (auto emitter = context.makeEmitter(rororo.get(), sparkle)) emitter->rotation = 180;
+    if (auto emitter = pieceContext.makeEmitter(rororo.get(), sparkle)) emitter->rotation = 180;
   }
   rororo->sprite->mask = display.mask("graphics/dirt_mask.png");
   rororo->sprite->maskScaleX = rororo->sprite->maskScaleY = 2;

@@ -2,6 +2,8 @@
 // the level that introduces a booster lends one for free. The scene's calls into the bar.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "game/booster_play.h"
 #include "game/game_scene.h"
 #include "game/level_popups.h"
@@ -23,16 +25,19 @@ void LevelPopups::BuyBoosterPopup(Group&, BuyBoosterParams params) {
 }
 
 void GameScene::makeBoosterBar() {
-  BoosterManager::Context bar{
-      .ui = {runtime, context.playSound}, .player = context.player, .openBuyPopup = {}};
+  BoosterManager::Context bar{.ui = {runtime, context.playSound, [v = viewOptions] { return v; }},
+                              .player = context.player,
+                              .openBuyPopup = {}};
   if (LevelPopups* popups = context.popups)
     bar.openBuyPopup = [popups](Group& parent, BuyBoosterParams params) {
       popups->BuyBoosterPopup(parent, std::move(params));
     };
   boosterBar = BoosterManager::create(std::move(bar), layers.hud.get(), levelNumber());
+  // The left-handed bar runs the other way, "Extra Moves" nearest the left thumb.
+  auto records = levelBoosters(context.player);
+  if (viewOptions.leftHanded) std::reverse(records.begin(), records.end());
   boosterBar->init(
-      levelBoosters(context.player), levelNumber(), [this](std::string_view name) { useBooster(name); },
-      display.centerY() + 414);
+      records, levelNumber(), [this](std::string_view name) { useBooster(name); }, display.centerY() + 414);
   boosterBar->disableAll();
   for (const auto& [at, name] : kIntroducedAt)
     if (levelNumber() == at) boosterBar->addTemporaryBooster(name);

@@ -167,7 +167,7 @@ void ChainResolution::fireEffects(BoardPiece& piece, double delay) {
   if (piece.effects.empty()) return;
   auto effects = std::exchange(piece.effects, {});
   scene_.wait(delay, [this, effects] {
-    if (scene_.context.makeEmitter) {
+    if (scene_.pieceContext.makeEmitter) {
       for (const auto& effect : effects) {
         auto description = ParticleDescription::load(scene_.display.resources(), effect.type);
         description.override("textureFileName", "graphics/sparkle2.png");
@@ -178,7 +178,7 @@ void ChainResolution::fireEffects(BoardPiece& piece, double delay) {
             description.override(key, base + 20.0 * effect.size);
           }
         }
-        if (auto emitter = scene_.context.makeEmitter(scene_.layers.pieces.get(), description)) {
+        if (auto emitter = scene_.pieceContext.makeEmitter(scene_.layers.pieces.get(), description)) {
           emitter->x = effect.xPos;
           emitter->y = effect.yPos;
           emitter->rotation = effect.rotation;
@@ -244,11 +244,14 @@ void ChainResolution::popScore(int points, const BoardPiece& piece) {
   group->xScale = group->yScale = 0.01f;
   group->alpha = 0;
   auto& tweens = scene_.runtime.tweens();
-  tweens.to(group, {.time = 600, .ease = ease::outJelly, .xScale = scale, .yScale = scale, .alpha = 1.f});
+  const ViewOptions& view = scene_.viewOptions;
+  tweens.to(
+      group,
+      {.time = 600, .ease = view.bounce(ease::outJelly), .xScale = scale, .yScale = scale, .alpha = 1.f});
   std::weak_ptr<DisplayObject> weak = group;
   tweens.to(group, {.time = 150,
                     .delay = 600,
-                    .ease = ease::inElastic,
+                    .ease = view.bounceIn(ease::inElastic),
                     .xScale = 0.01f,
                     .yScale = 0.01f,
                     .alpha = 0.f,

@@ -15,14 +15,14 @@ Point Finale::movesCounterPosition() const {
 }
 
 void Finale::sparkle() {
-  if (!scene_.context.makeEmitter) return;
+  if (!scene_.pieceContext.makeEmitter) return;
   auto& display = scene_.display;
   auto description = ParticleDescription::load(display.resources(), kAreaPowerupParticles);
   description.override("textureFileName", "graphics/sparkle2.png");
   description.override("sourcePositionVariancex", display.contentWidth() / 2);
   description.override("sourcePositionVariancey", display.contentHeight() / 2);
   auto& layer = *scene_.layers.pieces;
-  if (auto emitter = scene_.context.makeEmitter(&layer, description)) {
+  if (auto emitter = scene_.pieceContext.makeEmitter(&layer, description)) {
     emitter->tag = "finaleSparkle";
     const Point at = layer.contentToLocal(scene_.screenCentre());
     emitter->x = at.x;
@@ -40,7 +40,10 @@ void Finale::banner(std::string_view frame, float fromScale, std::function<void(
   image->y = at.y;
   image->xScale = image->yScale = fromScale;
   auto& tweens = scene_.runtime.tweens();
-  tweens.to(image, {.time = kBannerPopMs, .ease = ease::outJelly, .xScale = 0.8f, .yScale = 0.8f});
+  tweens.to(image, {.time = kBannerPopMs,
+                    .ease = scene_.viewOptions.bounce(ease::outJelly),
+                    .xScale = 0.8f,
+                    .yScale = 0.8f});
   std::weak_ptr<DisplayObject> weak = image;
   tweens.to(image, {.time = kBannerFadeMs, .delay = kBannerHoldMs, .alpha = 0.f, .onComplete = [weak] {
                       if (auto i = weak.lock()) i->removeSelf();

@@ -13,6 +13,7 @@
 #include "pieces/piece_context.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "ui/view_options.h"
 
 namespace hv {
 
@@ -30,6 +31,7 @@ struct GameContext {
   std::function<std::int64_t()> nowSeconds;  // device clock, seeds levels without a seed
   std::function<void(bool)> isUsingLife;     // the player record's life at stake
   EmitterFactory makeEmitter;                // particle emitters; empty shows none
+  std::function<ViewOptions()> view;         // less motion, large text, left hand; empty: standard
 
   // Turn flow: the end of a level. Each may be left empty.
   PlayerModule* player = nullptr;  // lives at stake and spent, the drop level's gem

@@ -1,6 +1,7 @@
 #include "game/game_scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/booster_play.h"
 #include "game/chain_input.h"
@@ -14,12 +15,27 @@
 #include "game/tutorial.h"
 #include "ingame/booster_manager.h"
 #include "platform/log.h"
+#include "platform/particles/particle_description.h"
 
 namespace hv {
 namespace {
 
 constexpr float kSideGrassWidth = 52;
 constexpr double kHighlightFadeMs = 250;
+
+// With reduced motion each emitter keeps a quarter of its particles (at least one).
+EmitterFactory emitterFactory(EmitterFactory make, const ViewOptions& view) {
+  if (!make || !view.reducedMotion) return make;
+  return [make](Group* parent, const ParticleDescription& description) {
+    ParticleDescription fewer = description;
+    const auto& json = description.json();
+    if (auto it = json.find("maxParticles"); it != json.end() && it->is_number()) {
+      const double n = it->get<double>();
+      fewer.override("maxParticles", std::max(1, int(std::lround(n * ViewOptions::kReducedParticleShare))));
+    }
+    return make(parent, fewer);
+  };
+}
 
 }  // namespace
 
@@ -48,7 +64,13 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       display(ctx.runtime.display()),
       random(ctx.random),
       cosmetic(std::uint64_t(def.seed.value_or(0)) ^ 0x5eedc0deULL),
-      pieceContext{display, runtime.tweens(), ctx.playSound, cosmetic, ctx.makeEmitter},
+      viewOptions(ctx.view ? ctx.view() : ViewOptions{}),
+      pieceContext{display,
+                   runtime.tweens(),
+                   ctx.playSound,
+                   cosmetic,
+                   emitterFactory(ctx.makeEmitter, viewOptions),
+                   viewOptions.reducedMotion},
       board(def.levelSize, def.topRow),
       input(std::make_unique<ChainInput>(*this)),
       resolution(std::make_unique<ChainResolution>(*this)),
@@ -193,7 +215,8 @@ void GameScene::forEachPieceInWindow(const std::function<void(BoardPiece&)>& fn)
 }
 
 void GameScene::shakeBoard(int ticks) {
-  if (shakeTimer_.isActive() || ticks <= 0) return;
+  // With reduced motion the board stands still.
+  if (shakeTimer_.isActive() || ticks <= 0 || viewOptions.reducedMotion) return;
   std::weak_ptr<DisplayObject> weak = layers.board;
   shakeTimer_ = runtime.timers().every(
       20,

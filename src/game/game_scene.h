@@ -63,8 +63,9 @@ class GameScene : public Scene {
   const LevelDefinition& level;
   Runtime& runtime;
   Display& display;
-  Random& random;   // board draws: kinds, hints, web spreading
-  Random cosmetic;  // sound volumes and shakes, so muting never changes a board
+  Random& random;                 // board draws: kinds, hints, web spreading
+  Random cosmetic;                // sound volumes and shakes, so muting never changes a board
+  const ViewOptions viewOptions;  // the player's ways of seeing, as they were when the level began
   PieceContext pieceContext;
   BoardLayers layers;
   BoardModel board;

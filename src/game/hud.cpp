@@ -75,13 +75,23 @@ Hud::Hud(GameScene& scene) : scene_(scene), layer_(scene.layers.hud) {
                             }});
   pauseButton_->name = "pauseButton";
   pauseButton_->xScale = pauseButton_->yScale = 0.6f;
-  pauseButton_->x = 0.93f * w;
+  pauseButton_->x = across(0.93f);
   pauseButton_->y = barRowY();
   greyPauseButton(true);
 }
 
 Hud::~Hud() {
   teardown();
+}
+
+float Hud::across(float share) const {
+  // The left-handed HUD is the standard one in a mirror: the pause button comes to the left.
+  const float w = scene_.display.contentWidth();
+  return scene_.viewOptions.leftHanded ? (1 - share) * w : share * w;
+}
+
+float Hud::labelSize(float size) const {
+  return size * scene_.viewOptions.textScale();
 }
 
 float Hud::topEdge() const {
@@ -104,53 +114,56 @@ float Hud::movesCounterDrop(std::string_view platformName) {
 
 void Hud::makeObjective() {
   auto& display = scene_.display;
-  const float w = display.contentWidth(), top = topEdge();
+  const float top = topEdge();
   const Objective& objective = scene_.state.objective;
 
   const auto [frame, scale] = objectiveIconFor(objective.type);
   objectiveIcon_ = display.image(layer_.get(), frame);
   objectiveIcon_->name = "objectiveIcon";
   objectiveIcon_->xScale = objectiveIcon_->yScale = scale;
-  objectiveIcon_->x = 0.07f * w;
+  objectiveIcon_->x = across(0.07f);
   objectiveIcon_->y = barRowY();
 
   // A score level names its target once; the others count up from 0.
   const std::string text = objective.type == ObjectiveType::Score
                                ? ToCommaValue(std::int64_t(objective.amount))
                                : "0/" + std::to_string(objective.amount);
-  objectiveLabel_ = display.embossedText(layer_.get(), {.text = text, .font = kNumbersFont, .fontSize = 24});
+  objectiveLabel_ = display.embossedText(
+      layer_.get(), {.text = text, .font = kNumbersFont, .fontSize = labelSize(kLabelSize)});
   objectiveLabel_->name = "objectiveLabel";
   objectiveLabel_->color = kBlack;
-  objectiveLabel_->x = 0.28f * w;
+  objectiveLabel_->x = across(0.28f);
   objectiveLabel_->y = 0.48f * top;
 
   objectiveBar_ = CVProgressBar::create(display, scene_.runtime.tweens(), layer_.get());
   objectiveBar_->name = "objectiveBar";
   objectiveBar_->xScale = objectiveBar_->yScale = 0.5f;
-  objectiveBar_->x = 0.28f * w;
+  objectiveBar_->x = across(0.28f);
   objectiveBar_->y = (top - 56) * 0.35f;
 }
 
 void Hud::makeCounters() {
   auto& display = scene_.display;
-  const float cx = display.centerX(), w = display.contentWidth(), top = topEdge();
+  const float cx = display.centerX(), top = topEdge();
 
   movesBox_ = display.image(layer_.get(), "moves_box");
   movesBox_->name = "movesBox";
   movesBox_->xScale = movesBox_->yScale = 0.5f;
   movesBox_->x = cx;
   movesBox_->y = barRowY();
-  movesCounter_ = display.text(
-      layer_.get(), {.text = std::to_string(scene_.state.movesLeft), .font = kNumbersFont, .fontSize = 32});
+  movesCounter_ = display.text(layer_.get(), {.text = std::to_string(scene_.state.movesLeft),
+                                              .font = kNumbersFont,
+                                              .fontSize = labelSize(kMovesSize)});
   movesCounter_->name = "movesCounter";
   movesCounter_->x = cx;
   movesCounter_->y = movesBox_->y + movesCounterDrop(scene_.context.platformName);
   movesBox_->isVisible = movesCounter_->isVisible = scene_.movesCounterVisible();
 
-  scoreText_ = display.text(layer_.get(), {.text = "0", .font = kNumbersFont, .fontSize = 24});
+  scoreText_ =
+      display.text(layer_.get(), {.text = "0", .font = kNumbersFont, .fontSize = labelSize(kLabelSize)});
   scoreText_->name = "scoreText";
   scoreText_->color = kBlack;
-  scoreText_->x = 0.73f * w;
+  scoreText_->x = across(0.73f);
   scoreText_->y = 0.48f * top;
   // Every frame the text shows the counting score, rounded and with separators.
   scoreRefresh_ = scene_.runtime.timers().every(1, [this](int) {
@@ -161,7 +174,7 @@ void Hud::makeCounters() {
 
   for (int i = 0; i < 3; ++i) {
     HudStar& star = stars_[std::size_t(i)];
-    const float x = 0.73f * w + float(i - 1) * kStarPitch, y = (top - 56) * 0.35f;
+    const float x = across(0.73f) + float(i - 1) * kStarPitch, y = (top - 56) * 0.35f;
     star.empty = display.image(layer_.get(), "game_star_empty");
     star.full = display.image(layer_.get(), "game_star_full");
     star.full->name = "star" + std::to_string(i + 1);
@@ -175,6 +188,9 @@ void Hud::makeCounters() {
     star.full->maskY = kStarEmptyMaskY;
     star.threshold = scene_.level.Stars[std::size_t(i)];
   }
+  // On a short screen the larger score would touch the stars above it: it keeps below them.
+  const float starsBottom = stars_[0].full->y + stars_[0].full->height() * stars_[0].full->yScale / 2;
+  scoreText_->y = std::max(scoreText_->y, starsBottom + kLabelGap + scoreText_->height() / 2);
 }
 
 void Hud::slideInBanner(std::function<void()> arrived) {
@@ -257,14 +273,14 @@ void Hud::updateStar() {
 void Hud::starWon(int index) {
   if (tornDown_) return;
   scene_.sound("star" + std::to_string(index + 1));
-  if (!scene_.context.makeEmitter) return;
+  if (!scene_.pieceContext.makeEmitter) return;
   const HudStar& star = stars_[std::size_t(index)];
   auto description = ParticleDescription::load(scene_.display.resources(), "area_powerup.json");
   description.override("textureFileName", "graphics/sparkle2.png");
   description.override("maxParticles", 20);
   description.override("sourcePositionVariancex", 40);
   description.override("sourcePositionVariancey", 40);
-  if (auto emitter = scene_.context.makeEmitter(layer_.get(), description)) {
+  if (auto emitter = scene_.pieceContext.makeEmitter(layer_.get(), description)) {
     emitter->tag = "starSparkle";
     emitter->x = star.full->x;
     emitter->y = star.full->y;

@@ -39,6 +39,10 @@ class Hud {
   // The pause button, moves box and objective icon share one row; on a short screen it comes
   // down so that the moves box (75 high) keeps 4 units from the top edge.
   static constexpr float kBarRowMinY = 41.5f;
+  // The labels' type: the objective and the score, the moves counter (larger with large text).
+  static constexpr float kLabelSize = 24;
+  static constexpr float kMovesSize = 32;
+  static constexpr float kLabelGap = 2;  // the score keeps this far below the stars
 
   // How far below the moves box's centre its counter stands: 6 units less on Android.
   static float movesCounterDrop(std::string_view platformName);
@@ -75,6 +79,10 @@ class Hud {
   Group* banner() const { return banner_.get(); }
 
  private:
+  // A share of the screen's width from the left edge, or from the right in the left-handed HUD.
+  float across(float share) const;
+  // A label's type size, in the player's text size.
+  float labelSize(float size) const;
   // The edge the HUD's positions are measured from (T).
   float topEdge() const;
   // The top bar's bottom edge: T, or the top row's top edge where T would let the fringe cover it.

@@ -102,9 +102,10 @@ void GameScene::startTurn() {
       banner->y = screenCentre().y;
       banner->xScale = banner->yScale = 0.01f;
       auto& tweens = runtime.tweens();
-      tweens.to(
-          banner,
-          {.time = kBannerPopMs, .ease = ease::outJelly, .xScale = kBannerScale, .yScale = kBannerScale});
+      tweens.to(banner, {.time = kBannerPopMs,
+                         .ease = viewOptions.bounce(ease::outJelly),
+                         .xScale = kBannerScale,
+                         .yScale = kBannerScale});
       std::weak_ptr<DisplayObject> weak = banner;
       tweens.to(banner, {.time = kBannerFadeMs, .delay = kBannerHoldMs, .alpha = 0.f, .onComplete = [weak] {
                            if (auto b = weak.lock()) b->removeSelf();

@@ -98,8 +98,10 @@ void Tutorial::showStep() {
     }
   }
   // 5. The popup grows in.
-  scene_.runtime.tweens().to(popup_,
-                             {.time = kPopupGrowMs, .ease = ease::outJelly, .xScale = 1.f, .yScale = 1.f});
+  scene_.runtime.tweens().to(popup_, {.time = kPopupGrowMs,
+                                      .ease = scene_.viewOptions.bounce(ease::outJelly),
+                                      .xScale = 1.f,
+                                      .yScale = 1.f});
 }
 
 bool Tutorial::accepts(const std::vector<BoardPiece*>& chain) const {

@@ -211,6 +211,12 @@ void BoosterManager::focusBooster(std::string_view name) {
   BoosterTab* tab = getBoosterByName(name);
   if (!tab || tab->isFocused) return;
   tab->isFocused = true;
+  // With reduced motion the tab is lit and stays lit instead of pulsing.
+  if (context_.ui.viewOptions().reducedMotion) {
+    if (tab->background)
+      tab->background->fillEffect = {.kind = FillEffect::Kind::Exposure, .exposure = kSteadyExposure};
+    return;
+  }
   pulse(std::static_pointer_cast<BoosterTab>(tab->shared_from_this()), true);
 }
 

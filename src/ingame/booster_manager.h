@@ -74,6 +74,7 @@ class BoosterManager : public Group {
   static constexpr float kBottomBarHeight = 170;
   static constexpr double kPulseMs = 500;
   static constexpr float kPulseExposure = 0.3f;
+  static constexpr float kSteadyExposure = 0.2f;  // a focused tab with reduced motion
 
   struct Context {
     UiContext ui;

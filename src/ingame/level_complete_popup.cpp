@@ -93,15 +93,18 @@ void LevelCompletePopup::buildBody() {
     star->y = slot->y;
     star->rotation = slot->rotation;
     star->name = "star_full_" + std::to_string(n);
-    // The stars won pop onto their slots one after another as the window settles.
+    // The stars won pop onto their slots one after another as the window settles; until then each
+    // waits unseen on its slot (large text keeps clear of it there).
     star->alpha = 0;
-    star->xScale = star->yScale = 2.5f;
     const double delay = 600 + 350 * (n - 1);
-    tween(star,
-          {.time = 400, .delay = delay, .ease = ease::outBack, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
     const std::string sound = "star" + std::to_string(n);
-    after(delay, [this, sound] {
+    std::weak_ptr<DisplayObject> weak = star;
+    after(delay, [this, sound, weak] {
       if (ui().playSound) ui().playSound(sound, 1.0f);
+      auto s = weak.lock();
+      if (!s) return;
+      s->xScale = s->yScale = 2.5f;
+      tween(s, {.time = 400, .ease = ease::outBack, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
     });
   }
 
@@ -113,9 +116,16 @@ void LevelCompletePopup::buildBody() {
     badge->name = "newhighscore";
     badge->x = windowWidth() / 2 - 85;
     badge->y = kStarY - 130;
+    // It waits, unseen, at the size it lands at (large text keeps clear of it there), then drops
+    // in from three times that.
     badge->alpha = 0;
-    badge->xScale = badge->yScale = 3;
-    tween(badge, {.time = 500, .delay = kBadgeDelayMs, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
+    std::weak_ptr<DisplayObject> weak = badge;
+    after(kBadgeDelayMs, [this, weak] {
+      auto b = weak.lock();
+      if (!b) return;
+      b->xScale = b->yScale = 3;
+      tween(b, {.time = 500, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
+    });
   }
 
   const int level = params_.Level;

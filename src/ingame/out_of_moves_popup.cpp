@@ -25,7 +25,7 @@ OutOfMovesPopup::OutOfMovesPopup(const PopupContext& context, OutOfMovesParams p
 void OutOfMovesPopup::buildBody() {
   setTitle("OUT OF MOVES!");
   addText("Continue playing?", 0, -110, 48).name = "message";
-  countdownText_ = &addText(std::to_string(countdown_), 0, 5, 110, kNumberFont);
+  countdownText_ = &addText(std::to_string(countdown_), 0, 5, kCountdownSize, kNumberFont);
   countdownText_->name = "countdown";
   // The countdown urges a choice; at 0 it stops and the popup waits.
   countdownTimer_ = every(
@@ -33,7 +33,12 @@ void OutOfMovesPopup::buildBody() {
       [this] {
         countdown_ = std::max(0, countdown_ - 1);
         countdownText_->setText(std::to_string(countdown_));
-        if (countdown_ <= 3) countdownText_->color = Color::rgb255(230, 40, 30);
+        // The last seconds turn red and, for those who cannot tell red, larger.
+        if (countdown_ <= 3 && !urgent_) {
+          urgent_ = true;
+          countdownText_->color = Color::rgb255(230, 40, 30);
+          countdownText_->setFontSize(countdownText_->fontSize() * kUrgentGrowth);
+        }
       },
       kCountdown);
 

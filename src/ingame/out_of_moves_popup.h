@@ -19,6 +19,8 @@ class OutOfMovesPopup : public PopupWindow {
                                                  OutOfMovesParams params);
   OutOfMovesPopup(const PopupContext& context, OutOfMovesParams params);
 
+  static constexpr float kCountdownSize = 110;
+  static constexpr float kUrgentGrowth = 1.2f;    // the countdown's last three seconds
   static constexpr double kBuyDelayMs = kGrowMs;  // the buy button waits until the window has grown
 
   int countdown() const { return countdown_; }
@@ -33,6 +35,7 @@ class OutOfMovesPopup : public PopupWindow {
   Text* note_ = nullptr;
   std::shared_ptr<Button> buy_;
   TimerHandle countdownTimer_;
+  bool urgent_ = false;  // the countdown shows its last seconds
   int countdown_ = kCountdown;
 };
 

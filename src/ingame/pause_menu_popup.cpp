@@ -49,7 +49,7 @@ void PauseMenuPopup::buildBody() {
   resume_->setEnabled(false);
   tween(resume_, {.time = kResumeGrowMs,
                   .delay = kResumeDelayMs,
-                  .ease = ease::outJelly,
+                  .ease = ui().viewOptions().bounce(ease::outJelly),
                   .xScale = 1.f,
                   .yScale = 1.f,
                   .alpha = 1.f,

@@ -29,6 +29,10 @@ struct PieceContext {
   SoundPlayer playSound;
   Random& cosmetic;
   EmitterFactory makeEmitter;
+  bool reducedMotion = false;  // bounces without overshoot, no pulsing, steady hints
+
+  // The ease of a bounce; with reduced motion it comes to rest without overshooting.
+  ease::Curve bounce(ease::Curve standard) const { return reducedMotion ? ease::outQuad : standard; }
 
   void sound(std::string_view id, float volume = 1.0f) const {
     if (playSound) playSound(id, volume);

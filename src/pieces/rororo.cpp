@@ -86,10 +86,13 @@ void Rororo::isSelected(bool selected) {
 void Rororo::squish() {
   // A buried Rororo stays put in its dirt.
   if (type == PieceType::Caged) return;
-  shape("squish",
-        {.time = 150, .ease = ease::outBack, .xScale = 0.65f, .yScale = 0.52f, .onComplete = [this] {
-           squishBack();
-         }});
+  // With reduced motion the squish is smaller and eases in without overshooting.
+  const bool calm = context_.reducedMotion;
+  shape("squish", {.time = 150,
+                   .ease = calm ? ease::outQuad : ease::outBack,
+                   .xScale = calm ? 0.6f : 0.65f,
+                   .yScale = calm ? 0.55f : 0.52f,
+                   .onComplete = [this] { squishBack(); }});
 }
 
 void Rororo::squishBack() {
@@ -97,7 +100,11 @@ void Rororo::squishBack() {
 }
 
 void Rororo::stretch(double delay) {
-  shape("stretch", {.time = 150, .delay = delay, .ease = ease::outBack, .xScale = 0.42f, .yScale = 0.52f});
+  shape("stretch", {.time = 150,
+                    .delay = delay,
+                    .ease = context_.reducedMotion ? ease::outQuad : ease::outBack,
+                    .xScale = 0.42f,
+                    .yScale = 0.52f});
 }
 
 void Rororo::simpleSquish(int fallCount) {
@@ -124,12 +131,29 @@ void Rororo::hintPulse() {
   if (hintCount >= 3) return;
   auto apply = [this](float v) { setExposure(v); };
   std::weak_ptr<void> owner = weak_from_this();
-  hintTransition = context_.tweens.value(0, 0.3f,
+  if (context_.reducedMotion) {
+    // One slow glow instead of three pulses: it brightens, holds and fades once.
+    hintCount = 3;
+    hintTransition = context_.tweens.value(
+        0, kHintExposure,
+        {.time = kCalmHintRampMs,
+         .ease = ease::inOutQuad,
+         .onComplete =
+             [this, apply, owner] {
+               hintTransition = context_.tweens.value(
+                   kHintExposure, 0,
+                   {.time = kCalmHintRampMs, .delay = kCalmHintHoldMs, .ease = ease::inOutQuad}, apply,
+                   owner);
+             }},
+        apply, owner);
+    return;
+  }
+  hintTransition = context_.tweens.value(0, kHintExposure,
                                          {.time = 300,
                                           .ease = ease::outBack,
                                           .onComplete =
                                               [this, apply, owner] {
-                                                hintTransition = context_.tweens.value(0.3f, 0,
+                                                hintTransition = context_.tweens.value(kHintExposure, 0,
                                                                                        {.time = 300,
                                                                                         .ease = ease::outBack,
                                                                                         .onComplete =
@@ -156,6 +180,12 @@ std::shared_ptr<Group> Rororo::createSplat() {
 
 void Rororo::pulseSpecial(bool up) {
   if (!special.foreground) return;
+  // With reduced motion the mark stands still at its middle size.
+  if (context_.reducedMotion) {
+    const float still = special.type == 3 ? 0.55f : 0.65f;
+    special.foreground->xScale = special.foreground->yScale = still;
+    return;
+  }
   const float peak = special.type == 3 ? 0.6f : 0.8f;
   const float to = up ? peak : 0.5f;
   special.animation = context_.tweens.to(

@@ -37,6 +37,11 @@ class Rororo : public BoardPiece {
 
   bool hasSnow = false;
   std::shared_ptr<DisplayObject> snow;
+  // The hint brightens a Rororo to this exposure: three pulses of 300 ms up and 300 ms down, or
+  // with reduced motion one glow (ramps of kCalmHintRampMs around a hold of kCalmHintHoldMs).
+  static constexpr float kHintExposure = 0.3f;
+  static constexpr double kCalmHintRampMs = 400;
+  static constexpr double kCalmHintHoldMs = 1000;
   TweenHandle hintTransition;
   int hintCount = 3;
 

@@ -25,22 +25,27 @@ void SparklingPiece::isSelected(bool selected) {
 
 void SparklingPiece::squish() {
   startShape(context_, *this, "squish",
-             {.time = 150, .ease = ease::outBack, .xScale = 0.7f, .yScale = 0.7f, .onComplete = [this] {
-                squishBack();
-              }});
+             {.time = 150,
+              .ease = context_.bounce(ease::outBack),
+              .xScale = 0.7f,
+              .yScale = 0.7f,
+              .onComplete = [this] { squishBack(); }});
 }
 
 void SparklingPiece::simpleSquish(int /*fallCount*/) {
   startShape(context_, *this, "squish",
-             {.time = 150, .ease = ease::outBack, .xScale = 0.55f, .yScale = 0.4f, .onComplete = [this] {
-                squishBack();
-              }});
+             {.time = 150,
+              .ease = context_.bounce(ease::outBack),
+              .xScale = 0.55f,
+              .yScale = 0.4f,
+              .onComplete = [this] { squishBack(); }});
 }
 
 void SparklingPiece::squishBack() {
   if (squishState == "back") return;
-  startShape(context_, *this, "back",
-             {.time = 300, .ease = ease::outBack, .xScale = restScale_, .yScale = restScale_});
+  startShape(
+      context_, *this, "back",
+      {.time = 300, .ease = context_.bounce(ease::outBack), .xScale = restScale_, .yScale = restScale_});
 }
 
 }  // namespace hv

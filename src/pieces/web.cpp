@@ -23,9 +23,11 @@ std::shared_ptr<Web> Web::create(PieceContext& context) {
 
 void Web::squish() {
   startShape(context_, *this, "squish",
-             {.time = 150, .ease = ease::outBack, .xScale = 0.4f, .yScale = 0.4f, .onComplete = [this] {
-                squishBack();
-              }});
+             {.time = 150,
+              .ease = context_.bounce(ease::outBack),
+              .xScale = 0.4f,
+              .yScale = 0.4f,
+              .onComplete = [this] { squishBack(); }});
 }
 
 void Web::simpleSquish(int /*fallCount*/) {
@@ -34,8 +36,9 @@ void Web::simpleSquish(int /*fallCount*/) {
 
 void Web::squishBack() {
   if (squishState == "back") return;
-  startShape(context_, *this, "back",
-             {.time = 300, .ease = ease::outBack, .xScale = kRestScale, .yScale = kRestScale});
+  startShape(
+      context_, *this, "back",
+      {.time = 300, .ease = context_.bounce(ease::outBack), .xScale = kRestScale, .yScale = kRestScale});
 }
 
 bool Web::attack(double /*delay*/, bool /*force*/) {
@@ -56,9 +59,12 @@ std::shared_ptr<Group> Web::createSplat() {
 double Web::spread() {
   alpha = 0;
   xScale = yScale = 0.1f;
-  context_.tweens.to(
-      std::static_pointer_cast<DisplayObject>(shared_from_this()),
-      {.time = kSpreadMs, .ease = ease::outElastic, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
+  context_.tweens.to(std::static_pointer_cast<DisplayObject>(shared_from_this()),
+                     {.time = kSpreadMs,
+                      .ease = context_.bounce(ease::outElastic),
+                      .xScale = 1.f,
+                      .yScale = 1.f,
+                      .alpha = 1.f});
   return kSpreadMs;
 }
 

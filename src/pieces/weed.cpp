@@ -27,8 +27,9 @@ void Weed::squishBack() {
 }
 
 void Weed::stretch(double delay) {
-  startShape(context_, *this, "stretch",
-             {.time = 150, .delay = delay, .ease = ease::outBack, .xScale = 0.4f, .yScale = 0.55f});
+  startShape(
+      context_, *this, "stretch",
+      {.time = 150, .delay = delay, .ease = context_.bounce(ease::outBack), .xScale = 0.4f, .yScale = 0.55f});
 }
 
 void Weed::simpleSquish(int fallCount) {

@@ -605,6 +605,8 @@ void LevelSelectScene::checkBadge() {
   badge_->x = 32;
   badge_->y = -32;
   const float rest = mail_->y;
+  // With reduced motion the badge alone tells of the mail; the box stands still.
+  if (ui().viewOptions().reducedMotion) return;
   badgeBob_ = ui().runtime.timers().every(
       kBadgeBobMs, [this, rest](int count) { mail_->y = count % 2 ? rest - kBadgeBob : rest; });
 }

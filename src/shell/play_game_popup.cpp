@@ -124,7 +124,7 @@ void PlayGamePopup::buildBody() {
   play_->xScale = play_->yScale = 0.4f;
   tween(play_, {.time = kPlayGrowMs,
                 .delay = kPlayGrowDelayMs,
-                .ease = ease::outJelly,
+                .ease = ui().viewOptions().bounce(ease::outJelly),
                 .xScale = 1.f,
                 .yScale = 1.f,
                 .alpha = 1.f,
@@ -269,7 +269,7 @@ void PlayGamePopup::cancel(std::function<void()> then) {
   auto windowPtr = std::static_pointer_cast<DisplayObject>(window().shared_from_this());
   tween(windowPtr, {.time = kCloseShrinkMs,
                     .delay = kCloseDelayMs,
-                    .ease = ease::inElastic,
+                    .ease = ui().viewOptions().bounceIn(ease::inElastic),
                     .xScale = 0.001f,
                     .yScale = 0.001f,
                     .alpha = 0.f});

@@ -4,6 +4,7 @@
 #include "player/background_music.h"
 #include "player/settings.h"
 #include "shell/about_popup.h"
+#include "shell/play_options_popup.h"
 
 namespace hv {
 
@@ -69,8 +70,19 @@ void SettingsPopup::buildBody() {
                    auto context = context_;
                    leadOn([context](Group& parent) { AboutPopup::create(context, parent); });
                  }},
-            0, facebookY + 150)
+            -kLowerButtonX, facebookY + 150)
       ->name = "about";
+  // The second page: the ways of playing.
+  addButton({.background = "more_lives_btn",
+             .label = ButtonLabel{.text = "Ways to Play", .size = 38},
+             .onRelease =
+                 [this](Button&) {
+                   if (isClosing()) return;
+                   auto context = context_;
+                   leadOn([context](Group& parent) { PlayOptionsPopup::create(context, parent); });
+                 }},
+            kLowerButtonX, facebookY + 150)
+      ->name = "playOptions";
   closeButton().onRelease = [this](Button&) { shrinkOut(400, 400, ease::inOutQuad, {}); };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings popup: the four switches (sounds, music, notifications, hints), each saved at
-// once; the Facebook place; "About Us", which gives way to the about popup.
+// once; the Facebook place; "About Us", which gives way to the about popup, and "Ways to Play",
+// which gives way to the second page of the settings (PlayOptionsPopup).
 //
 // The Facebook place shows "Connect" greyed and idle until the game has an online account.
 #include <array>
@@ -22,6 +23,8 @@ class SettingsPopup : public PopupWindow {
   static constexpr std::array<Row, 4> kRows{
       {{"Sounds", "sounds"}, {"Music", "music"}, {"Notifications", "notifications"}, {"Hints", "hints"}}};
   static constexpr float kFirstRowY = -265, kRowStep = 118;
+  // "About Us" and "Ways to Play" stand side by side below the Facebook place.
+  static constexpr float kLowerButtonX = 178;
 
   static std::shared_ptr<SettingsPopup> create(const MenuPopupContext& context, Group& parent);
   SettingsPopup(const MenuPopupContext& context);

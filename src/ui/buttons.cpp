@@ -53,9 +53,11 @@ void highlight(const UiContext& ui, DisplayObject& object, ButtonState& state, b
   state.highlightTween.cancel();
   if (!state.startScale) state.startScale = object.xScale;
   const float scale = lit ? *state.startScale * kLitScale : *state.startScale;
-  state.highlightTween = ui.runtime.tweens().to(
-      object.shared_from_this(),
-      {.time = kHighlightMs, .ease = ease::outJelly, .xScale = scale, .yScale = scale});
+  state.highlightTween =
+      ui.runtime.tweens().to(object.shared_from_this(), {.time = kHighlightMs,
+                                                         .ease = ui.viewOptions().bounce(ease::outJelly),
+                                                         .xScale = scale,
+                                                         .yScale = scale});
   if (lit && sounds && ui.playSound) ui.playSound("btn_press", 1.0f);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/display/group.h"
 #include "platform/display/image.h"
 #include "platform/display/text.h"
+#include "ui/view_options.h"
 
 namespace hv {
 
@@ -25,10 +26,14 @@ struct LevelCatalogue;
 class Files;
 
 // What buttons need from the application: the runtime (display, tweens, touch focus) and the
-// sound player (PlaySoundEffect); an empty sound player plays nothing.
+// sound player (PlaySoundEffect); an empty sound player plays nothing. `view` gives the player's
+// ways of seeing (large text, reduced motion); empty counts as the standard game.
 struct UiContext {
   Runtime& runtime;
   std::function<void(std::string_view id, float volume)> playSound;
+  std::function<ViewOptions()> view{};
+
+  ViewOptions viewOptions() const { return view ? view() : ViewOptions{}; }
 };
 
 struct ButtonLabel {

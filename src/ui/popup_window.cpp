@@ -1,6 +1,7 @@
 #include "ui/popup_window.h"
 
 #include "platform/runtime.h"
+#include "ui/large_text.h"
 
 namespace hv {
 
@@ -23,12 +24,14 @@ void PopupWindow::build() {
   window_->x = display.centerX();
   window_->y = display.centerY() + style_.windowY;
   auto image = display.image(window_.get(), style_.window);
+  windowImage_ = image.get();
   windowWidth_ = image->width();
   windowHeight_ = image->height();
   auto ribbon = display.image(window_.get(), style_.ribbon);
   ribbonWidth_ = ribbon->width();
   ribbon->y = ribbonY();
   ribbon->name = "ribbon";
+  ribbon_ = ribbon.get();
 
   close_ =
       newButton(ui_, window_.get(), {.background = "close_btn", .onRelease = [this](Button&) { close(); }});
@@ -39,12 +42,16 @@ void PopupWindow::build() {
 }
 
 void PopupWindow::open() {
+  const ViewOptions view = ui_.viewOptions();
+  if (view.largeText) enlargeTexts(view.textScale());
+  // With reduced motion the window grows in a shorter time and without its wobble.
+  const double growMs = view.reducedMotion ? kGrowMs * ViewOptions::kReducedOpenShare : kGrowMs;
   overlay_->alpha = 0;
   tween(overlay_, {.time = kGrowMs, .ease = ease::outQuad, .alpha = 0.5f});
   window_->xScale = window_->yScale = style_.startScale;
   window_->alpha = 0;
-  tween(window_, {.time = kGrowMs,
-                  .ease = ease::outJelly,
+  tween(window_, {.time = growMs,
+                  .ease = view.bounce(ease::outJelly),
                   .xScale = kWindowScale,
                   .yScale = kWindowScale,
                   .alpha = 1.0f});
@@ -53,13 +60,27 @@ void PopupWindow::open() {
   close_->setEnabled(false);
   tween(close_, {.time = kCloseGrowMs,
                  .delay = kCloseDelayMs,
-                 .ease = ease::outJelly,
+                 .ease = view.bounce(ease::outJelly),
                  .xScale = 1.0f,
                  .yScale = 1.0f,
                  .alpha = 1.0f,
                  .onComplete = guard([this] {
                    if (!closing_) close_->setEnabled(true);
                  })});
+}
+
+void PopupWindow::enlargeTexts(float scale) {
+  const float s = window_->xScale;
+  Bounds paper = windowImage_->contentBounds();
+  paper.xMin += kPaperInset * s;
+  paper.xMax -= kPaperInset * s;
+  paper.yMin += kPaperInset * s;
+  paper.yMax -= kPaperInset * s;
+  Bounds title = ribbon_->contentBounds();
+  const float centre = (title.xMin + title.xMax) / 2;
+  title.xMin = centre - titleRoom() / 2 * s;
+  title.xMax = centre + titleRoom() / 2 * s;
+  hv::enlargeTexts(*window_, {.paper = paper, .title = title, .ignore = {windowImage_, ribbon_}}, scale);
 }
 
 Text& PopupWindow::setTitle(const std::string& text, float size) {
@@ -102,7 +123,7 @@ void PopupWindow::close(Done done) {
   beginClosing();
   tween(window_, {.time = 250,
                   .delay = 100,
-                  .ease = ease::inElastic,
+                  .ease = ui_.viewOptions().bounceIn(ease::inElastic),
                   .xScale = 0.001f,
                   .yScale = 0.001f,
                   .alpha = 0.0f});
@@ -114,8 +135,11 @@ void PopupWindow::close(Done done) {
 
 void PopupWindow::shrinkOut(double windowMs, double overlayMs, ease::Curve overlayEase, Done done) {
   beginClosing();
-  tween(window_,
-        {.time = windowMs, .ease = ease::inElastic, .xScale = 0.001f, .yScale = 0.001f, .alpha = 0.0f});
+  tween(window_, {.time = windowMs,
+                  .ease = ui_.viewOptions().bounceIn(ease::inElastic),
+                  .xScale = 0.001f,
+                  .yScale = 0.001f,
+                  .alpha = 0.0f});
   tween(overlay_, {.time = overlayMs, .ease = overlayEase, .alpha = 0.0f, .onComplete = guard([this, done] {
                                                                             // Keep this popup alive until its
                                                                             // last step is done.

@@ -31,6 +31,7 @@ class PopupWindow : public Group {
   static constexpr double kCloseGrowMs = 500;
   static constexpr float kRibbonFace = 0.8f;
   static constexpr float kTitleMargin = 24;
+  static constexpr float kPaperInset = 40;  // the window picture's frame around its paper
   static constexpr const char* kTitleFont = "GrilledCheeseBTNToasted";
   static constexpr const char* kMessageFont = "debussy";
   static constexpr const char* kNumberFont = "Stanberry";
@@ -45,7 +46,8 @@ class PopupWindow : public Group {
   // Builds the frame; a subclass then adds its body into window(). Called once, after the popup
   // has been placed in its parent.
   void build();
-  // Fades the overlay in and grows the window and the close button.
+  // Fades the overlay in and grows the window and the close button. With large text (the player's
+  // view options) every text of the window first grows as far as it has the room.
   void open();
 
   // Window space is the window image's own: (0, 0) is its centre, its edges at +-w/2, +-h/2.
@@ -94,11 +96,15 @@ class PopupWindow : public Group {
   std::function<void()> guard(std::function<void()> fn);
 
  private:
+  void enlargeTexts(float scale);
+
   UiContext ui_;
   PopupStyle style_;
   std::shared_ptr<Rect> overlay_;
   std::shared_ptr<Group> window_;
   std::shared_ptr<Button> close_;
+  DisplayObject* windowImage_ = nullptr;
+  DisplayObject* ribbon_ = nullptr;
   std::vector<std::weak_ptr<Button>> buttons_;
   std::vector<ScopedTimer> timers_;
   std::vector<ScopedTween> tweens_;

@@ -142,21 +142,24 @@ TEST_F(PauseMenuPopupTest, TheSettingsButtonOpensTheSettingsOverThePauseMenu) {
 
 class OutOfMovesPopupTest : public test::PopupTest {};
 
-TEST_F(OutOfMovesPopupTest, CountsDownFrom15AndTurnsRedAt3) {
+TEST_F(OutOfMovesPopupTest, CountsDownFrom15AndTurnsRedAndLargerAt3) {
   auto popup = OutOfMovesPopup::create(context(), *root, {.Level = 7});
   auto* countdown = dynamic_cast<Text*>(rt.find("countdown"));
   ASSERT_NE(countdown, nullptr);
   const Color first = countdown->color;
+  const float size = countdown->fontSize();
   std::vector<std::string> shown{countdown->text()};
   for (int s = 1; s <= 17; ++s) {
     rt.advance(1000);
     if (shown.back() != countdown->text()) shown.push_back(countdown->text());
     if (countdown->text() == "4") {
       EXPECT_EQ(countdown->color, first);
+      EXPECT_FLOAT_EQ(countdown->fontSize(), size);
     }
-    if (countdown->text() == "3") {
+    if (countdown->text() == "3" || countdown->text() == "0") {
       EXPECT_NE(countdown->color, first);
       EXPECT_GT(countdown->color.r, 0.8f) << "red";
+      EXPECT_FLOAT_EQ(countdown->fontSize(), size * OutOfMovesPopup::kUrgentGrowth) << "not by colour alone";
     }
   }
   std::vector<std::string> expected;

@@ -31,6 +31,25 @@ TEST_F(WebTest, SpreadGrowsTheWholePieceInOverASecond) {
   EXPECT_DOUBLE_EQ(web->spread(), 1000) << "every spread answers the same length";
 }
 
+TEST_F(WebTest, TheSpreadWobblesPastItsSizeUnlessMotionIsReduced) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "standard");
+    context.reducedMotion = reduced;
+    auto web = place(Web::create(context));
+    web->spread();
+    float largest = 0;
+    for (int f = 0; f < 60; ++f) {
+      rt.advanceFrames(1);
+      largest = std::max(largest, web->xScale);
+    }
+    EXPECT_FLOAT_EQ(web->xScale, 1);
+    if (reduced)
+      EXPECT_LE(largest, 1 + 1e-4f);
+    else
+      EXPECT_GT(largest, 1.05f) << "the standard spread is elastic";
+  }
+}
+
 TEST_F(WebTest, SquishAndLandingSquashToFourTenthsAndSpringBack) {
   for (bool landing : {false, true}) {
     SCOPED_TRACE(landing ? "simpleSquish" : "squish");

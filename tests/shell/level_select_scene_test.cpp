@@ -297,6 +297,19 @@ TEST_F(MapTest, TheMailBadgeComesForANewGiftAndGoesWhenTheMailOpens) {
   EXPECT_EQ(events, (std::vector<std::string>{"mail seen"}));
 }
 
+TEST_F(MapTest, WithReducedMotionTheMailBadgeShowsAndTheBoxStandsStill) {
+  ui.view = [] { return ViewOptions{.reducedMotion = true}; };
+  account.loggedIn = true;
+  auto& map = openMap();
+  mailWaiting = true;
+  rt.advance(1100);
+  ASSERT_NE(map.mailButton().findByName("exclamation"), nullptr);
+  for (int i = 0; i < 20; ++i) {
+    rt.advance(100);
+    ASSERT_EQ(map.mailButton().y, 48) << i;
+  }
+}
+
 TEST_F(MapTest, LeavingTheMapReleasesEveryTimerTweenAndListener) {
   const int timers = rt.timers().activeCount(), tweens = rt.tweens().activeCount(),
             frames = rt.frameListenerCount(), requests = rt.requestListenerCount(),
