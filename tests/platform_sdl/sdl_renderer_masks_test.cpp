@@ -125,46 +125,67 @@ TEST_F(SdlRendererMasksTest, AMaskThatStaysPutIsDrawnFromACopyThatShowsWhatTheCu
   if (!renderer_->supportsMasks()) GTEST_SKIP() << renderer_->driverName() << " cannot mask";
   display().rect(stage(), kWidth / 2, kHeight / 2, kWidth, kHeight)->fill = {0.2f, 0.4f, 0.8f, 1};
   auto picture = addPicture("half.png", solid(60, 50, {255, 40, 40, 255}, Rgba{40, 200, 40, 200}));
-  auto masked = make<Image>(stage(), picture);
-  masked->x = 96;
-  masked->y = 84;
-  masked->alpha = 0.8f;
-  masked->color = {1, 0.8f, 0.9f, 1};
-  masked->mask = std::make_shared<ImageMask>(addPicture("soft.png", gradient(40, 30)));
-  masked->maskScaleX = masked->maskScaleY = 1.5f;
-  masked->maskY = 6;
+  auto maskSource = addPicture("soft.png", gradient(40, 30));
+  // The picture masked itself, or as the one thing its group shows (a piece's art in its sprite
+  // group, beside a hidden marker), placed, scaled and faded in the group.
+  for (const bool inGroup : {false, true}) {
+    SCOPED_TRACE(inGroup ? "a group showing one picture" : "a picture");
+    std::shared_ptr<DisplayObject> masked;
+    if (inGroup) {
+      auto group = make<Group>(stage());
+      make<Image>(group.get(), picture)->isVisible = false;
+      auto image = make<Image>(group.get(), picture);
+      image->x = 4;
+      image->y = -3;
+      image->xScale = image->yScale = 0.9f;
+      image->alpha = 0.9f;
+      image->color = {1, 0.8f, 0.9f, 1};
+      masked = group;
+    } else {
+      auto image = make<Image>(stage(), picture);
+      image->color = {1, 0.8f, 0.9f, 1};
+      masked = image;
+    }
+    masked->x = 96;
+    masked->y = 84;
+    masked->alpha = 0.8f;
+    masked->mask = std::make_shared<ImageMask>(maskSource);
+    masked->maskScaleX = masked->maskScaleY = 1.5f;
+    masked->maskY = 6;
 
-  drawFrame();  // first sight: drawn the way without a copy
-  EXPECT_EQ(renderer_->maskedPictureCount(), 0);
-  const PixelBuffer copied = drawFrame();  // the second frame running makes the copy
-  EXPECT_EQ(renderer_->maskedPictureCount(), 1);
-  EXPECT_EQ(compare(drawFrame(), copied, 0).pixels, 0);
-  EXPECT_EQ(renderer_->maskedPictureCount(), 1);
-  const auto general = [&] {
-    renderer_->useGeneralMasks(true);
-    PixelBuffer frame = drawFrame();
-    renderer_->useGeneralMasks(false);
-    return frame;
-  };
-  // The copy is filtered once more when drawn: a pixel's channels may move by a few steps.
-  Difference d = compare(copied, general(), 6);
-  EXPECT_EQ(d.pixels, 0) << "worst channel difference " << d.worst;
-  // Turned half a turn, the same copy serves.
-  masked->rotation = 180;
-  const PixelBuffer turned = drawFrame();
-  EXPECT_EQ(renderer_->maskedPictureCount(), 1);
-  d = compare(turned, general(), 6);
-  EXPECT_EQ(d.pixels, 0) << "turned: worst channel difference " << d.worst;
-  masked->rotation = 0;
+    drawFrame();  // first sight: drawn the way without a copy
+    EXPECT_EQ(renderer_->maskedPictureCount(), 0);
+    const PixelBuffer copied = drawFrame();  // the second frame running makes the copy
+    EXPECT_EQ(renderer_->maskedPictureCount(), 1);
+    EXPECT_EQ(compare(drawFrame(), copied, 0).pixels, 0);
+    EXPECT_EQ(renderer_->maskedPictureCount(), 1);
+    const auto general = [&] {
+      renderer_->useGeneralMasks(true);
+      PixelBuffer frame = drawFrame();
+      renderer_->useGeneralMasks(false);
+      return frame;
+    };
+    // The copy is filtered once more when drawn: a pixel's channels may move by a few steps.
+    Difference d = compare(copied, general(), 6);
+    EXPECT_EQ(d.pixels, 0) << "worst channel difference " << d.worst;
+    // Turned half a turn, the same copy serves.
+    masked->rotation = 180;
+    const PixelBuffer turned = drawFrame();
+    EXPECT_EQ(renderer_->maskedPictureCount(), 1);
+    d = compare(turned, general(), 6);
+    EXPECT_EQ(d.pixels, 0) << "turned: worst channel difference " << d.worst;
+    masked->rotation = 0;
 
-  // Moving the mask every frame: no frame shows the same mask twice running, so nothing is copied
-  // beyond the one made above, which goes once no frame has drawn it for a while.
-  for (int frame = 0; frame < 200; ++frame) {
-    masked->maskY = 7 + float(frame % 40) * 0.5f;
-    drawFrame();
-    EXPECT_LE(renderer_->maskedPictureCount(), 1) << "frame " << frame;
+    // Moving the mask every frame: no frame shows the same mask twice running, so nothing is
+    // copied beyond the one made above, which goes once no frame has drawn it for a while.
+    for (int frame = 0; frame < 200; ++frame) {
+      masked->maskY = 7 + float(frame % 40) * 0.5f;
+      drawFrame();
+      EXPECT_LE(renderer_->maskedPictureCount(), 1) << "frame " << frame;
+    }
+    EXPECT_EQ(renderer_->maskedPictureCount(), 0);
+    masked->removeSelf();
   }
-  EXPECT_EQ(renderer_->maskedPictureCount(), 0);
 }
 
 // A frame goes straight into the window, cleared with the colour of the opaque rectangle under

@@ -519,40 +519,62 @@ struct SdlRenderer::Impl {
     drawCut(o, parentT, parentAlpha, *maskTex, maskT, maskBox);
   }
 
-  // A picture (an image or a sprite's frame) under a mask that keeps its place on it, such as a
-  // buried piece peeking out of the ground: the picture times the mask is the same in every frame
-  // that shows that frame, so it is made once in a target of its own and then drawn as one quad
-  // like any picture, turned or tinted as the object is. Drawing a masked object the other ways
-  // switches targets twice a frame, and on a software rasteriser each switch costs a flush.
-  // False (nothing drawn) for what this way cannot draw alike (filters, other blends), and while the
-  // mask moves on the picture: a copy is made only once the object has shown the same one two
-  // frames running, so a mask being tweened does not leave a copy per frame behind.
+  // A picture (an image or a sprite's frame, alone or as the one thing its group shows) under a mask
+  // that keeps its place on it, such as a buried piece peeking out of the ground: the picture times
+  // the mask is the same in every frame that shows that frame, so it is made once in a target of its
+  // own and then drawn as one quad like any picture, turned or tinted as the object is. Drawing a
+  // masked object the other ways switches targets twice a frame, and on a software rasteriser each
+  // switch costs a flush. False (nothing drawn) for what this way cannot draw alike (filters, other
+  // blends, more than one thing shown), and while the mask moves on the picture: a copy is made only
+  // once the object has shown the same one two frames running, so a mask being tweened does not
+  // leave a copy per frame behind.
   bool drawMaskedPicture(DisplayObject& o, const Affine& t, float alpha, const TextureRegion& maskTex) {
-    const bool sprite = o.type() == DisplayObject::Type::Sprite;
-    if (!sprite && o.type() != DisplayObject::Type::Image) return false;
     if (o.fillEffect.kind != FillEffect::Kind::None || o.blendMode != BlendMode::Normal) return false;
+    DisplayObject* shown = &o;
+    Affine inner{};  // the picture's place in the masked object
+    float innerAlpha = 1;
+    if (o.type() == DisplayObject::Type::Group) {
+      auto& group = static_cast<Group&>(o);
+      if (group.clipChildren) return false;
+      shown = nullptr;
+      for (const auto& child : group.children()) {
+        if (!child->isVisible || child->alpha <= 0) continue;
+        if (shown) return false;
+        shown = child.get();
+      }
+      if (!shown) return true;  // the group shows nothing
+      if (shown->mask || shown->fillEffect.kind != FillEffect::Kind::None ||
+          shown->blendMode != BlendMode::Normal)
+        return false;
+      inner = shown->localTransform();
+      innerAlpha = shown->alpha;
+    }
+    const bool sprite = shown->type() == DisplayObject::Type::Sprite;
+    if (!sprite && shown->type() != DisplayObject::Type::Image) return false;
     const ImageSource& source =
-        sprite ? static_cast<Sprite&>(o).currentImage() : static_cast<Image&>(o).source();
-    const Color tint = sprite ? static_cast<Sprite&>(o).color : static_cast<Image&>(o).color;
+        sprite ? static_cast<Sprite&>(*shown).currentImage() : static_cast<Image&>(*shown).source();
+    const Color tint = sprite ? static_cast<Sprite&>(*shown).color : static_cast<Image&>(*shown).color;
     if (source.isPlaceholder() || source.kind == ImageSource::Kind::Pixels) return false;
-    const Bounds box = o.localBox();
+    const Bounds box = shown->localBox();
+    if (box.width() <= 0 || box.height() <= 0) return true;
+    const Bounds placed = transformedBounds(inner, box);
     const float mw = o.mask->width() * o.maskScaleX, mh = o.mask->height() * o.maskScaleY;
     const Bounds maskRect{o.maskX - std::fabs(mw) / 2, o.maskY - std::fabs(mh) / 2,
                           o.maskX + std::fabs(mw) / 2, o.maskY + std::fabs(mh) / 2};
-    const Bounds local = intersect(box, maskRect);
-    if (local.width() <= 0 || local.height() <= 0 || box.width() <= 0 || box.height() <= 0) return true;
-    const std::string key =
-        fmt::format("{}|{},{},{},{}|{}|{},{},{},{}|{},{},{},{}", source.path, source.srcX, source.srcY,
-                    source.srcW, source.srcH, o.mask->source().name, o.maskX, o.maskY, o.maskScaleX,
-                    o.maskScaleY, box.xMin, box.yMin, box.xMax, box.yMax);
+    const Bounds local = intersect(placed, maskRect);
+    if (local.width() <= 0 || local.height() <= 0) return true;
+    const std::string key = fmt::format(
+        "{}|{},{},{},{}|{}|{},{},{},{}|{},{},{},{}|{},{},{},{},{},{}", source.path, source.srcX, source.srcY,
+        source.srcW, source.srcH, o.mask->source().name, o.maskX, o.maskY, o.maskScaleX, o.maskScaleY,
+        box.xMin, box.yMin, box.xMax, box.yMax, inner.a, inner.b, inner.c, inner.d, inner.tx, inner.ty);
     auto found = maskedPictures.find(key);
     if (found == maskedPictures.end()) {
       auto& seen = maskedSeen[&o];
       const bool steady = seen.first == key && seen.second == frameCount - 1;
       seen = {key, frameCount};
       if (!steady) return false;
-      // One texel per pixel of the picture, so the masked copy is as sharp as the picture.
-      const float k = std::max(1.f, float(source.srcW) / box.width());
+      // At least one texel per pixel of the picture, so the masked copy is as sharp as the picture.
+      const float k = std::max(1.f, float(source.srcW) / placed.width());
       const int w = std::max(1, int(std::ceil(local.width() * k))),
                 h = std::max(1, int(std::ceil(local.height() * k)));
       SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -564,7 +586,7 @@ struct SdlRenderer::Impl {
       const float mw0 = o.mask->width(), mh0 = o.mask->height();
       pushLayer(target, 0, 0, w, h);
       clearTransparent();
-      drawPicture(source, o, toTarget, 1, Color{1, 1, 1, 1});
+      drawPicture(source, *shown, toTarget * inner, 1, Color{1, 1, 1, 1});
       flush();
       mesh.quad(maskLocal, {-mw0 / 2, -mh0 / 2, mw0 / 2, mh0 / 2}, {255, 255, 255, 255}, maskTex.u0,
                 maskTex.v0, maskTex.u1, maskTex.v1);
@@ -576,9 +598,10 @@ struct SdlRenderer::Impl {
     MaskedPicture& picture = found->second;
     picture.lastUsed = frameCount;
     // The copy holds premultiplied colours: tint and alpha go on every channel.
-    const float a = tint.a * alpha;
+    const float shownAlpha = alpha * innerAlpha;
+    const float a = tint.a * shownAlpha;
     batch(picture.texture, BlendMode::Normal, true);
-    mesh.quad(t, picture.local, toSdl({tint.r * a, tint.g * a, tint.b * a, tint.a}, alpha), 0, 0, 1, 1);
+    mesh.quad(t, picture.local, toSdl({tint.r * a, tint.g * a, tint.b * a, tint.a}, shownAlpha), 0, 0, 1, 1);
     return true;
   }
 
