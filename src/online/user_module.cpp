@@ -39,7 +39,10 @@ std::optional<long long> countOf(const nlohmann::json& record, const char* field
 }  // namespace
 
 UserModule::UserModule(Context context)
-    : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {}
+    : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {
+  // The network hears of the game once per run.
+  if (context_.social) context_.social->publishInstall(context_.socialAppId);
+}
 
 UserModule::~UserModule() {
   *alive_ = false;
@@ -70,11 +73,6 @@ std::optional<std::string> UserModule::deviceSecret() const {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::replace, ec);
   return secret;
-}
-
-void UserModule::LoginToFacebook(Callback, Callback failure) {
-  log::line("Facebook login: not available in this version; the device's own account stays");
-  if (failure) failure();
 }
 
 void UserModule::getGiftObjects(Callback, Callback error) {
@@ -178,6 +176,8 @@ void UserModule::loggedIn(const nlohmann::json& record, Callback done) {
         recordPurchase(purchase["productId"], purchase.value("verified", false), true);
     }
   }
+  if (pushToken_ && context_.notificationsOn && context_.notificationsOn()) installDevice();
+  ReceiveReferrals();
   if (done) done();
 }
 
@@ -266,26 +266,7 @@ void UserModule::keepPending(const std::string& productId, bool verified, bool a
 
 // ---- Facebook ----
 
-void UserModule::logout(Callback success, Callback) {
-  if (success) success();  // no Facebook login can stand yet
-}
-
-void UserModule::installDevice() {}
-void UserModule::uninstallDevice() {}
-
-void UserModule::postToWall(Callback, Callback failure, const nlohmann::json&) {
-  if (failure) failure();
-}
-
-void UserModule::uploadPhoto(Callback, Callback failure, const nlohmann::json&) {
-  if (failure) failure();
-}
-
-void UserModule::inviteFriendsFromFacebook() {
-  log::line("Invite friends: not available in this version");
-}
-void UserModule::checkPublishedPromo() {}
-void UserModule::ReceiveReferrals() {}
+// (the Facebook half lives in user_module_facebook.cpp)
 
 // ---- Gifts ----
 
