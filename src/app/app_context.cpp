@@ -127,15 +127,44 @@ AppContext::AppContext(AppOptions options)
                   .pushServiceCredential = options_.services.pushServiceCredential});
   }
   netFrameListener_ = runtime_->addPoller([this] { net_->poll(); });
+  // The social network: the configured graph (its login opens the browser; headless runs only
+  // log the address), else none.
+  if (options_.social) {
+    social_ = options_.social;
+  } else if (!options_.services.graphUrl.empty()) {
+    social_ = std::make_shared<GraphSocialService>(
+        *net_, GraphSocialService::Options{
+                   .graphUrl = options_.services.graphUrl,
+                   .openUrl = [this](const std::string& url) { return urls_ && urls_->openUrl(url); },
+                   .nowMs = [this] { return runtime_->now(); },
+                   .nowSeconds = [] {
+                     return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+                   }});
+  } else {
+    social_ = std::make_shared<UnavailableSocialService>();
+  }
+  socialPoller_ = runtime_->addPoller([this] { social_->poll(); });
   if (options_.account) {
     account_ = options_.account;
   } else if (parse_->isReady()) {
-    account_ = std::make_shared<UserModule>(
-        UserModule::Context{.parse = *parse_,
-                            .files = *files_,
-                            .device = device_,
-                            .currency = [this] { return player_ ? player_->currency() : 0; },
-                            .tokens = [this] { return player_ ? player_->tokens() : 0; }});
+    auto user = std::make_shared<UserModule>(UserModule::Context{
+        .parse = *parse_,
+        .files = *files_,
+        .device = device_,
+        .currency = [this] { return player_ ? player_->currency() : 0; },
+        .tokens = [this] { return player_ ? player_->tokens() : 0; },
+        .social = social_.get(),
+        .socialAppId = options_.services.graphAppId,
+        .alerts = alerts_.get(),
+        .playSound = [this](std::string_view id) { if (soundEffects_) soundEffects_->PlaySoundEffect(id, 1.0f); },
+        .addCurrency = [this](int gems) { if (player_) player_->addCurrency(gems); },
+        .setCurrency = [this](int gems) { if (player_) player_->setCurrency(gems); },
+        .setTokens = [this](int count) { if (player_) player_->setTokens(count); },
+        .notificationsOn = [this] { return settings_ && settings_->notifications; }});
+    user->registerForPush();
+    account_ = std::move(user);
   } else {
     account_ = std::make_shared<OfflineAccount>();
   }
@@ -225,7 +254,22 @@ AppContext::AppContext(AppOptions options)
                     .website = options_.services.websiteUrl,
                     .facebookPage = options_.services.facebookPageUrl},
       .openAddress = [this](const std::string& address) { urls_->openUrl(address); },
-      .notificationsSwitched = [this](bool on) { notify_->notificationsSwitched(on); }});
+      .notificationsSwitched =
+          [this](bool on) {
+            notify_->notificationsSwitched(on);
+            if (on) account_->installDevice();
+            else account_->uninstallDevice();
+          },
+      // The brag of a new area: nothing follows its outcome.
+      .postToWall =
+          [this](const BragPost& post) {
+            account_->postToWall({}, {}, {{"name", post.name}, {"link", post.link}, {"description", post.description}});
+          },
+      .isLoggedIn = [this] { return account_->isLoggedIn(); },
+      .login = [this](MenuPopupContext::Done success,
+                      MenuPopupContext::Done failure) { account_->LoginToFacebook(std::move(success), std::move(failure)); },
+      .logout = [this](MenuPopupContext::Done success,
+                       MenuPopupContext::Done failure) { account_->logout(std::move(success), std::move(failure)); }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
              [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},
@@ -285,6 +329,7 @@ AppContext::AppContext(AppOptions options)
 
 AppContext::~AppContext() {
   netFrameListener_.cancel();
+  socialPoller_.cancel();
   // An attempt the game ends in is kept as it stands.
   attempts_->finishNow();
   attempts_.reset();

@@ -27,6 +27,7 @@
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/services/display_alerts.h"
+#include "platform/services/social_service.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/url_services.h"
 #include "player/background_music.h"
@@ -73,6 +74,7 @@ class AppContext {
   const ServiceConfig& services() const { return options_.services; }
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
+  SocialService& social() { return *social_; }
   DeviceClock& deviceClock() { return *deviceClock_; }
   StoreModule& store() { return *store_; }
   InAppStore& platformStore() { return *platformStore_; }
@@ -146,6 +148,8 @@ class AppContext {
   std::unique_ptr<Net> net_;
   std::unique_ptr<ParseClient> parse_;
   ScopedListener netFrameListener_;
+  std::shared_ptr<SocialService> social_;  // on the network: goes before it
+  ScopedListener socialPoller_;
   std::shared_ptr<Account> account_;  // after the client it uses: goes first
   std::unique_ptr<VersionCheck> versionCheck_;
   std::unique_ptr<CrashReport> crashReport_;

@@ -43,6 +43,11 @@ struct MenuPopupContext {
   std::function<void(bool on)> notificationsSwitched{};
   // Posts on the player's wall (logging in first when needed); none: bragging waits for it.
   std::function<void(const BragPost&)> postToWall{};
+  // The online account's Facebook login and logout; none: "Connect" stays greyed and idle.
+  using Done = std::function<void()>;
+  std::function<bool()> isLoggedIn{};
+  std::function<void(Done success, Done failure)> login{};
+  std::function<void(Done success, Done failure)> logout{};
 };
 
 }  // namespace hv
