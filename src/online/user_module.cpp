@@ -75,9 +75,14 @@ std::optional<std::string> UserModule::deviceSecret() const {
   return secret;
 }
 
-void UserModule::getGiftObjects(Callback, Callback error) {
-  // Gifts go between Facebook friends: without the Facebook login there are none to load.
-  if (error) error();
+void UserModule::getGiftObjects(Callback done, Callback error) {
+  // Gifts go between Facebook friends: without the Facebook login there are none to load. With it
+  // there are none yet in this version, so the load ends empty and the login can end.
+  if (fbUserID_.empty() || !userID_) {
+    if (error) error();
+    return;
+  }
+  if (done) done();
 }
 
 void UserModule::doTempParseLogin(Callback done) {
