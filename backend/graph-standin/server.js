@@ -215,7 +215,7 @@ async function handle(req, res) {
       back.set('access_token', minted.token);
       back.set('expires_in', String(minted.expires_in));
     }
-    res.writeHead(302, { Location: redirect.origin + '/?' + back.toString(), 'Cache-Control': 'no-store' });
+    res.writeHead(303, { Location: redirect.origin + '/?' + back.toString(), 'Cache-Control': 'no-store' });
     return res.end();
   }
   if (path === '/debug_token' && req.method === 'GET') {

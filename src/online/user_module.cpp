@@ -181,7 +181,7 @@ void UserModule::loggedIn(const nlohmann::json& record, Callback done) {
         recordPurchase(purchase["productId"], purchase.value("verified", false), true);
     }
   }
-  if (pushToken_ && context_.notificationsOn && context_.notificationsOn()) installDevice();
+  if ((pushToken_ || onAndroid()) && context_.notificationsOn && context_.notificationsOn()) installDevice();
   ReceiveReferrals();
   if (done) done();
 }

@@ -211,7 +211,7 @@ void UserModule::PostLoginSteps(const BackendReply& reply) {
 }
 
 void UserModule::afterPromotion(const nlohmann::json& record) {
-  if (pushToken_ && context_.notificationsOn && context_.notificationsOn()) installDevice();
+  if ((pushToken_ || onAndroid()) && context_.notificationsOn && context_.notificationsOn()) installDevice();
 
   // Best scores, level by level, up to the first level neither side has.
   auto local = ScoreTable::load(context_.files).value_or(ScoreTable{});

@@ -299,11 +299,11 @@ void GraphSocialService::poll() {
         const bool notOurs = !answer.ok && answer.error.starts_with("not the login's answer");
         const std::string page = answer.ok ? "You are logged in. You can go back to Harvora now."
                                            : "The login did not succeed. Go back to Harvora and try again.";
+        const std::string body = "<!doctype html><p>" + page + "</p>\n";
         const std::string reply = std::string(notOurs ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
                                   "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n"
                                   "Content-Length: " +
-                                  std::to_string(page.size() + 26) + "\r\n\r\n<!doctype html><p>" + page +
-                                  "</p>\n\n";
+                                  std::to_string(body.size()) + "\r\n\r\n" + body;
         (void)!::send(client_, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(client_);
         client_ = -1;
