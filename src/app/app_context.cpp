@@ -137,11 +137,12 @@ AppContext::AppContext(AppOptions options)
                    .graphUrl = options_.services.graphUrl,
                    .openUrl = [this](const std::string& url) { return urls_ && urls_->openUrl(url); },
                    .nowMs = [this] { return runtime_->now(); },
-                   .nowSeconds = [] {
-                     return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
-                                             std::chrono::system_clock::now().time_since_epoch())
-                                             .count());
-                   }});
+                   .nowSeconds =
+                       [] {
+                         return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                 .count());
+                       }});
   } else {
     social_ = std::make_shared<UnavailableSocialService>();
   }
@@ -149,20 +150,32 @@ AppContext::AppContext(AppOptions options)
   if (options_.account) {
     account_ = options_.account;
   } else if (parse_->isReady()) {
-    auto user = std::make_shared<UserModule>(UserModule::Context{
-        .parse = *parse_,
-        .files = *files_,
-        .device = device_,
-        .currency = [this] { return player_ ? player_->currency() : 0; },
-        .tokens = [this] { return player_ ? player_->tokens() : 0; },
-        .social = social_.get(),
-        .socialAppId = options_.services.graphAppId,
-        .alerts = alerts_.get(),
-        .playSound = [this](std::string_view id) { if (soundEffects_) soundEffects_->PlaySoundEffect(id, 1.0f); },
-        .addCurrency = [this](int gems) { if (player_) player_->addCurrency(gems); },
-        .setCurrency = [this](int gems) { if (player_) player_->setCurrency(gems); },
-        .setTokens = [this](int count) { if (player_) player_->setTokens(count); },
-        .notificationsOn = [this] { return settings_ && settings_->notifications; }});
+    auto user = std::make_shared<UserModule>(
+        UserModule::Context{.parse = *parse_,
+                            .files = *files_,
+                            .device = device_,
+                            .currency = [this] { return player_ ? player_->currency() : 0; },
+                            .tokens = [this] { return player_ ? player_->tokens() : 0; },
+                            .social = social_.get(),
+                            .socialAppId = options_.services.graphAppId,
+                            .alerts = alerts_.get(),
+                            .playSound =
+                                [this](std::string_view id) {
+                                  if (soundEffects_) soundEffects_->PlaySoundEffect(id, 1.0f);
+                                },
+                            .addCurrency =
+                                [this](int gems) {
+                                  if (player_) player_->addCurrency(gems);
+                                },
+                            .setCurrency =
+                                [this](int gems) {
+                                  if (player_) player_->setCurrency(gems);
+                                },
+                            .setTokens =
+                                [this](int count) {
+                                  if (player_) player_->setTokens(count);
+                                },
+                            .notificationsOn = [this] { return settings_ && settings_->notifications; }});
     user->registerForPush();
     account_ = std::move(user);
   } else {
@@ -257,19 +270,26 @@ AppContext::AppContext(AppOptions options)
       .notificationsSwitched =
           [this](bool on) {
             notify_->notificationsSwitched(on);
-            if (on) account_->installDevice();
-            else account_->uninstallDevice();
+            if (on)
+              account_->installDevice();
+            else
+              account_->uninstallDevice();
           },
       // The brag of a new area: nothing follows its outcome.
       .postToWall =
           [this](const BragPost& post) {
-            account_->postToWall({}, {}, {{"name", post.name}, {"link", post.link}, {"description", post.description}});
+            account_->postToWall(
+                {}, {}, {{"name", post.name}, {"link", post.link}, {"description", post.description}});
           },
       .isLoggedIn = [this] { return account_->isLoggedIn(); },
-      .login = [this](MenuPopupContext::Done success,
-                      MenuPopupContext::Done failure) { account_->LoginToFacebook(std::move(success), std::move(failure)); },
-      .logout = [this](MenuPopupContext::Done success,
-                       MenuPopupContext::Done failure) { account_->logout(std::move(success), std::move(failure)); }});
+      .login =
+          [this](MenuPopupContext::Done success, MenuPopupContext::Done failure) {
+            account_->LoginToFacebook(std::move(success), std::move(failure));
+          },
+      .logout =
+          [this](MenuPopupContext::Done success, MenuPopupContext::Done failure) {
+            account_->logout(std::move(success), std::move(failure));
+          }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
              [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); }},

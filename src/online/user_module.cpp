@@ -38,8 +38,7 @@ std::optional<long long> countOf(const nlohmann::json& record, const char* field
 
 }  // namespace
 
-UserModule::UserModule(Context context)
-    : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {
+UserModule::UserModule(Context context) : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {
   // The network hears of the game once per run.
   if (context_.social) context_.social->publishInstall(context_.socialAppId);
 }

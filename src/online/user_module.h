@@ -45,7 +45,7 @@ class UserModule final : public Account, private AccountLists {
     // The social network; none: every Facebook login fails at once.
     SocialService* social = nullptr;
     std::string socialAppId{};  // the game's application id there
-    Alerts* alerts = nullptr;  // the logout's failure alert
+    Alerts* alerts = nullptr;   // the logout's failure alert
     std::function<void(std::string_view id)> playSound{};
     // The player's balances: the login's promotion adds gems; a record of another device replaces both.
     std::function<void(int)> addCurrency{};

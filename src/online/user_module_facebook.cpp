@@ -78,8 +78,10 @@ void UserModule::onSocialEvent(const SocialEvent& event) {
     call(complete);
   } else if (step == "publish") {
     if (session) {
-      if (event.phase == "login") call(complete);
-      else if (event.phase == "loginFailed") call(error);
+      if (event.phase == "login")
+        call(complete);
+      else if (event.phase == "loginFailed")
+        call(error);
     } else {
       call(!event.isError && event.response ? complete : error);
     }
@@ -149,28 +151,29 @@ void UserModule::doParseLogin() {
     });
   };
   if (!isLoggedInTemp_ || !userID_) return logIn();
-  context_.parse.getUsers(
-      {{"where", {{"facebookID", fbUserID_}}}}, [this, alive, credentials, logIn](const BackendReply& found) {
-        if (!*alive) return;
-        if (found.failed()) return call(onError_);
-        if (found.results && !found.results->empty()) {
-          // The identity has a user already: this device's own user gives way to it.
-          context_.parse.deleteUser(*userID_, [this, alive, logIn](const BackendReply&) {
-            if (!*alive) return;
-            isLoggedInTemp_ = false;
-            userID_.reset();
-            logIn();
-          });
-          return;
-        }
-        // The device's user becomes this identity's; the log-in then brings its whole record.
-        context_.parse.updateUser(*userID_, {{"authData", credentials["authData"]}},
-                                  [this, alive, logIn](const BackendReply& linked) {
-                                    if (!*alive) return;
-                                    if (linked.failed()) return call(onError_);
-                                    logIn();
-                                  });
-      });
+  context_.parse.getUsers({{"where", {{"facebookID", fbUserID_}}}},
+                          [this, alive, credentials, logIn](const BackendReply& found) {
+                            if (!*alive) return;
+                            if (found.failed()) return call(onError_);
+                            if (found.results && !found.results->empty()) {
+                              // The identity has a user already: this device's own user gives way to it.
+                              context_.parse.deleteUser(*userID_, [this, alive, logIn](const BackendReply&) {
+                                if (!*alive) return;
+                                isLoggedInTemp_ = false;
+                                userID_.reset();
+                                logIn();
+                              });
+                              return;
+                            }
+                            // The device's user becomes this identity's; the log-in then brings its whole
+                            // record.
+                            context_.parse.updateUser(*userID_, {{"authData", credentials["authData"]}},
+                                                      [this, alive, logIn](const BackendReply& linked) {
+                                                        if (!*alive) return;
+                                                        if (linked.failed()) return call(onError_);
+                                                        logIn();
+                                                      });
+                          });
 }
 
 void UserModule::PostLoginSteps(const BackendReply& reply) {
@@ -195,7 +198,10 @@ void UserModule::PostLoginSteps(const BackendReply& reply) {
   auto alive = alive_;
   context_.parse.callFunction(
       "changeBalance",
-      {{"field", "currency"}, {"amount", kFacebookLoginGems}, {"reason", "promotion"}, {"promotion", "facebook_login"}},
+      {{"field", "currency"},
+       {"amount", kFacebookLoginGems},
+       {"reason", "promotion"},
+       {"promotion", "facebook_login"}},
       [this, alive, record](const BackendReply& granted) {
         if (!*alive) return;
         if (granted.failed()) {
@@ -224,8 +230,10 @@ void UserModule::afterPromotion(const nlohmann::json& record) {
       if (!hasLocal && !hasOnline) break;
       if (!hasOnline) continue;
       const auto theirs = (*online)[k].get<std::int64_t>();
-      if (!hasLocal) merged.push_back(theirs);  // levels come in order, so this is the next one
-      else if (merged[k] < theirs) merged[k] = theirs;
+      if (!hasLocal)
+        merged.push_back(theirs);  // levels come in order, so this is the next one
+      else if (merged[k] < theirs)
+        merged[k] = theirs;
     }
     if (auto table = ScoreTable::fromJson(merged, "the merged scores")) {
       local = *table;
@@ -240,10 +248,8 @@ void UserModule::afterPromotion(const nlohmann::json& record) {
   if (std::find(devices.begin(), devices.end(), context_.device.deviceId) == devices.end())
     devices.push_back(context_.device.deviceId);
 
-  nlohmann::json fields = {{"name", name_},
-                           {"facebookID", fbUserID_},
-                           {"scores", local.toJson()},
-                           {"devices", devices}};
+  nlohmann::json fields = {
+      {"name", name_}, {"facebookID", fbUserID_}, {"scores", local.toJson()}, {"devices", devices}};
   if (context_.currency) fields["currency"] = context_.currency();
   if (!email_.empty()) fields["email"] = email_;
   // A balance the backend would refuse to see rise stays on the device; so does one it never told.
@@ -251,26 +257,29 @@ void UserModule::afterPromotion(const nlohmann::json& record) {
   const bool currency = mayCopy(fields, "currency", serverCurrency_);
   const auto sentCurrency = numberOf(fields, "currency");
   auto alive = alive_;
-  context_.parse.updateUser(*userID_, fields, [this, alive, currency, sentCurrency](const BackendReply& updated) {
-    if (!*alive) return;
-    if (updated.failed()) return call(onError_);
-    if (currency) serverCurrency_ = sentCurrency;
-    nlohmann::json ids = nlohmann::json::array();
-    for (const auto& f : fbFriends_) ids.push_back(f);
-    context_.parse.getUsers({{"where", {{"facebookID", {{"$in", ids}}}}}}, [this, alive](const BackendReply& found) {
-      if (!*alive) return;
-      if (found.failed() || !found.results) return call(onError_);
-      appFriends_.clear();
-      for (const auto& r : *found.results) {
-        if (!r.is_object() || !r.contains("objectId") || !r["objectId"].is_string()) continue;
-        AppFriend f{.userID = r["objectId"], .fbID = r.value("facebookID", ""), .name = r.value("name", "")};
-        if (const auto s = r.find("scores"); s != r.end())
-          if (auto table = ScoreTable::fromJson(*s, "a friend's scores")) f.scores = table->scores();
-        appFriends_.push_back(std::move(f));
-      }
-      getGiftObjects(onComplete_, onError_);
-    });
-  });
+  context_.parse.updateUser(
+      *userID_, fields, [this, alive, currency, sentCurrency](const BackendReply& updated) {
+        if (!*alive) return;
+        if (updated.failed()) return call(onError_);
+        if (currency) serverCurrency_ = sentCurrency;
+        nlohmann::json ids = nlohmann::json::array();
+        for (const auto& f : fbFriends_) ids.push_back(f);
+        context_.parse.getUsers(
+            {{"where", {{"facebookID", {{"$in", ids}}}}}}, [this, alive](const BackendReply& found) {
+              if (!*alive) return;
+              if (found.failed() || !found.results) return call(onError_);
+              appFriends_.clear();
+              for (const auto& r : *found.results) {
+                if (!r.is_object() || !r.contains("objectId") || !r["objectId"].is_string()) continue;
+                AppFriend f{
+                    .userID = r["objectId"], .fbID = r.value("facebookID", ""), .name = r.value("name", "")};
+                if (const auto s = r.find("scores"); s != r.end())
+                  if (auto table = ScoreTable::fromJson(*s, "a friend's scores")) f.scores = table->scores();
+                appFriends_.push_back(std::move(f));
+              }
+              getGiftObjects(onComplete_, onError_);
+            });
+      });
   checkPublishedPromo();
   ReceiveReferrals();
 }
@@ -303,9 +312,10 @@ void UserModule::logout(Callback success, Callback failure) {
   };
   onError_ = [this, failure] {
     if (context_.alerts)
-      context_.alerts->show({.title = "Logout Unsuccessful",
-                             .message = "We were not able to log you out of facebook. Please try again later.",
-                             .buttons = {"Ok"}});
+      context_.alerts->show(
+          {.title = "Logout Unsuccessful",
+           .message = "We were not able to log you out of facebook. Please try again later.",
+           .buttons = {"Ok"}});
     call(failure);
   };
   context_.social->logout();
@@ -333,7 +343,8 @@ void UserModule::installDevice() {
       if (!*alive || playerId.empty() || !userID_) return;
       androidDeviceID_ = playerId;
       context_.parse.getObjects(
-          "AndroidInstallation", {{"where", {{"playerID", playerId}}}}, [this, alive, playerId](const BackendReply& r) {
+          "AndroidInstallation", {{"where", {{"playerID", playerId}}}},
+          [this, alive, playerId](const BackendReply& r) {
             if (!*alive || r.failed() || !userID_) return;
             if (r.results && !r.results->empty()) {
               const auto& first = (*r.results)[0];
@@ -373,10 +384,11 @@ void UserModule::uninstallDevice() {
     return;
   }
   if (!installId_) return;
-  context_.parse.updateInstallation(*installId_, {{"channels", {"disabled"}}}, [this, alive](const BackendReply& r) {
-    if (!*alive || r.failed()) return;
-    installId_.reset();  // the next switch-on registers the device again
-  });
+  context_.parse.updateInstallation(*installId_, {{"channels", {"disabled"}}},
+                                    [this, alive](const BackendReply& r) {
+                                      if (!*alive || r.failed()) return;
+                                      installId_.reset();  // the next switch-on registers the device again
+                                    });
 }
 
 void UserModule::publish(const std::string& path, Callback success, Callback failure,
@@ -415,23 +427,25 @@ void UserModule::inviteFriendsFromFacebook() {
 void UserModule::checkPublishedPromo() {
   if (!userID_) return;
   auto alive = alive_;
-  context_.parse.getObjects("PublishedPromo", {{"where", {{"userID", *userID_}}}}, [this, alive](const BackendReply& r) {
-    if (!*alive || r.failed()) return;
-    if (r.results && r.results->empty()) publishedPromo_ = false;
-  });
+  context_.parse.getObjects("PublishedPromo", {{"where", {{"userID", *userID_}}}},
+                            [this, alive](const BackendReply& r) {
+                              if (!*alive || r.failed()) return;
+                              if (r.results && r.results->empty()) publishedPromo_ = false;
+                            });
 }
 
 void UserModule::ReceiveReferrals() {
   if (!userID_) return;
   auto alive = alive_;
-  context_.parse.getObjects("Referrals", {{"where", {{"userID", *userID_}}}}, [this, alive](const BackendReply& r) {
-    if (!*alive || r.failed() || !r.results || r.results->empty()) return;
-    std::vector<std::string> ids;
-    for (const auto& entry : *r.results)
-      if (entry.is_object() && entry.contains("objectId") && entry["objectId"].is_string())
-        ids.push_back(entry["objectId"]);
-    if (!ids.empty()) receivedReferrals_ = std::move(ids);
-  });
+  context_.parse.getObjects(
+      "Referrals", {{"where", {{"userID", *userID_}}}}, [this, alive](const BackendReply& r) {
+        if (!*alive || r.failed() || !r.results || r.results->empty()) return;
+        std::vector<std::string> ids;
+        for (const auto& entry : *r.results)
+          if (entry.is_object() && entry.contains("objectId") && entry["objectId"].is_string())
+            ids.push_back(entry["objectId"]);
+        if (!ids.empty()) receivedReferrals_ = std::move(ids);
+      });
 }
 
 }  // namespace hv

@@ -88,7 +88,9 @@ class FacebookLoginTest : public test::OnlineTest {
     }
     return true;
   }
-  void settle(Device& d) { EXPECT_TRUE(pump(d, [&] { return d.client->requestQueue().empty(); })); }
+  void settle(Device& d) {
+    EXPECT_TRUE(pump(d, [&] { return d.client->requestQueue().empty(); }));
+  }
 
   void tempLogin(Device& d) {
     bool done = false;
@@ -109,7 +111,9 @@ class FacebookLoginTest : public test::OnlineTest {
   }
 
   nlohmann::json record(const std::string& id) { return admin("GET", "users/" + id).second; }
-  std::vector<std::int64_t> scores(Device& d) { return ScoreTable::load(d.files).value_or(ScoreTable{}).scores(); }
+  std::vector<std::int64_t> scores(Device& d) {
+    return ScoreTable::load(d.files).value_or(ScoreTable{}).scores();
+  }
 };
 
 TEST_F(FacebookLoginTest, AFirstLoginLinksTheDeviceUserAndGivesFortyGemsOnce) {
@@ -117,8 +121,8 @@ TEST_F(FacebookLoginTest, AFirstLoginLinksTheDeviceUserAndGivesFortyGemsOnce) {
   auto ada = test::addGraphPlayer("Ada", {friendOf.id});
   // Bo plays already: a backend user with that identity.
   auto bo = waitFor([&](auto cb) {
-    return parse.loginUser({{"authData", {{"facebook", {{"id", friendOf.id}, {"access_token", friendOf.token}}}}}},
-                           cb);
+    return parse.loginUser(
+        {{"authData", {{"facebook", {{"id", friendOf.id}, {"access_token", friendOf.token}}}}}}, cb);
   });
   ASSERT_FALSE(bo.failed()) << bo.error.value_or("");
   const std::string boUser = bo.response->value("objectId", "");
@@ -322,7 +326,8 @@ TEST_F(FacebookLoginTest, AnAndroidPhoneSendsNothingBeforeItsIdIsKnownThenRegist
   start(device);
   tempLogin(device);
   device.user->uninstallDevice();
-  EXPECT_TRUE(device.client->requestQueue().empty()) << "no id of the push service yet: nothing to switch off";
+  EXPECT_TRUE(device.client->requestQueue().empty())
+      << "no id of the push service yet: nothing to switch off";
   device.user->installDevice();  // this phone has no push service here
   EXPECT_TRUE(device.client->requestQueue().empty());
 
@@ -357,8 +362,9 @@ TEST_F(FacebookLoginTest, PostsAndInvitationsReachTheGraph) {
   tempLogin(device);
   int success = 0, failure = 0;
   // Not logged in yet: the post logs in first.
-  device.user->postToWall([&] { ++success; }, [&] { ++failure; },
-                          {{"name", "Harvora"}, {"link", "https://harvora.test"}, {"description", "Candy Cove"}});
+  device.user->postToWall(
+      [&] { ++success; }, [&] { ++failure; },
+      {{"name", "Harvora"}, {"link", "https://harvora.test"}, {"description", "Candy Cove"}});
   ASSERT_TRUE(pump(device, [&] { return success + failure > 0; }));
   EXPECT_EQ(success, 1);
   EXPECT_TRUE(device.user->isLoggedIn());
@@ -367,8 +373,10 @@ TEST_F(FacebookLoginTest, PostsAndInvitationsReachTheGraph) {
   ASSERT_TRUE(pump(device, [&] { return success + failure > 1; }));
   EXPECT_EQ(success, 2);
   device.user->inviteFriendsFromFacebook();
-  pump(device, [&] { return !test::graphRecords().empty() && test::graphRecords().back()["kind"] == "apprequest"; },
-       5000);
+  pump(
+      device,
+      [&] { return !test::graphRecords().empty() && test::graphRecords().back()["kind"] == "apprequest"; },
+      5000);
 
   std::vector<nlohmann::json> mine;
   for (const auto& r : test::graphRecords())

@@ -37,7 +37,9 @@ class FacebookRoutingTest : public ::testing::Test {
                    .alerts = &alerts}};
   int success = 0, failure = 0;
 
-  void login() { user.LoginToFacebook([this] { ++success; }, [this] { ++failure; }); }
+  void login() {
+    user.LoginToFacebook([this] { ++success; }, [this] { ++failure; });
+  }
   void settle() {
     for (int i = 0; i < 10; ++i) net.poll();
   }
@@ -144,7 +146,8 @@ TEST_F(FacebookRoutingTest, MissingFriendsAreAskedForOnceMore) {
   social.emit(session("login"));
   social.emit(reply(kDeclined));
   ASSERT_EQ(social.logins.size(), 2u);
-  EXPECT_EQ(social.logins[1].permissions, (std::vector<std::string>{"public_profile", "user_friends", "email"}));
+  EXPECT_EQ(social.logins[1].permissions,
+            (std::vector<std::string>{"public_profile", "user_friends", "email"}));
   EXPECT_EQ(user.state(), "login");
   social.emit(session("login"));
   social.emit(reply(kGranted));
@@ -173,7 +176,8 @@ TEST_F(FacebookRoutingTest, ALogoutThatFailsShowsTheAlertAndKeepsTheIdentity) {
   EXPECT_EQ(failure, 1);
   ASSERT_EQ(alerts.calls().size(), 1u);
   EXPECT_EQ(alerts.calls()[0].title, "Logout Unsuccessful");
-  EXPECT_EQ(alerts.calls()[0].message, "We were not able to log you out of facebook. Please try again later.");
+  EXPECT_EQ(alerts.calls()[0].message,
+            "We were not able to log you out of facebook. Please try again later.");
   EXPECT_EQ(alerts.calls()[0].buttons, (std::vector<std::string>{"Ok"}));
   EXPECT_EQ(user.fbUserID(), "100001");
 
@@ -190,9 +194,10 @@ TEST_F(FacebookRoutingTest, AnInvitationOpensTheDialogWithTheGamesTexts) {
   user.inviteFriendsFromFacebook();
   ASSERT_EQ(social.dialogs.size(), 1u);
   EXPECT_EQ(social.dialogs[0].path, "apprequests");
-  EXPECT_EQ(social.dialogs[0].parameters, (nlohmann::json{{"title", "Invite Friends!"},
-                                                          {"filters", "app_non_users"},
-                                                          {"message", "Download Harvora and come play with me!"}}));
+  EXPECT_EQ(social.dialogs[0].parameters,
+            (nlohmann::json{{"title", "Invite Friends!"},
+                            {"filters", "app_non_users"},
+                            {"message", "Download Harvora and come play with me!"}}));
 }
 
 TEST_F(FacebookRoutingTest, WithoutASocialNetworkEveryLoginAndPostFailsAtOnce) {

@@ -79,7 +79,8 @@ inline GraphPlayer addGraphPlayer(const std::string& firstName, const std::vecto
 }
 
 inline void declinePermission(const std::string& playerId, const std::string& permission) {
-  auto [status, body] = graphCall("POST", "control/decline", {{"user_id", playerId}, {"permission", permission}});
+  auto [status, body] =
+      graphCall("POST", "control/decline", {{"user_id", playerId}, {"permission", permission}});
   EXPECT_EQ(status, 200) << body.dump();
 }
 
@@ -124,8 +125,10 @@ inline void browse(Net& net, const std::string& loginAddress, const std::string&
   for (const char* field : {"redirect_uri", "state", "scope"}) {
     std::string value = queryValue(loginAddress, field), encoded;
     for (unsigned char c : value) {
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_') encoded += char(c);
-      else encoded += fmt::format("%{:02X}", c);
+      if (std::isalnum(c) || c == '-' || c == '.' || c == '_')
+        encoded += char(c);
+      else
+        encoded += fmt::format("%{:02X}", c);
     }
     form += std::string("&") + field + "=" + encoded;
   }

@@ -155,11 +155,13 @@ TEST_F(BackendSecurityTest, ABalanceRisesOnlyForAReasonTheBackendChecks) {
   }
   const auto other = test::addGraphPlayer("Gus");
   auto wrongId = as(facebook, [&](ParseClient& p, auto cb) {
-    return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", other.token}}}}}}, cb);
+    return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", other.token}}}}}},
+                       cb);
   });
   EXPECT_TRUE(wrongId.failed()) << "another player's token";
   auto linked = as(facebook, [&](ParseClient& p, auto cb) {
-    return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", player.token}}}}}}, cb);
+    return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", player.token}}}}}},
+                       cb);
   });
   ASSERT_FALSE(linked.failed()) << *linked.error;
   auto promo = change(facebook, share);

@@ -16,7 +16,9 @@ namespace {
 
 const std::string kState = "0123456789abcdef0123456789abcdef";
 
-std::string get(const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+std::string get(const std::string& target) {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
 
 TEST(LoginRedirectTest, TakesTheTokenOnlyWithTheStateItSent) {
   struct Case {
@@ -27,17 +29,23 @@ TEST(LoginRedirectTest, TakesTheTokenOnlyWithTheStateItSent) {
   };
   const std::vector<Case> cases = {
       {"the answer", get("/?access_token=t0k%2B1&expires_in=3600&state=" + kState), true, ""},
-      {"another login's state", get("/?access_token=t&expires_in=3600&state=ffff"), false, "the login's answer is for another"},
+      {"another login's state", get("/?access_token=t&expires_in=3600&state=ffff"), false,
+       "the login's answer is for another"},
       {"no state at all", get("/?access_token=t&expires_in=3600"), false, "not the login's answer"},
       {"the page's refusal", get("/?error=access_denied&state=" + kState), false, "access_denied"},
       {"no token", get("/?expires_in=3600&state=" + kState), false, "the login's answer has no usable token"},
-      {"a token with a blank", get("/?access_token=a+b&expires_in=3600&state=" + kState), false, "the login's answer has no usable token"},
-      {"no expiry", get("/?access_token=t&state=" + kState), false, "the login's answer has no usable expiry"},
-      {"an expiry of years", get("/?access_token=t&expires_in=999999999&state=" + kState), false, "the login's answer has no usable expiry"},
-      {"a broken escape", get("/?access_token=%G1&expires_in=1&state=" + kState), false, "the login's answer has a broken escape"},
+      {"a token with a blank", get("/?access_token=a+b&expires_in=3600&state=" + kState), false,
+       "the login's answer has no usable token"},
+      {"no expiry", get("/?access_token=t&state=" + kState), false,
+       "the login's answer has no usable expiry"},
+      {"an expiry of years", get("/?access_token=t&expires_in=999999999&state=" + kState), false,
+       "the login's answer has no usable expiry"},
+      {"a broken escape", get("/?access_token=%G1&expires_in=1&state=" + kState), false,
+       "the login's answer has a broken escape"},
       {"the browser's icon", get("/favicon.ico"), false, "not the login's answer"},
       {"a POST", "POST /?state=" + kState + " HTTP/1.1\r\n\r\n", false, "not the login's answer"},
-      {"too long", get("/?state=" + kState + "&x=" + std::string(9000, 'a')), false, "the login's answer is too long"},
+      {"too long", get("/?state=" + kState + "&x=" + std::string(9000, 'a')), false,
+       "the login's answer is too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,16 +95,18 @@ class GraphLoginTest : public ::testing::Test {
   log::Capture quiet;
   GraphSocialService social{net,
                             {.graphUrl = "http://127.0.0.1:9/",
-                             .openUrl = [this](const std::string& url) {
-                               opened.push_back(url);
-                               return true;
-                             },
+                             .openUrl =
+                                 [this](const std::string& url) {
+                                   opened.push_back(url);
+                                   return true;
+                                 },
                              .nowMs = [this] { return now; },
                              .nowSeconds = [] { return std::int64_t(1000); },
                              .loginTimeoutMs = 5000}};
 
   void login(std::vector<std::string> permissions = {}) {
-    social.login("100000000000001", [this](const SocialEvent& e) { events.push_back(e); }, std::move(permissions));
+    social.login(
+        "100000000000001", [this](const SocialEvent& e) { events.push_back(e); }, std::move(permissions));
   }
   std::string state() const {
     const auto at = social.loginAddress().find("state=");
@@ -107,7 +117,8 @@ class GraphLoginTest : public ::testing::Test {
 TEST_F(GraphLoginTest, TheBrowsersAnswerWithTheRightStateLogsIn) {
   login({"user_friends"});
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(opened[0].starts_with("http://127.0.0.1:9/dialog/oauth?client_id=100000000000001&redirect_uri="));
+  EXPECT_TRUE(
+      opened[0].starts_with("http://127.0.0.1:9/dialog/oauth?client_id=100000000000001&redirect_uri="));
   EXPECT_NE(opened[0].find("&scope=user_friends"), std::string::npos);
   // The icon a browser asks for first is not the answer: the listener waits on.
   EXPECT_TRUE(browserSends(social, get("/favicon.ico")).starts_with("HTTP/1.1 404"));
@@ -173,10 +184,10 @@ TEST(GraphAddressTest, OnlyHttpsOrALoopbackAddressIsTaken) {
   log::Capture captured;
   Net net;
   for (const auto& [url, ok] : std::vector<std::pair<std::string, bool>>{{"https://graph.example/", true},
-                                                                       {"http://127.0.0.1:4000", true},
-                                                                       {"http://graph.example/", false},
-                                                                       {"ftp://127.0.0.1/", false},
-                                                                       {"", false}}) {
+                                                                         {"http://127.0.0.1:4000", true},
+                                                                         {"http://graph.example/", false},
+                                                                         {"ftp://127.0.0.1/", false},
+                                                                         {"", false}}) {
     SCOPED_TRACE(url);
     GraphSocialService social(net, {.graphUrl = url});
     EXPECT_EQ(social.isAvailable(), ok);

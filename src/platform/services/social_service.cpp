@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <random>
 
 #include "platform/log.h"
@@ -63,9 +63,8 @@ bool isLoopbackOrHttps(std::string_view url) {
 bool isGraphPath(std::string_view path) {
   if (path.empty() || path.size() > 256 || path.front() == '/' || path.find("..") != std::string_view::npos)
     return false;
-  return std::all_of(path.begin(), path.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '_' || c == '-' || c == '/';
-  });
+  return std::all_of(path.begin(), path.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '/'; });
 }
 
 std::string parameterText(const nlohmann::json& value) {
@@ -84,7 +83,8 @@ std::string randomState() {
 }
 
 SocialEvent failedRequest(std::string_view why) {
-  return {.type = "request", .isError = true,
+  return {.type = "request",
+          .isError = true,
           .response = nlohmann::json({{"error", {{"message", std::string(why)}}}}).dump()};
 }
 
@@ -128,10 +128,14 @@ LoginRedirect readLoginRedirect(std::string_view request, std::string_view expec
       out.error = "the login's answer has a broken escape";
       return out;
     }
-    if (name == "state") state = std::move(value);
-    else if (name == "access_token") token = std::move(value);
-    else if (name == "expires_in") expires = std::move(value);
-    else if (name == "error") error = std::move(value);
+    if (name == "state")
+      state = std::move(value);
+    else if (name == "access_token")
+      token = std::move(value);
+    else if (name == "expires_in")
+      expires = std::move(value);
+    else if (name == "error")
+      error = std::move(value);
   }
   if (!state) {
     out.error = "not the login's answer";
@@ -320,7 +324,8 @@ void GraphSocialService::poll() {
         }
       }
     }
-    if (listenSocket_ >= 0 && options_.nowMs && options_.nowMs() - loginStartedMs_ > options_.loginTimeoutMs) {
+    if (listenSocket_ >= 0 && options_.nowMs &&
+        options_.nowMs() - loginStartedMs_ > options_.loginTimeoutMs) {
       log::line("Social login: no answer from the browser in time");
       endLogin({.type = "session", .phase = "loginFailed"});
     }
@@ -345,7 +350,8 @@ void GraphSocialService::request(std::string_view path, std::string_view method,
     std::string query;
     if (parameters.is_object())
       for (const auto& [name, value] : parameters.items())
-        query += (query.empty() ? "?" : "&") + percentEncode(name) + "=" + percentEncode(parameterText(value));
+        query +=
+            (query.empty() ? "?" : "&") + percentEncode(name) + "=" + percentEncode(parameterText(value));
     http.url += query;
   } else {
     http.headers.push_back({"Content-Type", "application/json"});

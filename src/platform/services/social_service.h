@@ -30,11 +30,11 @@
 namespace hv {
 
 struct SocialEvent {
-  std::string type;                // "session" or "request"
-  std::string phase;               // session: "login", "loginFailed", "logout", …
-  std::string token;               // session "login": the access token
-  std::int64_t expiration = 0;     // session "login": the token's expiry, seconds since the epoch
-  bool isError = false;            // request: the request failed
+  std::string type;                     // "session" or "request"
+  std::string phase;                    // session: "login", "loginFailed", "logout", …
+  std::string token;                    // session "login": the access token
+  std::int64_t expiration = 0;          // session "login": the token's expiry, seconds since the epoch
+  bool isError = false;                 // request: the request failed
   std::optional<std::string> response;  // request: the reply's JSON text, when one came
 };
 
@@ -48,7 +48,8 @@ class SocialService {
   // Tells the network the application was installed; once per run.
   virtual void publishInstall(std::string_view appId) = 0;
   // `listener` hears every later event, until the next login replaces it.
-  virtual void login(std::string_view appId, SocialListener listener, std::vector<std::string> permissions) = 0;
+  virtual void login(std::string_view appId, SocialListener listener,
+                     std::vector<std::string> permissions) = 0;
   virtual void request(std::string_view path, std::string_view method = "GET",
                        const nlohmann::json& parameters = nlohmann::json::object()) = 0;
   // A dialog of the network ("apprequests") with its parameters; its answer is a "request" event.
@@ -87,10 +88,10 @@ class UnavailableSocialService final : public SocialService {
 class GraphSocialService final : public SocialService {
  public:
   struct Options {
-    std::string graphUrl;                                // ends with "/"; http only on loopback
-    std::function<bool(const std::string&)> openUrl;     // the system browser
-    std::function<double()> nowMs;                       // the frame clock, for the login's time-out
-    std::function<std::int64_t()> nowSeconds;            // the wall clock, for the token's expiry
+    std::string graphUrl;                             // ends with "/"; http only on loopback
+    std::function<bool(const std::string&)> openUrl;  // the system browser
+    std::function<double()> nowMs;                    // the frame clock, for the login's time-out
+    std::function<std::int64_t()> nowSeconds;         // the wall clock, for the token's expiry
     double loginTimeoutMs = 180000;
     int requestTimeoutMs = 15000;
   };
