@@ -19,7 +19,10 @@
 //   POST users {id, first_name, email, friends: [ids], installed}   adds or replaces a user
 //   POST token {user_id, scope: [..], expires_in}                   mints a token as a login would
 //   POST decline {user_id, permission}                              that permission is declined from now on
-//   POST behaviour {delay_ms, fail: "all"|path|null}                answers slowly, or fails
+//   POST behaviour {user_id, delay_ms, fail: "all"|path|null}       that player's requests are
+//                                                                   answered slowly, or fail (one
+//                                                                   player's, so tests side by side
+//                                                                   do not meet)
 //   GET  records                                                    what the game sent
 const http = require('http');
 const fs = require('fs');
@@ -45,7 +48,7 @@ if (STATE_FILE && fs.existsSync(STATE_FILE)) {
     console.error(`graph-standin: ${STATE_FILE} is not readable (${e.message}); starting empty`);
   }
 }
-const behaviour = { delayMs: 0, fail: null };
+const behaviours = {};  // user id -> {delayMs, fail}
 const save = () => {
   if (!STATE_FILE) return;
   const tmp = STATE_FILE + '.tmp';
@@ -185,17 +188,15 @@ async function handle(req, res) {
       return send(res, 200, { ok: true });
     }
     if (what === 'behaviour' && req.method === 'POST') {
-      behaviour.delayMs = Math.max(0, Math.min(Number(body.delay_ms) || 0, 60000));
-      behaviour.fail = typeof body.fail === 'string' ? body.fail : null;
-      return send(res, 200, behaviour);
+      if (!state.users[body.user_id]) return graphError(res, 404, 'no such user', 803);
+      const b = { delayMs: Math.max(0, Math.min(Number(body.delay_ms) || 0, 60000)),
+                  fail: typeof body.fail === 'string' ? body.fail : null };
+      behaviours[body.user_id] = b;
+      return send(res, 200, b);
     }
     if (what === 'records' && req.method === 'GET') return send(res, 200, { records: state.records });
     return graphError(res, 404, 'no such control', 803);
   }
-
-  if (behaviour.delayMs) await new Promise(r => setTimeout(r, behaviour.delayMs));
-  if (behaviour.fail && (behaviour.fail === 'all' || path === '/' + behaviour.fail))
-    return graphError(res, 500, 'An unexpected error has occurred. Please retry your request later.', 2);
 
   if (path === '/dialog/oauth' && req.method === 'GET') {
     const page = loginPage(url);
@@ -233,6 +234,10 @@ async function handle(req, res) {
 
   const entry = tokenOf(req, url);
   if (!entry) return graphError(res, 400, 'Invalid OAuth access token.');
+  const behaviour = behaviours[entry.user_id];
+  if (behaviour && behaviour.delayMs) await new Promise(r => setTimeout(r, behaviour.delayMs));
+  if (behaviour && behaviour.fail && (behaviour.fail === 'all' || path === '/' + behaviour.fail))
+    return graphError(res, 500, 'An unexpected error has occurred. Please retry your request later.', 2);
   const me = state.users[entry.user_id];
   if (path === '/me' && req.method === 'GET') {
     const out = { id: me.id, first_name: me.first_name, name: me.first_name };

@@ -257,6 +257,35 @@ TEST_F(FacebookLoginTest, FriendsDeclinedTwiceFailTheLogin) {
   EXPECT_TRUE(device.user->isLoggedInTemp()) << "the device user stays";
 }
 
+TEST_F(FacebookLoginTest, AGraphThatFailsFailsTheLoginAndASlowOneOnlyMakesItWait) {
+  struct Case {
+    const char* what;
+    int delayMs;
+    std::string fail;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {"the player's data fails", 0, "me", "failure"},
+      {"the friends fail", 0, "me/friends", "failure"},
+      {"everything is slow", 400, "", "success"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto player = test::addGraphPlayer("Eve");
+    test::setGraphBehaviour(player.id, c.delayMs, c.fail);
+    Device device;
+    device.pickAtBrowser = player.id;
+    start(device);
+    tempLogin(device);
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_EQ(facebookLogin(device), c.result);
+    EXPECT_EQ(device.user->isLoggedIn(), c.result == "success");
+    if (c.delayMs)
+      EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(3 * c.delayMs));
+    EXPECT_EQ(device.gems, c.result == "success" ? 60 : 20) << "no gems for a login that failed";
+  }
+}
+
 TEST_F(FacebookLoginTest, ACancelledLoginAtTheBrowserFails) {
   Device device;  // the person presses "Cancel"
   start(device);

@@ -84,6 +84,15 @@ inline void declinePermission(const std::string& playerId, const std::string& pe
   EXPECT_EQ(status, 200) << body.dump();
 }
 
+// That player's graph requests are answered after `delayMs`, or fail: `fail` is "all", a path
+// ("me/friends"), or empty for none.
+inline void setGraphBehaviour(const std::string& playerId, int delayMs, const std::string& fail = {}) {
+  nlohmann::json body = {{"user_id", playerId}, {"delay_ms", delayMs}, {"fail", nullptr}};
+  if (!fail.empty()) body["fail"] = fail;
+  auto [status, answer] = graphCall("POST", "control/behaviour", body);
+  EXPECT_EQ(status, 200) << answer.dump();
+}
+
 // What the game sent (posts, photos, invitations, install notices), oldest first.
 inline nlohmann::json graphRecords() {
   return graphCall("GET", "control/records").second.value("records", nlohmann::json::array());
