@@ -13,6 +13,7 @@
 //   GET  /me, /me/permissions, /me/friends                  the player, the permissions, friends who play
 //   POST /me/feed, /me/photos, /apprequests                 recorded (see records in the state file)
 //   POST /APPID/activities                                  the install notice (recorded)
+//   GET  /ID/picture?width&height                           the player's picture (a PNG of their colour)
 // What the backend uses:
 //   GET  /debug_token?input_token=T&user_id=ID              {data: {is_valid, user_id}}: did we issue T for ID
 // With --control (tests only), under /control/ (JSON bodies):
@@ -27,6 +28,7 @@
 const http = require('http');
 const fs = require('fs');
 const crypto = require('crypto');
+const zlib = require('zlib');
 const { URL } = require('url');
 
 const args = process.argv.slice(2);
@@ -108,6 +110,44 @@ function tokenOf(req, url) {
 function granted(entry, permission) {
   const user = state.users[entry.user_id];
   return entry.scope.includes(permission) && !user.declined.includes(permission);
+}
+
+// A player's picture: a square PNG in a colour drawn from the id, with a lighter middle.
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+const crc32 = buf => {
+  let c = 0xffffffff;
+  for (const b of buf) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+};
+const chunk = (type, data) => {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'ascii');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+};
+function picture(id, side) {
+  const hash = crypto.createHash('sha256').update(id).digest();
+  const [r, g, b] = [hash[0], hash[1], hash[2]].map(v => 60 + (v % 160));
+  const rows = [];
+  for (let y = 0; y < side; y++) {
+    const row = Buffer.alloc(1 + side * 3);
+    for (let x = 0; x < side; x++) {
+      const d = Math.hypot(x - side / 2, y - side / 2) < side / 4 ? 60 : 0;
+      row[1 + x * 3] = Math.min(255, r + d); row[2 + x * 3] = Math.min(255, g + d); row[3 + x * 3] = Math.min(255, b + d);
+    }
+    rows.push(row);
+  }
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(side, 0); ihdr.writeUInt32BE(side, 4);
+  ihdr[8] = 8; ihdr[9] = 2;  // 8 bits, RGB
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+                        chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
 }
 
 const send = (res, status, body) => {
@@ -230,6 +270,14 @@ async function handle(req, res) {
     state.records.push({ kind: 'install', app_id: activity[1], at: Date.now() });
     save();
     return send(res, 200, { success: true });
+  }
+
+  const pictureOf = path.match(/^\/([0-9]{1,32})\/picture$/);
+  if (pictureOf && req.method === 'GET') {
+    if (!state.users[pictureOf[1]]) return graphError(res, 404, 'no such user', 803);
+    const side = Math.max(16, Math.min(Number(url.searchParams.get('width')) || 200, 400));
+    res.writeHead(200, { 'Content-Type': 'image/png', 'Cache-Control': 'max-age=3600' });
+    return res.end(picture(pictureOf[1], side));
   }
 
   const entry = tokenOf(req, url);

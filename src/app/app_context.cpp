@@ -147,6 +147,8 @@ AppContext::AppContext(AppOptions options)
     social_ = std::make_shared<UnavailableSocialService>();
   }
   socialPoller_ = runtime_->addPoller([this] { social_->poll(); });
+  if (!options_.services.graphUrl.empty())
+    pictures_ = std::make_unique<FriendPictures>(*runtime_, *net_, *files_, options_.services.graphUrl);
   if (options_.account) {
     account_ = options_.account;
   } else if (parse_->isReady()) {
@@ -289,6 +291,11 @@ AppContext::AppContext(AppOptions options)
       .logout =
           [this](MenuPopupContext::Done success, MenuPopupContext::Done failure) {
             account_->logout(std::move(success), std::move(failure));
+          },
+      .fillPlayerPicture =
+          [this](const std::shared_ptr<Shape>& circle) {
+            if (pictures_ && !account_->fbUserID().empty())
+              AddDisplayPictureFill(*pictures_, circle, account_->fbUserID());
           }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
@@ -350,6 +357,7 @@ AppContext::AppContext(AppOptions options)
 AppContext::~AppContext() {
   netFrameListener_.cancel();
   socialPoller_.cancel();
+  pictures_.reset();
   // An attempt the game ends in is kept as it stands.
   attempts_->finishNow();
   attempts_.reset();
@@ -436,6 +444,7 @@ void AppContext::start() {
                            .files = *files_,
                            .player = *player_,
                            .account = account_.get(),
+                           .pictures = pictures_.get(),
                            .askForRating =
                                [this](Group& parent, std::function<void()> onComplete) {
                                  return askForRating(parent, onComplete);

@@ -41,6 +41,7 @@
 #include "replay/replay_archive.h"
 #include "shell/menu_popup_context.h"
 #include "shell/store_popup_context.h"
+#include "ui/display_picture.h"
 #include "ui/screen_activity_indicator.h"
 #include "ui/sound_effects.h"
 
@@ -150,7 +151,8 @@ class AppContext {
   ScopedListener netFrameListener_;
   std::shared_ptr<SocialService> social_;  // on the network: goes before it
   ScopedListener socialPoller_;
-  std::shared_ptr<Account> account_;  // after the client it uses: goes first
+  std::shared_ptr<Account> account_;          // after the client it uses: goes first
+  std::unique_ptr<FriendPictures> pictures_;  // the players' pictures from the graph; none without one
   std::unique_ptr<VersionCheck> versionCheck_;
   std::unique_ptr<CrashReport> crashReport_;
   std::unique_ptr<Random> notifyRandom_;

@@ -88,6 +88,21 @@ void SettingsPopup::showFacebookButton() {
   const bool loggedIn = context_.isLoggedIn && context_.isLoggedIn();
   connect_->isVisible = !loggedIn;
   logout_->isVisible = loggedIn;
+  if (!loggedIn || !context_.fillPlayerPicture) {
+    if (picture_) picture_->removeSelf();
+    picture_.reset();
+    return;
+  }
+  if (picture_) return;
+  auto& display = ui().runtime.display();
+  picture_ = display.group(&window());
+  picture_->name = "player_picture";
+  picture_->x = -logout_->background->width() / 2 - 20;
+  picture_->y = logout_->y;
+  auto ring = display.image(picture_.get(), "profile_blue");
+  auto circle = display.circle(picture_.get(), 0, 0, ring->width() / 2 - 6);
+  context_.fillPlayerPicture(circle);
+  ring->toFront();
 }
 
 void SettingsPopup::connect() {

@@ -5,7 +5,8 @@
 // The Facebook place shows "Connect" while the player is not logged in to Facebook, and "Logout"
 // while they are; each hides while the account works, with the activity indicator behind it.
 // Without the account's login hooks "Connect" stays greyed and idle. `didLogin`, set by the opener,
-// runs after a login or logout made here.
+// runs after a login or logout made here. While logged in the player's picture stands in a
+// "profile_blue" ring at the left of "Logout".
 #include <array>
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ class SettingsPopup : public PopupWindow {
   MenuPopupContext context_;
   std::shared_ptr<CVActivityIndicator> indicator_;
   std::shared_ptr<Button> connect_, logout_;
+  std::shared_ptr<Group> picture_;  // the player's picture at the left of "Logout"
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
  public:

@@ -93,6 +93,8 @@ TEST_F(SettingsPopupTest, ConnectTurnsToLogoutAfterALoginAndBackAfterALogout) {
   with.isLoggedIn = [&] { return loggedIn; };
   with.login = [&](MenuPopupContext::Done s, MenuPopupContext::Done f) { logins.emplace_back(s, f); };
   with.logout = [&](MenuPopupContext::Done s, MenuPopupContext::Done f) { logouts.emplace_back(s, f); };
+  int pictures = 0;
+  with.fillPlayerPicture = [&](const std::shared_ptr<Shape>&) { ++pictures; };
   auto popup = openSettings(with);
   int refreshed = 0;
   popup->didLogin = [&] { ++refreshed; };
@@ -116,6 +118,8 @@ TEST_F(SettingsPopupTest, ConnectTurnsToLogoutAfterALoginAndBackAfterALogout) {
   EXPECT_FALSE(popup->connectButton()->isVisible);
   EXPECT_TRUE(popup->logoutButton()->isVisible);
   EXPECT_EQ(refreshed, 1);
+  EXPECT_NE(rt.find("player_picture"), nullptr) << "the player's picture beside Logout";
+  EXPECT_EQ(pictures, 1);
 
   // A failed logout leaves "Logout"; a good one brings "Connect" back.
   tapOn("logout");
@@ -129,6 +133,7 @@ TEST_F(SettingsPopupTest, ConnectTurnsToLogoutAfterALoginAndBackAfterALogout) {
   EXPECT_TRUE(popup->connectButton()->isVisible);
   EXPECT_FALSE(popup->logoutButton()->isVisible);
   EXPECT_EQ(refreshed, 2);
+  EXPECT_EQ(rt.find("player_picture"), nullptr);
 }
 
 TEST_F(SettingsPopupTest, AboutAndCloseGiveWayToEachOtherInTheSameGroup) {
