@@ -97,12 +97,15 @@ void SettingsPopup::showFacebookButton() {
   auto& display = ui().runtime.display();
   picture_ = display.group(&window());
   picture_->name = "player_picture";
-  picture_->x = -logout_->background->width() / 2 - 20;
   picture_->y = logout_->y;
   auto ring = display.image(picture_.get(), "profile_blue");
   auto circle = display.circle(picture_.get(), 0, 0, ring->width() / 2 - 6);
   context_.fillPlayerPicture(circle);
   ring->toFront();
+  // As tall as the button, at its left end.
+  const float scale = ring->height() > 0 ? logout_->background->height() * 1.1f / ring->height() : 1;
+  picture_->xScale = picture_->yScale = scale;
+  picture_->x = -logout_->background->width() / 2 - ring->width() * scale / 4;
 }
 
 void SettingsPopup::connect() {
