@@ -30,7 +30,7 @@ fi
 echo "== backend for the online tests"
 backend_dir=$(mktemp -d /tmp/harvora-test-backend.XXXXXX)
 trap 'bash scripts/backend.sh stop "$backend_dir" --clean >/dev/null' EXIT
-bash scripts/backend.sh start "$backend_dir"
+bash scripts/backend.sh start "$backend_dir" --test
 export HARVORA_TEST_BACKEND="$backend_dir/backend.env"
 
 echo "== tests"

@@ -139,10 +139,32 @@ AppContext::AppContext(AppOptions options)
   }
   netFrameListener_ = runtime_->addPoller([this] { net_->poll(); });
   deviceClock_ = options_.deviceClock ? options_.deviceClock : std::make_shared<SystemDeviceClock>();
+  // The social network: the configured graph (its login opens the browser; headless runs only
+  // log the address), else none.
+  if (options_.social) {
+    social_ = options_.social;
+  } else if (!options_.services.graphUrl.empty()) {
+    social_ = std::make_shared<GraphSocialService>(
+        *net_, GraphSocialService::Options{
+                   .graphUrl = options_.services.graphUrl,
+                   .openUrl = [this](const std::string& url) { return urls_ && urls_->openUrl(url); },
+                   .nowMs = [this] { return runtime_->now(); },
+                   .nowSeconds =
+                       [] {
+                         return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                                                 std::chrono::system_clock::now().time_since_epoch())
+                                                 .count());
+                       }});
+  } else {
+    social_ = std::make_shared<UnavailableSocialService>();
+  }
+  socialPoller_ = runtime_->addPoller([this] { social_->poll(); });
+  if (!options_.services.graphUrl.empty())
+    pictures_ = std::make_unique<FriendPictures>(*runtime_, *net_, *files_, options_.services.graphUrl);
   if (options_.account) {
     account_ = options_.account;
   } else if (parse_->isReady()) {
-    account_ = std::make_shared<UserModule>(UserModule::Context{
+    auto user = std::make_shared<UserModule>(UserModule::Context{
         .parse = *parse_,
         .files = *files_,
         .device = device_,
@@ -156,7 +178,29 @@ AppContext::AppContext(AppOptions options)
                         if (giftKindForSeed(seed)->kind == GiftKind::gem)
                           account_->updateUser({{"currency", player_->currency()}});
                         return true;
-                      }}});
+                      }},
+        .social = social_.get(),
+        .socialAppId = options_.services.graphAppId,
+        .alerts = alerts_.get(),
+        .playSound =
+            [this](std::string_view id) {
+              if (soundEffects_) soundEffects_->PlaySoundEffect(id, 1.0f);
+            },
+        .addCurrency =
+            [this](int gems) {
+              if (player_) player_->addCurrency(gems);
+            },
+        .setCurrency =
+            [this](int gems) {
+              if (player_) player_->setCurrency(gems);
+            },
+        .setTokens =
+            [this](int count) {
+              if (player_) player_->setTokens(count);
+            },
+        .notificationsOn = [this] { return settings_ && settings_->notifications; }});
+    user->registerForPush();
+    account_ = std::move(user);
   } else {
     account_ = std::make_shared<OfflineAccount>();
   }
@@ -232,15 +276,16 @@ AppContext::AppContext(AppOptions options)
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .indicator = activityIndicator_.get(),
       .particles = particles_.get()});
-  social_ = std::make_unique<SocialContext>(SocialContext{
+  socialScreens_ = std::make_unique<SocialContext>(SocialContext{
       .ui = {*runtime_, playSound, [this] { return viewOf(*settings_); }},
       .account = *account_,
       .files = files_.get(),
+      .pictures = pictures_.get(),
       .particles = particles_.get(),
       .alerts = alerts_.get(),
       .indicator = activityIndicator_.get(),
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); }});
-  storePopups_->openRequestGift = openRequestGift(*social_, *deviceClock_);
+  storePopups_->openRequestGift = openRequestGift(*socialScreens_, *deviceClock_);
   // The store's share promotion and the offers: the share sheet is the clipboard on the desktop.
   if (options_.headless)
     share_ = std::make_unique<RecordingShareService>();
@@ -290,7 +335,34 @@ AppContext::AppContext(AppOptions options)
                     .website = options_.services.websiteUrl,
                     .facebookPage = options_.services.facebookPageUrl},
       .openAddress = [this](const std::string& address) { urls_->openUrl(address); },
-      .notificationsSwitched = [this](bool on) { notify_->notificationsSwitched(on); }});
+      .notificationsSwitched =
+          [this](bool on) {
+            notify_->notificationsSwitched(on);
+            if (on)
+              account_->installDevice();
+            else
+              account_->uninstallDevice();
+          },
+      // The brag of a new area: nothing follows its outcome.
+      .postToWall =
+          [this](const BragPost& post) {
+            account_->postToWall(
+                {}, {}, {{"name", post.name}, {"link", post.link}, {"description", post.description}});
+          },
+      .isLoggedIn = [this] { return account_->isLoggedIn(); },
+      .login =
+          [this](MenuPopupContext::Done success, MenuPopupContext::Done failure) {
+            account_->LoginToFacebook(std::move(success), std::move(failure));
+          },
+      .logout =
+          [this](MenuPopupContext::Done success, MenuPopupContext::Done failure) {
+            account_->logout(std::move(success), std::move(failure));
+          },
+      .fillPlayerPicture =
+          [this](const std::shared_ptr<Shape>& circle) {
+            if (pictures_ && !account_->fbUserID().empty())
+              AddDisplayPictureFill(*pictures_, circle, account_->fbUserID());
+          }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,
              [this](std::string_view id, float volume) { soundEffects_->PlaySoundEffect(id, volume); },
@@ -310,7 +382,7 @@ AppContext::AppContext(AppOptions options)
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
       .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
       .openOutOfJewels = openOutOfJewels(*storePopups_),
-      .openRequestGift = [request = openRequestGift(*social_, *deviceClock_)](
+      .openRequestGift = [request = openRequestGift(*socialScreens_, *deviceClock_)](
                              Group& parent, const std::string&) { request(parent); },
       .isLoggedIn = [this] { return account_->isLoggedIn(); },
       .loginToFacebook =
@@ -318,7 +390,7 @@ AppContext::AppContext(AppOptions options)
             account_->LoginToFacebook(std::move(success), std::move(failure));
           },
       .particles = particles_.get()});
-  popups_->setLevelCompleteSocial(levelCompleteSocial(*social_));
+  popups_->setLevelCompleteSocial(levelCompleteSocial(*socialScreens_));
   game_ = std::make_unique<GameContext>(GameContext{
       .runtime = *runtime_,
       .catalogue = *catalogue_,
@@ -355,6 +427,8 @@ AppContext::AppContext(AppOptions options)
 
 AppContext::~AppContext() {
   netFrameListener_.cancel();
+  socialPoller_.cancel();
+  pictures_.reset();
   // An attempt the game ends in is kept as it stands.
   attempts_->finishNow();
   attempts_.reset();
@@ -445,6 +519,7 @@ void AppContext::start() {
                            .files = *files_,
                            .player = *player_,
                            .account = account_.get(),
+                           .pictures = pictures_.get(),
                            .friends = [this] { return mapFriends(*account_); },
                            .self = [this] { return mapSelf(*account_); },
                            .askForRating =
@@ -455,8 +530,8 @@ void AppContext::start() {
                            .openOutOfLives = openOutOfLives(*storePopups_),
                            .openLivesStore = openPurchaseLives(*storePopups_),
                            .openGemStore = openPurchaseJewels(*storePopups_),
-                           .rankingPanel = rankingPanel(*social_),
-                           .openMail = openMailbox(*social_, *deviceClock_),
+                           .rankingPanel = rankingPanel(*socialScreens_),
+                           .openMail = openMailbox(*socialScreens_, *deviceClock_),
                            .mailWaiting = [this] { return mailWaiting(*account_); },
                            .mailSeen = [this] { account_->clearNewMail(); },
                            .openOffers = [this](Group& parent) { OfferPopup::create(*offerPopups_, parent); },
@@ -490,7 +565,7 @@ void AppContext::start() {
             .hasScores = [this] { return ScoreTable::loadOrCreate(*files_).level() > 0; },
             // Without a backend nothing could connect: a first start goes on at once.
             .openLoginPopup = parse_->isReady() || options_.account
-                                  ? openWelcome(*social_)
+                                  ? openWelcome(*socialScreens_)
                                   : std::function<void(Group&, std::function<void()>)>{},
             .gotoMap = [this] { gotoMap(); },
             .gotoFirstLevel = [this] { openLevel(1); }},

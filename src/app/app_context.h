@@ -30,6 +30,7 @@
 #include "platform/services/display_alerts.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/share_service.h"
+#include "platform/services/social_service.h"
 #include "platform/services/url_services.h"
 #include "player/background_music.h"
 #include "player/notification_module.h"
@@ -44,6 +45,7 @@
 #include "shell/offer_popup_context.h"
 #include "shell/social_context.h"
 #include "shell/store_popup_context.h"
+#include "ui/display_picture.h"
 #include "ui/screen_activity_indicator.h"
 #include "ui/sound_effects.h"
 
@@ -77,6 +79,7 @@ class AppContext {
   const ServiceConfig& services() const { return options_.services; }
   UrlServices& urls() { return *urls_; }
   Account& account() { return *account_; }
+  SocialService& social() { return *social_; }
   DeviceClock& deviceClock() { return *deviceClock_; }
   StoreModule& store() { return *store_; }
   InAppStore& platformStore() { return *platformStore_; }
@@ -153,7 +156,10 @@ class AppContext {
   std::unique_ptr<Net> net_;
   std::unique_ptr<ParseClient> parse_;
   ScopedListener netFrameListener_;
-  std::shared_ptr<Account> account_;  // after the client it uses: goes first
+  std::shared_ptr<SocialService> social_;  // on the network: goes before it
+  ScopedListener socialPoller_;
+  std::shared_ptr<Account> account_;          // after the client it uses: goes first
+  std::unique_ptr<FriendPictures> pictures_;  // the players' pictures from the graph; none without one
   std::unique_ptr<VersionCheck> versionCheck_;
   std::unique_ptr<CrashReport> crashReport_;
   std::unique_ptr<Random> notifyRandom_;
@@ -173,7 +179,7 @@ class AppContext {
   std::unique_ptr<BackendSharePromotion> sharePromotion_;  // with a backend only
   std::unique_ptr<OfferPopupContext> offerPopups_;
   std::unique_ptr<MenuPopupContext> menus_;
-  std::unique_ptr<SocialContext> social_;  // the friends' screens: ranking, mailbox, request, welcome
+  std::unique_ptr<SocialContext> socialScreens_;  // the friends' screens: ranking, mailbox, request, welcome
   ScopedTimer launch_;
   ScopedListener launchPictureRemoval_;
   ScopedListener systemEvents_;

@@ -10,6 +10,7 @@
 #include "platform/config.h"
 #include "platform/device_clock.h"
 #include "platform/services/in_app_store.h"
+#include "platform/services/social_service.h"
 
 namespace hv {
 
@@ -33,6 +34,8 @@ struct AppOptions {
   std::shared_ptr<DeviceClock> deviceClock;
   // The notification the application was launched from, when it was; its custom data.
   std::optional<nlohmann::json> launchNotification;
+  // The social network; none: the graph of the configuration's `graphUrl`, else none at all.
+  std::shared_ptr<SocialService> social;
   // The platform's in-app store; none: the sandbox store with the configuration's products.
   std::shared_ptr<InAppStore> store;
 };

@@ -38,8 +38,10 @@ std::optional<long long> countOf(const nlohmann::json& record, const char* field
 
 }  // namespace
 
-UserModule::UserModule(Context context)
-    : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {}
+UserModule::UserModule(Context context) : context_(std::move(context)), alive_(std::make_shared<bool>(true)) {
+  // The network hears of the game once per run.
+  if (context_.social) context_.social->publishInstall(context_.socialAppId);
+}
 
 UserModule::~UserModule() {
   *alive_ = false;
@@ -70,11 +72,6 @@ std::optional<std::string> UserModule::deviceSecret() const {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::replace, ec);
   return secret;
-}
-
-void UserModule::LoginToFacebook(Callback, Callback failure) {
-  log::line("Facebook login: not available in this version; the device's own account stays");
-  if (failure) failure();
 }
 
 void UserModule::getGiftObjects(Callback done, Callback error) {
@@ -177,6 +174,8 @@ void UserModule::loggedIn(const nlohmann::json& record, Callback done) {
         recordPurchase(purchase["productId"], purchase.value("verified", false), true);
     }
   }
+  if ((pushToken_ || onAndroid()) && context_.notificationsOn && context_.notificationsOn()) installDevice();
+  ReceiveReferrals();
   if (done) done();
 }
 
@@ -265,26 +264,7 @@ void UserModule::keepPending(const std::string& productId, bool verified, bool a
 
 // ---- Facebook ----
 
-void UserModule::logout(Callback success, Callback) {
-  if (success) success();  // no Facebook login can stand yet
-}
-
-void UserModule::installDevice() {}
-void UserModule::uninstallDevice() {}
-
-void UserModule::postToWall(Callback, Callback failure, const nlohmann::json&) {
-  if (failure) failure();
-}
-
-void UserModule::uploadPhoto(Callback, Callback failure, const nlohmann::json&) {
-  if (failure) failure();
-}
-
-void UserModule::inviteFriendsFromFacebook() {
-  log::line("Invite friends: not available in this version");
-}
-void UserModule::checkPublishedPromo() {}
-void UserModule::ReceiveReferrals() {}
+// (the Facebook half lives in user_module_facebook.cpp)
 
 // ---- Gifts ----
 
@@ -295,15 +275,15 @@ std::unique_ptr<GiftService> UserModule::makeGifts() {
     serverCurrency_ = gems;
     if (outer) outer(gems);
   };
-  return std::make_unique<GiftService>(GiftService::Context{.parse = context_.parse,
-                                                            .files = context_.files,
-                                                            .userID = [this]() -> std::optional<std::string> {
-                                                              return isLoggedIn_ || isLoggedInTemp_
-                                                                         ? userID_
-                                                                         : std::nullopt;
-                                                            },
-                                                            .name = [this] { return name_; },
-                                                            .hooks = std::move(hooks)});
+  return std::make_unique<GiftService>(
+      GiftService::Context{.parse = context_.parse,
+                           .files = context_.files,
+                           // The backend user as soon as a log-in has named it (the Facebook
+                           // login loads the gifts before it counts as logged in);
+                           // none again after a logout.
+                           .userID = [this] { return userID_; },
+                           .name = [this] { return name_; },
+                           .hooks = std::move(hooks)});
 }
 
 void UserModule::collectGift(const std::string& giftId, Callback done) {

@@ -1,7 +1,9 @@
 #pragma once
 // The backend's account (`user`): the device's own backend user, the copies of gems and scores,
-// and the purchase record. The Facebook half is not here yet: its login fails as the offline one
-// does.
+// the purchase record, and the Facebook half: the login through the social service (permissions,
+// the player's data, the friends), the backend log-in with that identity (the device user linked
+// to it, or given up when the identity has a user already), the merge of gems, tokens and scores
+// with that record, push registration, posts, invitations and the logout.
 //
 //   UserModule user({.parse = parse, .files = files, .device = device,
 //                    .currency = [&] { return player.currency(); }, .tokens = ...});
@@ -28,6 +30,8 @@
 #include "online/parse_client.h"
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/services/alerts.h"
+#include "platform/services/social_service.h"
 
 namespace hv {
 
@@ -40,7 +44,21 @@ class UserModule final : public Account, private AccountLists {
     std::function<int()> currency;  // the player's gems now
     std::function<int()> tokens;    // the player's tokens now
     GiftService::Hooks gifts;       // the clock, seeds and grants of the gifts
+    // The social network; none: every Facebook login fails at once.
+    SocialService* social = nullptr;
+    std::string socialAppId{};  // the game's application id there
+    Alerts* alerts = nullptr;   // the logout's failure alert
+    std::function<void(std::string_view id)> playSound{};
+    // The player's balances: the login's promotion adds gems; a record of another device replaces both.
+    std::function<void(int)> addCurrency{};
+    std::function<void(int)> setCurrency{};
+    std::function<void(int)> setTokens{};
+    std::function<bool()> notificationsOn{};  // the player's notifications switch
+    // Android's push service: asks for the device's player id; none: no such service here.
+    std::function<void(std::function<void(std::string)>)> pushPlayerId{};
   };
+  static constexpr std::string_view facebookFileName = "facebook_data.json";
+  static constexpr int kFacebookLoginGems = 40;
   static constexpr std::string_view secretFileName = "device_secret";
   // Purchases not yet recorded on the backend, sent again at the next log-in.
   static constexpr std::string_view pendingPurchasesFileName = "pending_purchases.json";
@@ -56,11 +74,15 @@ class UserModule final : public Account, private AccountLists {
   void LoginToFacebook(Callback success, Callback failure) override;
   void doTempParseLogin(Callback done) override;
   void updateUser(const nlohmann::json& fields) override;
-  void registerForPush() override {}
+  void registerForPush() override { listeningForPush_ = true; }
+  // An event of the app's notifications; "remoteRegistration" carries the device's push token.
+  void notificationEvent(const nlohmann::json& event);
+  // The backend half of the Facebook login; reports through the step's continuation.
+  void doParseLogin();
   void getGiftObjects(Callback done, Callback error) override;
   void saveTransaction(const std::string& productId, bool verified) override;
 
-  // The Facebook half (not built yet: it fails as the offline account does).
+  // The Facebook half.
   std::string fbUserID() const override { return fbUserID_; }
   std::string name() const override { return name_; }
   const std::vector<AppFriend>& appFriends() const override { return appFriends_; }
@@ -88,9 +110,24 @@ class UserModule final : public Account, private AccountLists {
   // The balances the backend holds for this user, as far as its replies told; none before a login.
   std::optional<long long> serverCurrency() const { return serverCurrency_; }
   std::optional<long long> serverTokens() const { return serverTokens_; }
+  const std::optional<std::string>& pushToken() const { return pushToken_; }
+  const std::optional<std::string>& installId() const { return installId_; }
+  const std::optional<std::string>& androidDeviceID() const { return androidDeviceID_; }
+  const std::string& email() const { return email_; }
+  const std::vector<std::string>& fbFriends() const { return fbFriends_; }
 
  private:
   void loggedIn(const nlohmann::json& record, Callback done);
+  void onSocialEvent(const SocialEvent& event);
+  SocialListener listener();
+  void askPermissions(Callback success, Callback failure);
+  void askMe(Callback success, Callback failure);
+  void askFriends(Callback success, Callback failure);
+  void PostLoginSteps(const BackendReply& reply);
+  void afterPromotion(const nlohmann::json& record);
+  void publish(const std::string& path, Callback success, Callback failure, const nlohmann::json& parameters);
+  void resetIdentity();
+  bool onAndroid() const { return context_.device.platformName == "Android"; }
   void createDeviceUser(const std::string& secret, Callback done);
   void recordPurchase(const std::string& productId, bool verified, bool pendingAlready);
   void keepPending(const std::string& productId, bool verified, bool add);
@@ -107,6 +144,14 @@ class UserModule final : public Account, private AccountLists {
   std::optional<long long> serverTokens_;
   std::string fbUserID_, name_;
   bool publishedPromo_ = true;
+  std::string email_;
+  std::string fbSessionToken_;  // in memory only
+  std::optional<std::int64_t> fbSessionExpiry_;
+  std::vector<std::string> fbFriends_;  // their ids
+  bool permissionsAskedAgain_ = false;
+  Callback onComplete_, onError_;
+  bool listeningForPush_ = false;
+  std::optional<std::string> pushToken_, installId_, androidDeviceID_;
   std::shared_ptr<bool> alive_;
 
   // ---- Gifts ----

@@ -16,6 +16,7 @@ const std::vector<ServiceConfigKey>& serviceConfigKeys() {
       {"backendApplicationId", "HARVORA_BACKEND_APPLICATION_ID", &ServiceConfig::backendApplicationId, false},
       {"backendRestKey", "HARVORA_BACKEND_REST_KEY", &ServiceConfig::backendRestKey, true},
       {"graphUrl", "HARVORA_GRAPH_URL", &ServiceConfig::graphUrl, false},
+      {"graphAppId", "HARVORA_GRAPH_APP_ID", &ServiceConfig::graphAppId, false},
       {"analyticsKeyIos", "HARVORA_ANALYTICS_KEY_IOS", &ServiceConfig::analyticsKeyIos, true},
       {"analyticsKeyAndroid", "HARVORA_ANALYTICS_KEY_ANDROID", &ServiceConfig::analyticsKeyAndroid, true},
       {"pushApplicationId", "HARVORA_PUSH_APPLICATION_ID", &ServiceConfig::pushApplicationId, false},

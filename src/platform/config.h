@@ -31,6 +31,7 @@ struct ServiceConfig {
   std::string backendApplicationId;   // 40 letters and digits
   std::string backendRestKey;         // secret
   std::string graphUrl;               // the social graph's base address
+  std::string graphAppId;             // the game's application id there (15 digits)
   std::string analyticsKeyIos;        // secret
   std::string analyticsKeyAndroid;    // secret
   std::string pushApplicationId;      // the push service's application id (a UUID)

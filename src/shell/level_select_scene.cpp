@@ -159,7 +159,9 @@ void LevelSelectScene::buildTopBar() {
   gemBar_->y = 45;
 
   settings_ = newButton(ui(), topLayer_.get(), {.background = "settings_btn", .onRelease = [this](Button&) {
-                                                  SettingsPopup::create(context_.menus, *topLayer_);
+                                                  auto popup =
+                                                      SettingsPopup::create(context_.menus, *topLayer_);
+                                                  popup->didLogin = [this] { loginRefresh(); };
                                                 }});
   settings_->name = "settings_btn";
   settings_->x = w - 52;

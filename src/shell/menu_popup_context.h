@@ -3,6 +3,7 @@
 // application. Everything outside the game comes in as a hook; an empty hook leaves its button
 // greyed and idle.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/device.h"
@@ -11,6 +12,7 @@
 namespace hv {
 
 class MusicManager;
+class Shape;
 class ParticleSystem;
 class SettingsModule;
 
@@ -43,6 +45,13 @@ struct MenuPopupContext {
   std::function<void(bool on)> notificationsSwitched{};
   // Posts on the player's wall (logging in first when needed); none: bragging waits for it.
   std::function<void(const BragPost&)> postToWall{};
+  // The online account's Facebook login and logout; none: "Connect" stays greyed and idle.
+  using Done = std::function<void()>;
+  std::function<bool()> isLoggedIn{};
+  std::function<void(Done success, Done failure)> login{};
+  std::function<void(Done success, Done failure)> logout{};
+  // Fills a circle with the logged-in player's own picture; none: the Logout row shows none.
+  std::function<void(const std::shared_ptr<Shape>&)> fillPlayerPicture{};
 };
 
 }  // namespace hv

@@ -53,14 +53,24 @@ void SettingsPopup::buildBody() {
     indicator_ = CVActivityIndicator::create(*context_.particles, display.resources(), &window());
     indicator_->y = facebookY;
   }
-  auto connect = addButton({.background = "ask_fb_btn", .label = ButtonLabel{.text = "Connect", .size = 44}},
-                           0, facebookY);
-  connect->name = "connect";
-  if (connect->label) connect->label->x = 40;
-  auto badge = display.image(connect.get(), "gem_facebook");
+  connect_ = addButton({.background = "ask_fb_btn",
+                        .label = ButtonLabel{.text = "Connect", .size = 44},
+                        .onRelease = [this](Button&) { connect(); }},
+                       0, facebookY);
+  connect_->name = "connect";
+  if (connect_->label) connect_->label->x = 40;
+  auto badge = display.image(connect_.get(), "gem_facebook");
   badge->x = -112;
-  connect->setEnabled(false);
-  for (const auto& child : connect->children()) child->fillEffect = {.kind = FillEffect::Kind::Greyscale};
+  logout_ = addButton({.background = "ask_fb_btn",
+                       .label = ButtonLabel{.text = "Logout", .size = 44},
+                       .onRelease = [this](Button&) { logOut(); }},
+                      0, facebookY);
+  logout_->name = "logout";
+  if (!context_.login || !context_.logout || !context_.isLoggedIn) {
+    connect_->setEnabled(false);
+    for (const auto& child : connect_->children()) child->fillEffect = {.kind = FillEffect::Kind::Greyscale};
+  }
+  showFacebookButton();
 
   addButton({.background = "more_lives_btn",
              .label = ButtonLabel{.text = "About Us", .size = 44},
@@ -84,6 +94,58 @@ void SettingsPopup::buildBody() {
             kLowerButtonX, facebookY + 150)
       ->name = "playOptions";
   closeButton().onRelease = [this](Button&) { shrinkOut(400, 400, ease::inOutQuad, {}); };
+}
+
+void SettingsPopup::showFacebookButton() {
+  const bool loggedIn = context_.isLoggedIn && context_.isLoggedIn();
+  connect_->isVisible = !loggedIn;
+  logout_->isVisible = loggedIn;
+  if (!loggedIn || !context_.fillPlayerPicture) {
+    if (picture_) picture_->removeSelf();
+    picture_.reset();
+    return;
+  }
+  if (picture_) return;
+  auto& display = ui().runtime.display();
+  picture_ = display.group(&window());
+  picture_->name = "player_picture";
+  picture_->y = logout_->y;
+  auto ring = display.image(picture_.get(), "profile_blue");
+  auto circle = display.circle(picture_.get(), 0, 0, ring->width() / 2 - 6);
+  context_.fillPlayerPicture(circle);
+  ring->toFront();
+  // As tall as the button, at its left end.
+  const float scale = ring->height() > 0 ? logout_->background->height() * 1.1f / ring->height() : 1;
+  picture_->xScale = picture_->yScale = scale;
+  picture_->x = -logout_->background->width() / 2 - ring->width() * scale / 4;
+}
+
+void SettingsPopup::connect() {
+  if (isClosing() || !context_.login) return;
+  connect_->isVisible = false;
+  if (indicator_) indicator_->start();
+  auto alive = alive_;
+  auto done = [this, alive](bool ok) {
+    if (!*alive) return;
+    if (indicator_) indicator_->stop();
+    showFacebookButton();
+    if (ok && didLogin) didLogin();
+  };
+  context_.login([done] { done(true); }, [done] { done(false); });
+}
+
+void SettingsPopup::logOut() {
+  if (isClosing() || !context_.logout) return;
+  logout_->isVisible = false;
+  if (indicator_) indicator_->start();
+  auto alive = alive_;
+  auto done = [this, alive](bool ok) {
+    if (!*alive) return;
+    if (indicator_) indicator_->stop();
+    showFacebookButton();
+    if (ok && didLogin) didLogin();
+  };
+  context_.logout([done] { done(true); }, [done] { done(false); });
 }
 
 Button* SettingsPopup::switchOf(const std::string& setting) {

@@ -3,8 +3,13 @@
 // once; the Facebook place; "About Us", which gives way to the about popup, and "Ways to Play",
 // which gives way to the second page of the settings (PlayOptionsPopup).
 //
-// The Facebook place shows "Connect" greyed and idle until the game has an online account.
+// The Facebook place shows "Connect" while the player is not logged in to Facebook, and "Logout"
+// while they are; each hides while the account works, with the activity indicator behind it.
+// Without the account's login hooks "Connect" stays greyed and idle. `didLogin`, set by the opener,
+// runs after a login or logout made here. While logged in the player's picture stands in a
+// "profile_blue" ring at the left of "Logout".
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,14 +37,26 @@ class SettingsPopup : public PopupWindow {
   // The switch of a setting ("sounds", ...), named "<setting>_switch" in the tree; none for another name.
   Button* switchOf(const std::string& setting);
   bool switchShowsOn(const std::string& setting);
+  Button* connectButton() { return connect_.get(); }
+  Button* logoutButton() { return logout_.get(); }
+  std::function<void()> didLogin;
 
  private:
   void buildBody();
   void toggle(const std::string& setting, Button& button);
+  void connect();
+  void logOut();
+  void showFacebookButton();
   bool* value(const std::string& setting);
 
   MenuPopupContext context_;
   std::shared_ptr<CVActivityIndicator> indicator_;
+  std::shared_ptr<Button> connect_, logout_;
+  std::shared_ptr<Group> picture_;  // the player's picture at the left of "Logout"
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+ public:
+  ~SettingsPopup() override { *alive_ = false; }
 };
 
 }  // namespace hv

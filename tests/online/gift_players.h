@@ -1,29 +1,28 @@
 #pragma once
 // Players with a Facebook identity on the real backend, for the gift tests: each has its own
 // client (its own session), a backend user made through the identity log-in, and a GiftService.
-// How a player logs in lives here alone: `facebookToken` is the one thing that changes when the
-// identity is checked elsewhere.
+// Each player is a new player of the graph stand-in, whose token the backend's identity check
+// takes; how a player logs in lives here alone.
 #include <memory>
 #include <string>
 
 #include "online/gift_service.h"
+#include "online/graph_standin.h"
 #include "online/test_backend.h"
 #include "platform/device_clock.h"
 #include "support/temp_dir.h"
 
 namespace hv::test {
 
-// The access token the backend's identity check takes for the Facebook id `id`.
-inline std::string facebookToken(const std::string& id) {
-  return "test-" + id;
-}
-
 struct GiftPlayer {
   GiftPlayer(Net& net, const ParseSettings& settings, std::string firstName)
-      : name(std::move(firstName)), fbID(uniqueName("fb")), parse(net) {
+      : name(std::move(firstName)), parse(net) {
+    const GraphPlayer graph = addGraphPlayer(name);
+    fbID = graph.id;
+    token = graph.token;
     parse.init(settings);
   }
-  std::string name, fbID, userID;
+  std::string name, fbID, token, userID;
   ParseClient parse;
   TempDir dir{"gift-player"};
   Files files{{.resourceDir = dir.path(), .documentsDir = dir.path(), .temporaryDir = dir.path() / "tmp"}};
@@ -61,7 +60,7 @@ inline void logInWithFacebook(Net& net, GiftPlayer& player) {
   player.parse.loginUser({{"authData",
                            {{"facebook",
                              {{"id", player.fbID},
-                              {"access_token", facebookToken(player.fbID)},
+                              {"access_token", player.token},
                               {"expiration_date", ParseClient::timestampToISODate(2'000'000'000)}}}}}},
                          [&](const BackendReply& r) { reply = r; });
   ASSERT_TRUE(pumpUntil(net, [&] { return reply.has_value(); }));

@@ -24,6 +24,7 @@ class GiftServiceTest : public test::OnlineTest {
   void SetUp() override {
     test::OnlineTest::SetUp();
     if (IsSkipped()) return;
+    if (!test::graphUrl()) GTEST_SKIP() << test::kNoGraph;
     ann = std::make_unique<test::GiftPlayer>(net, settings(), "Ann");
     bob = std::make_unique<test::GiftPlayer>(net, settings(), "Bob");
     test::logInWithFacebook(net, *ann);
@@ -177,9 +178,7 @@ TEST_F(GiftServiceTest, DevicesCollectingOneGiftAtTheSameMomentGetItOnce) {
     other.userID = bob->userID;
     auto login = waitFor([&](auto cb) {
       return other.parse.loginUser(
-          {{"authData",
-            {{"facebook", {{"id", bob->fbID}, {"access_token", test::facebookToken(bob->fbID)}}}}}},
-          cb);
+          {{"authData", {{"facebook", {{"id", bob->fbID}, {"access_token", bob->token}}}}}}, cb);
     });
     ASSERT_FALSE(login.failed()) << login.error.value_or("");
     other.makeService();

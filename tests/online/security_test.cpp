@@ -1,5 +1,6 @@
 // No player can read or change another's data on the real backend, and no balance rises without
 // a reason the backend checks.
+#include "online/graph_standin.h"
 #include "online/test_backend.h"
 
 namespace hv {
@@ -149,9 +150,24 @@ TEST_F(BackendSecurityTest, ABalanceRisesOnlyForAReasonTheBackendChecks) {
   EXPECT_TRUE(change(alice, share).failed()) << "promotions need the Facebook login";
   ParseClient facebook(net);
   ASSERT_TRUE(facebook.init(settings()));
-  const auto fbId = test::uniqueName("fb");
+  ASSERT_TRUE(test::graphUrl()) << test::kNoGraph;
+  const auto player = test::addGraphPlayer("Fay");
+  // Only a token the graph issued for that id logs in.
+  for (const std::string& forged : {"test-" + player.id, std::string(48, 'a')}) {
+    auto refused = as(facebook, [&](ParseClient& p, auto cb) {
+      return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", forged}}}}}}, cb);
+    });
+    EXPECT_TRUE(refused.failed()) << forged;
+  }
+  const auto other = test::addGraphPlayer("Gus");
+  auto wrongId = as(facebook, [&](ParseClient& p, auto cb) {
+    return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", other.token}}}}}},
+                       cb);
+  });
+  EXPECT_TRUE(wrongId.failed()) << "another player's token";
   auto linked = as(facebook, [&](ParseClient& p, auto cb) {
-    return p.loginUser({{"authData", {{"facebook", {{"id", fbId}, {"access_token", "test-" + fbId}}}}}}, cb);
+    return p.loginUser({{"authData", {{"facebook", {{"id", player.id}, {"access_token", player.token}}}}}},
+                       cb);
   });
   ASSERT_FALSE(linked.failed()) << *linked.error;
   auto promo = change(facebook, share);

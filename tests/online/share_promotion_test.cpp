@@ -2,6 +2,7 @@
 // "PublishedPromo" record, once per user, whatever device asks again.
 #include "online/account.h"
 #include "online/backend_share_promotion.h"
+#include "online/graph_standin.h"
 #include "online/test_backend.h"
 #include "platform/log.h"
 
@@ -13,10 +14,11 @@ class SharePromotionTest : public test::OnlineTest {
   void SetUp() override {
     OnlineTest::SetUp();
     if (IsSkipped()) return;
-    const auto fbId = test::uniqueName("fb");
+    if (!test::graphUrl()) GTEST_SKIP() << test::kNoGraph;
+    const auto player = test::addGraphPlayer("Pia");
     auto login = waitFor([&](auto cb) {
-      return parse.loginUser({{"authData", {{"facebook", {{"id", fbId}, {"access_token", "test-" + fbId}}}}}},
-                             cb);
+      return parse.loginUser(
+          {{"authData", {{"facebook", {{"id", player.id}, {"access_token", player.token}}}}}}, cb);
     });
     ASSERT_FALSE(login.failed()) << *login.error;
     userId = login.response->at("objectId").get<std::string>();

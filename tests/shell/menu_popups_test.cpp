@@ -86,6 +86,56 @@ TEST_F(SettingsPopupTest, WithoutAnOnlineAccountConnectStandsGreyedAndIdle) {
   EXPECT_EQ(behindTouches, 0);
 }
 
+TEST_F(SettingsPopupTest, ConnectTurnsToLogoutAfterALoginAndBackAfterALogout) {
+  bool loggedIn = false;
+  std::vector<std::pair<MenuPopupContext::Done, MenuPopupContext::Done>> logins, logouts;
+  auto with = context();
+  with.isLoggedIn = [&] { return loggedIn; };
+  with.login = [&](MenuPopupContext::Done s, MenuPopupContext::Done f) { logins.emplace_back(s, f); };
+  with.logout = [&](MenuPopupContext::Done s, MenuPopupContext::Done f) { logouts.emplace_back(s, f); };
+  int pictures = 0;
+  with.fillPlayerPicture = [&](const std::shared_ptr<Shape>&) { ++pictures; };
+  auto popup = openSettings(with);
+  int refreshed = 0;
+  popup->didLogin = [&] { ++refreshed; };
+  auto* indicator = dynamic_cast<CVActivityIndicator*>(rt.find("activityIndicator"));
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_TRUE(popup->connectButton()->isVisible);
+  EXPECT_FALSE(popup->logoutButton()->isVisible);
+
+  // A failed login shows "Connect" again; a good one "Logout", and the opener hears of it.
+  tapOn("connect");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_FALSE(popup->connectButton()->isVisible);
+  EXPECT_TRUE(indicator->isRunning());
+  logins[0].second();
+  EXPECT_TRUE(popup->connectButton()->isVisible);
+  EXPECT_FALSE(indicator->isRunning());
+  EXPECT_EQ(refreshed, 0);
+  tapOn("connect");
+  loggedIn = true;
+  logins[1].first();
+  EXPECT_FALSE(popup->connectButton()->isVisible);
+  EXPECT_TRUE(popup->logoutButton()->isVisible);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_NE(rt.find("player_picture"), nullptr) << "the player's picture beside Logout";
+  EXPECT_EQ(pictures, 1);
+
+  // A failed logout leaves "Logout"; a good one brings "Connect" back.
+  tapOn("logout");
+  ASSERT_EQ(logouts.size(), 1u);
+  EXPECT_FALSE(popup->logoutButton()->isVisible);
+  logouts[0].second();
+  EXPECT_TRUE(popup->logoutButton()->isVisible);
+  tapOn("logout");
+  loggedIn = false;
+  logouts[1].first();
+  EXPECT_TRUE(popup->connectButton()->isVisible);
+  EXPECT_FALSE(popup->logoutButton()->isVisible);
+  EXPECT_EQ(refreshed, 2);
+  EXPECT_EQ(rt.find("player_picture"), nullptr);
+}
+
 TEST_F(SettingsPopupTest, AboutAndCloseGiveWayToEachOtherInTheSameGroup) {
   auto popup = openSettings(context());
   std::weak_ptr<DisplayObject> first = popup;
