@@ -193,7 +193,9 @@ TEST_P(TutorialChainLength, AcceptsOnlyTheLengthTheStepAsksFor) {
   rt.advance(4000);
   EXPECT_EQ(message() == "Next", c.taken);
   // A chain step never offers Okay: it waits for its chain.
-  if (!c.taken && c.monsterCount != 0) EXPECT_EQ(tutorial().okayButton(), nullptr);
+  if (!c.taken && c.monsterCount != 0) {
+    EXPECT_EQ(tutorial().okayButton(), nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, TutorialChainLength,

@@ -106,7 +106,9 @@ TEST(ShippedCatalogue, EveryLaterAreaMixesObjectivesAndBoardShapes) {
 // rows below the first window would never come into play.
 TEST(ShippedCatalogue, BoardsTallerThanTheScreenAreWeedLevels) {
   for (const LevelDefinition& level : shippedCatalogue().levels) {
-    if (level.levelSize > 9) EXPECT_EQ(level.GameInfo.type, ObjectiveType::Weed) << "level " << level.number;
+    if (level.levelSize > 9) {
+      EXPECT_EQ(level.GameInfo.type, ObjectiveType::Weed) << "level " << level.number;
+    }
   }
 }
 

@@ -239,7 +239,9 @@ TEST_F(FacebookLoginTest, TheMergeStopsWhereNeitherSideHasALevelAndNeverPassesLe
     const auto merged = scores(device);
     ASSERT_EQ(merged.size(), c.expectedLength);
     EXPECT_EQ(merged[0], 100);
-    if (c.expectedLength == 300) EXPECT_EQ(merged[299], 399);
+    if (c.expectedLength == 300) {
+      EXPECT_EQ(merged[299], 399);
+    }
   }
 }
 
@@ -280,8 +282,9 @@ TEST_F(FacebookLoginTest, AGraphThatFailsFailsTheLoginAndASlowOneOnlyMakesItWait
     const auto began = std::chrono::steady_clock::now();
     EXPECT_EQ(facebookLogin(device), c.result);
     EXPECT_EQ(device.user->isLoggedIn(), c.result == "success");
-    if (c.delayMs)
+    if (c.delayMs) {
       EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(3 * c.delayMs));
+    }
     EXPECT_EQ(device.gems, c.result == "success" ? 60 : 20) << "no gems for a login that failed";
   }
 }

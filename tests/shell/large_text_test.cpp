@@ -160,8 +160,9 @@ TEST_P(LargeTextTest, TextsGrowWhereTheyHaveRoomAndNothingIsCutOrOverlaps) {
     EXPECT_LE(now.size, was.size * ViewOptions::kLargeTextScale + 0.01f);
     grown += now.size / was.size;
     most = std::max(most, now.size / was.size);
-    if (boxInside(was.box, was.room))
+    if (boxInside(was.box, was.room)) {
       EXPECT_TRUE(boxInside(now.box, now.room)) << "cut by its window or button";
+    }
     for (const Thing& thing : large.things) {
       if (thing.object == now.text || inside(*now.text, thing.object)) continue;
       if (!thingsBefore.count(thing.key) || boxesOverlap(was.box, thingsBefore[thing.key])) continue;
