@@ -128,7 +128,12 @@ void ChainInput::updateMarker() {
   marker_->isVisible = true;
   marker_->x = last.x;
   marker_->y = last.y;
-  // A slow swell (1.2 s a breath) that says "the chain goes on from here" without flashing.
+  // A slow swell (1.2 s a breath) that says "the chain goes on from here" without flashing; with
+  // reduced motion the ring stands still.
+  if (scene_.viewOptions.reducedMotion) {
+    marker_->xScale = marker_->yScale = 1.f;
+    return;
+  }
   const double phase = std::fmod(scene_.runtime.now(), 1200.0) / 1200.0;
   marker_->xScale = marker_->yScale = 1.f + 0.08f * float(std::sin(phase * 2 * 3.14159265358979));
 }

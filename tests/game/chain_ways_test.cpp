@@ -143,6 +143,20 @@ TEST_F(ChainWays, ATapStartsAChainThatWaitsForTheNextTapWithARingOnItsEnd) {
   EXPECT_LT(scene().input->chainEndMarker()->xScale, 1.1f);
 }
 
+// With reduced motion the ring on a waiting chain's end stands still.
+TEST_F(ChainWays, WithReducedMotionTheRingOnTheChainsEndStandsStill) {
+  context.view = [] { return ViewOptions{.reducedMotion = true}; };
+  taps = true;
+  open(striped());
+  tapCell(1, 1);
+  tapCell(1, 2);
+  for (int frame = 0; frame < 80; ++frame) {  // more than one breath of the swell
+    rt.advanceFrames(1);
+    ASSERT_TRUE(marked(*scene().pieceAt(1, 2)));
+    EXPECT_EQ(scene().input->chainEndMarker()->xScale, 1.f) << "frame " << frame;
+  }
+}
+
 TEST_F(ChainWays, ATapAnywhereButOnAStepOrTheLastPieceCancelsTheChain) {
   struct Case {
     const char* name;
