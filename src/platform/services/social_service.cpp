@@ -146,7 +146,12 @@ LoginRedirect readLoginRedirect(std::string_view request, std::string_view expec
     return out;
   }
   if (error) {
-    out.error = error->substr(0, 64);
+    // The page's own word for it, printable and short, as it goes to the log; an empty one still
+    // names the refusal.
+    std::string said;
+    for (const unsigned char c : error->substr(0, 64))
+      if (std::isprint(c)) said += char(c);
+    out.error = said.empty() ? "the login page turned the login down" : said;
     return out;
   }
   if (!token || token->empty() || token->size() > kMaxTokenLength ||
