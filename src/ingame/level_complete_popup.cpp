@@ -1,7 +1,10 @@
 #include "ingame/level_complete_popup.h"
 
+#include <algorithm>
+
 #include "platform/runtime.h"
 #include "player/score_table.h"
+#include "ui/activity_indicator.h"
 #include "ui/number_format.h"
 
 namespace hv {
@@ -10,6 +13,8 @@ namespace {
 constexpr double kTurnMs = 5000;  // one full turn of a starburst
 constexpr float kStarX = 190, kStarY = 10, kStarTilt = 6, kMiddleRaise = 30;
 constexpr float kButtonY = 240, kButtonGap = 210;
+// The Connect sign rests this far below the window's lower edge, and waits this far above it.
+constexpr float kConnectBelow = 110, kConnectHidden = -80;
 
 // Turns `object` for ever, a full turn every kTurnMs, `direction` +1 clockwise.
 void spin(Tweens& tweens, const std::shared_ptr<DisplayObject>& object, float direction) {
@@ -156,6 +161,84 @@ void LevelCompletePopup::buildBody() {
   }
 
   if (social_.showSocialArea) after(kSocialDelayMs, [this] { social_.showSocialArea(*this); });
+}
+
+void LevelCompletePopup::hangOnStrip(const std::shared_ptr<DisplayObject>& strip) {
+  if (!strip || isClosing()) return;
+  Display& display = ui().runtime.display();
+  strip_ = strip;
+  const Bounds b = strip->contentBounds();
+  const float half = std::max(0.f, (b.yMax - b.yMin) / 2);
+  strip->y = display.contentHeight() + half;
+  const float screenBottom = (display.contentHeight() - window().y) / kWindowScale;
+  for (auto& rope : ropes_) {
+    rope->isVisible = true;
+    rope->yScale = 0.01f;
+    const float reach = std::max(0.01f, (screenBottom + 10 - rope->y) / rope->height());
+    tween(rope, {.time = kRopesMs, .yScale = reach});
+    const float rest = std::max(0.01f, (screenBottom - 2 * half / kWindowScale - rope->y) / rope->height());
+    tween(rope, {.time = kStripMs, .delay = kRopesMs, .yScale = rest});
+  }
+  tween(strip, {.time = kStripMs, .delay = kRopesMs, .y = display.contentHeight() - half});
+}
+
+void LevelCompletePopup::offerToConnect(Login login, std::function<void()> connected) {
+  if (isClosing() || connect_) return;
+  Display& display = ui().runtime.display();
+  const float bottomEdge = windowHeight() / 2;
+  auto press = [this, login, connected](Button&) {
+    if (!connect_ || isClosing()) return;
+    connect_->setEnabled(false);
+    if (connect_->label) connect_->label->setText("");
+    if (indicator_) indicator_->start();
+    if (!login) return;
+    login(guard([this, connected] {
+            if (indicator_) indicator_->stop();
+            if (!connect_) return;
+            for (auto& rope : ropes_) tween(rope, {.time = kConnectBackMs, .yScale = 0.01f});
+            tween(connect_, {.time = kConnectBackMs,
+                             .y = windowHeight() / 2 + kConnectHidden,
+                             .onComplete = [this, connected] {
+                               if (connect_) connect_->removeSelf();
+                               connect_.reset();
+                               indicator_.reset();
+                               if (connected && !isClosing()) connected();
+                             }});
+          }),
+          guard([this] {
+            // A failed login leaves the offer as it was, ready to be pressed again.
+            if (indicator_) indicator_->stop();
+            if (!connect_ || isClosing()) return;
+            connect_->setEnabled(true);
+            if (connect_->label) connect_->label->setText("Connect");
+          }));
+  };
+  connect_ = newButton(ui(), nullptr,
+                       {.background = "facebook_wood",
+                        .label = ButtonLabel{.text = "Connect", .size = 40},
+                        .onRelease = std::move(press)});
+  connect_->name = "connect";
+  window().insert(0, connect_);
+  auto gem = display.image(connect_.get(), "gem_facebook");
+  gem->name = "gem_facebook";
+  gem->x = -connect_->background->width() / 2 + 40;
+  gem->y = -10;
+  if (context_.particles)
+    indicator_ = CVActivityIndicator::create(*context_.particles, display.resources(), connect_.get());
+  connect_->y = bottomEdge + kConnectHidden;
+  connect_->setEnabled(false);
+  tween(
+      connect_,
+      {.time = kConnectSlideMs, .ease = ease::outQuad, .y = bottomEdge + kConnectBelow, .onComplete = [this] {
+         if (!isClosing() && connect_) connect_->setEnabled(true);
+       }});
+  for (auto& rope : ropes_) {
+    rope->isVisible = true;
+    rope->yScale = 0.01f;
+    // Down to the sign's top edge.
+    const float reach = (kConnectBelow + 40 - 50) / rope->height();
+    tween(rope, {.time = kConnectSlideMs, .ease = ease::outQuad, .yScale = reach});
+  }
 }
 
 void LevelCompletePopup::leave(LevelSelectParams where) {

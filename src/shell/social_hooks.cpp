@@ -57,18 +57,31 @@ std::function<void(Group& parent, std::function<void()> done)> openWelcome(const
 
 LevelCompleteSocial levelCompleteSocial(const SocialContext& social) {
   LevelCompleteSocial parts;
-  parts.showSocialArea = [social](LevelCompletePopup& popup) {
-    if (!social.account.isLoggedIn()) return;
-    Display& display = social.ui.runtime.display();
+  // Logged in: the ranking strip, the window hanging on it. Not: the offer to connect, which on
+  // success shows the area again, now with the ranking.
+  auto show = std::make_shared<std::function<void(LevelCompletePopup&)>>();
+  std::weak_ptr<std::function<void(LevelCompletePopup&)>> again = show;
+  *show = [social, again](LevelCompletePopup& popup) {
+    if (!social.account.isLoggedIn()) {
+      std::weak_ptr<DisplayObject> weak = popup.shared_from_this();
+      popup.offerToConnect(
+          [social](std::function<void()> success, std::function<void()> failure) {
+            social.account.LoginToFacebook(std::move(success), std::move(failure));
+          },
+          [again, weak] {
+            auto self = std::dynamic_pointer_cast<LevelCompletePopup>(weak.lock());
+            auto showAgain = again.lock();
+            if (self && showAgain) (*showAgain)(*self);
+          });
+      return;
+    }
     auto strip = FacebookRankingPanel::create(social, popup.params().Level);
     strip->name = "rankingPanel";
     popup.insert(strip);
-    const Bounds b = strip->contentBounds();
-    const float half = std::max(0.f, (b.yMax - b.yMin) / 2);
-    strip->x = display.centerX();
-    strip->y = display.contentHeight() + half;
-    social.ui.runtime.tweens().to(strip, {.time = 500, .delay = 500, .y = display.contentHeight() - half});
+    strip->x = social.ui.runtime.display().centerX();
+    popup.hangOnStrip(strip);
   };
+  parts.showSocialArea = [show](LevelCompletePopup& popup) { (*show)(popup); };
   // The notice goes half a second after the scene has changed: its timer is kept here, with the
   // level popups, not by the popup.
   auto notice = std::make_shared<ScopedTimer>();

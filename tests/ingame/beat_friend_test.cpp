@@ -89,5 +89,49 @@ TEST_F(BeatFriendTest, WithoutAnOvertakenFriendTheWayOutIsAtOnce) {
   EXPECT_EQ(events, std::vector<std::string>{"map 2 play"});
 }
 
+// Without a login the popup offers to connect: the sign slides down under the window; a failed
+// login leaves the offer as it was, a successful one takes the sign back up and shows the ranking,
+// the window hanging on the ropes from it.
+TEST_F(BeatFriendTest, WithoutALoginTheConnectOfferTurnsIntoTheRankingOnceTheLoginSucceeds) {
+  account.loggedIn = false;
+  ScoreTable({1000}).save(files);
+  const LevelCompleteSocial parts = levelCompleteSocial(social());
+  auto popup = LevelCompletePopup::create(context(), *root, {.Score = 900, .Level = 1}, parts);
+  rt.advance(LevelCompletePopup::kSocialDelayMs + LevelCompletePopup::kConnectSlideMs + 50);
+  EXPECT_EQ(popup->findByName("rankingPanel"), nullptr);
+  Button* connect = popup->connectButton();
+  ASSERT_NE(connect, nullptr);
+  ASSERT_TRUE(connect->isEnabled());
+  // It hangs from behind the window, its face showing below the window's lower edge.
+  const float windowBottom = popup->window().y + popup->windowHeight() / 2 * PopupWindow::kWindowScale;
+  EXPECT_GT(connect->contentBounds().yMax, windowBottom + 40);
+
+  tapOn("connect");
+  ASSERT_EQ(account.facebookLogins.size(), 1u);
+  EXPECT_FALSE(connect->isEnabled());
+  EXPECT_EQ(connect->label->text(), "");
+  account.facebookLogins[0].failure();
+  EXPECT_TRUE(connect->isEnabled());
+  EXPECT_EQ(connect->label->text(), "Connect");
+
+  tapOn("connect");
+  ASSERT_EQ(account.facebookLogins.size(), 2u);
+  account.loggedIn = true;
+  account.facebookLogins[1].success();
+  rt.advance(LevelCompletePopup::kConnectBackMs + 20);
+  EXPECT_EQ(popup->connectButton(), nullptr);
+  EXPECT_EQ(popup->findByName("connect"), nullptr);
+  rt.advance(LevelCompletePopup::kRopesMs + LevelCompletePopup::kStripMs + 50);
+  DisplayObject* strip = popup->findByName("rankingPanel");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_NEAR(strip->contentBounds().yMax, 1136, 1);
+  // The ropes reach from the window down to the strip's top edge.
+  for (const auto& child : popup->window().children()) {
+    if (child->name != "rope") continue;
+    EXPECT_TRUE(child->isVisible);
+    EXPECT_NEAR(child->contentBounds().yMax, strip->contentBounds().yMin, 20);
+  }
+}
+
 }  // namespace
 }  // namespace hv
