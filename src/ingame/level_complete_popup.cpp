@@ -5,6 +5,7 @@
 #include "platform/runtime.h"
 #include "player/score_table.h"
 #include "ui/activity_indicator.h"
+#include "ui/connect_sign.h"
 #include "ui/number_format.h"
 
 namespace hv {
@@ -184,7 +185,6 @@ void LevelCompletePopup::hangOnStrip(const std::shared_ptr<DisplayObject>& strip
 
 void LevelCompletePopup::offerToConnect(Login login, std::function<void()> connected) {
   if (isClosing() || connect_) return;
-  Display& display = ui().runtime.display();
   const float bottomEdge = windowHeight() / 2;
   auto press = [this, login, connected](Button&) {
     if (!connect_ || isClosing()) return;
@@ -213,18 +213,9 @@ void LevelCompletePopup::offerToConnect(Login login, std::function<void()> conne
             if (connect_->label) connect_->label->setText("Connect");
           }));
   };
-  connect_ = newButton(ui(), nullptr,
-                       {.background = "facebook_wood",
-                        .label = ButtonLabel{.text = "Connect", .size = 40},
-                        .onRelease = std::move(press)});
-  connect_->name = "connect";
-  window().insert(0, connect_);
-  auto gem = display.image(connect_.get(), "gem_facebook");
-  gem->name = "gem_facebook";
-  gem->x = -connect_->background->width() / 2 + 40;
-  gem->y = -10;
-  if (context_.particles)
-    indicator_ = CVActivityIndicator::create(*context_.particles, display.resources(), connect_.get());
+  ConnectSign sign = makeConnectSign(ui(), window(), context_.particles, std::move(press));
+  connect_ = sign.button;
+  indicator_ = sign.indicator;
   connect_->y = bottomEdge + kConnectHidden;
   connect_->setEnabled(false);
   tween(

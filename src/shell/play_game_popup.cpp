@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "player/player_module.h"
 #include "shell/basic_popup.h"
+#include "ui/connect_sign.h"
 
 namespace hv {
 namespace {
@@ -169,18 +170,9 @@ void PlayGamePopup::buildSocialPanel() {
   }
 
   // Not connected: the Connect sign slides down from behind the window with the ropes.
-  connect_ = newButton(ui(), nullptr,
-                       {.background = "facebook_wood",
-                        .label = ButtonLabel{.text = "Connect", .size = 40},
-                        .onRelease = [this](Button&) { connect(); }});
-  connect_->name = "connect";
-  window().insert(0, connect_);
-  auto gem = display.image(connect_.get(), "gem_facebook");
-  gem->name = "gem_facebook";
-  gem->x = -connect_->background->width() / 2 + 40;
-  gem->y = -10;
-  if (context_.particles)
-    indicator_ = CVActivityIndicator::create(*context_.particles, display.resources(), connect_.get());
+  ConnectSign sign = makeConnectSign(ui(), window(), context_.particles, [this](Button&) { connect(); });
+  connect_ = sign.button;
+  indicator_ = sign.indicator;
   connect_->y = bottomEdge + kConnectHidden;
   connect_->setEnabled(false);
   tween(
