@@ -110,7 +110,11 @@ void LevelCompletePopup::buildBody() {
       auto s = weak.lock();
       if (!s) return;
       s->xScale = s->yScale = 2.5f;
-      tween(s, {.time = 400, .ease = ease::outBack, .xScale = 1.f, .yScale = 1.f, .alpha = 1.f});
+      tween(s, {.time = 400,
+                .ease = ui().viewOptions().bounce(ease::outBack),
+                .xScale = 1.f,
+                .yScale = 1.f,
+                .alpha = 1.f});
     });
   }
 

@@ -180,7 +180,7 @@ void FriendCard::show(const ProgressPerson& person, const std::string& colour) {
   std::weak_ptr<DisplayObject> weak = weak_from_this();
   slide_ = context_.ui.runtime.tweens().to(
       card_, {.time = kSlideInMs,
-              .ease = ease::outElastic,
+              .ease = context_.ui.viewOptions().bounce(ease::outElastic),
               .y = h - kRestAboveBottom - kBarHeight / 2,
               .onComplete = [weak] {
                 if (auto self = std::static_pointer_cast<FriendCard>(weak.lock())) self->hide(kShowMs);
@@ -195,8 +195,10 @@ void FriendCard::hide(double delayMs) {
     person_.reset();
     if (!card_) return;
     const float h = context_.ui.runtime.display().contentHeight();
-    slide_ = context_.ui.runtime.tweens().to(
-        card_, {.time = kSlideOutMs, .ease = ease::inElastic, .y = h + kBarHeight});
+    slide_ =
+        context_.ui.runtime.tweens().to(card_, {.time = kSlideOutMs,
+                                                .ease = context_.ui.viewOptions().bounceIn(ease::inElastic),
+                                                .y = h + kBarHeight});
   };
   if (delayMs <= 0) {
     slideOut();

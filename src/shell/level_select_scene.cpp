@@ -430,8 +430,11 @@ void LevelSelectScene::openAreaNow(int a, bool animated) {
   back_->isVisible = true;
   back_->xScale = back_->yScale = animated ? 0.01f : 1.f;
   if (animated)
-    keep(tweens.to(back_,
-                   {.time = ms / 2, .delay = ms / 2, .ease = ease::outBack, .xScale = 1.f, .yScale = 1.f}));
+    keep(tweens.to(back_, {.time = ms / 2,
+                           .delay = ms / 2,
+                           .ease = ui().viewOptions().bounce(ease::outBack),
+                           .xScale = 1.f,
+                           .yScale = 1.f}));
   move(map_, {.time = ms,
               .ease = ease::inOutQuad,
               .x = display.centerX() - kZoom * n.node->x,

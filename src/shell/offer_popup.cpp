@@ -195,7 +195,7 @@ void OfferPopup::shortOfTokens() {
   setAllButtonsEnabled(false);
   tween(window().shared_from_this(),
         {.time = kShrinkMs,
-         .ease = ease::inElastic,
+         .ease = ui().viewOptions().bounceIn(ease::inElastic),
          .xScale = 0.001f,
          .yScale = 0.001f,
          .alpha = 0.0f,

@@ -99,7 +99,8 @@ void RatePopup::select(int n) {
     const bool lit = i < n;
     if (lit && !star->isVisible) {
       star->xScale = star->yScale = 0.5f;
-      tween(star, {.time = 250, .ease = ease::outBack, .xScale = 0.9f, .yScale = 0.9f});
+      tween(star,
+            {.time = 250, .ease = ui().viewOptions().bounce(ease::outBack), .xScale = 0.9f, .yScale = 0.9f});
     }
     star->isVisible = lit;
   }

@@ -110,7 +110,7 @@ LevelCompleteSocial levelCompleteSocial(const SocialContext& social) {
     runtime.tweens().to(popup.window().shared_from_this(),
                         {.time = 300,
                          .delay = 300,
-                         .ease = ease::inElastic,
+                         .ease = social.ui.viewOptions().bounceIn(ease::inElastic),
                          .xScale = 0.001f,
                          .yScale = 0.001f,
                          .alpha = 0.f,

@@ -1,12 +1,15 @@
 // The popups at a level's end: what they show of what they were given, and where each button leads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ingame/level_complete_popup.h"
 #include "ingame/level_failed_popup.h"
 #include "ingame/popup_fixture.h"
 #include "platform/display/text.h"
 #include "player/score_table.h"
 #include "ui/number_format.h"
+#include "ui/view_options.h"
 
 namespace hv {
 namespace {
@@ -165,6 +168,31 @@ TEST_F(LevelFailedPopupTest, EveryWayOutCleansUpTheSceneBeforeLeaving) {
     popup->removeSelf();
   }
   EXPECT_EQ(boardTouches, 0);
+}
+
+// A won star drops onto its place with an overshoot; with reduced motion it settles without one.
+TEST_F(LevelCompletePopupTest, AWonStarSettlesWithoutOvershootUnderReducedMotion) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "standard");
+    PopupContext c = context();
+    c.ui.view = [reduced] { return ViewOptions{.reducedMotion = reduced}; };
+    auto popup = LevelCompletePopup::create(c, *root, {.Score = 1500, .Level = 1});
+    DisplayObject* star = popup->findByName("star_full_1");
+    ASSERT_NE(star, nullptr);
+    rt.advance(600);  // the first star's drop begins
+    float smallest = 10;
+    for (int frame = 0; frame < 40; ++frame) {
+      rt.advanceFrames(1);
+      smallest = std::min(smallest, star->xScale);
+    }
+    EXPECT_NEAR(star->xScale, 1.f, 0.001f);
+    if (reduced) {
+      EXPECT_GE(smallest, 1.f - 0.001f);
+    } else {
+      EXPECT_LT(smallest, 0.98f) << "the standard drop overshoots";
+    }
+    popup->removeSelf();
+  }
 }
 
 }  // namespace
