@@ -1,11 +1,7 @@
 #include "ingame/level_complete_popup.h"
 
-#include <algorithm>
-
 #include "platform/runtime.h"
 #include "player/score_table.h"
-#include "ui/activity_indicator.h"
-#include "ui/connect_sign.h"
 #include "ui/number_format.h"
 
 namespace hv {
@@ -14,8 +10,6 @@ namespace {
 constexpr double kTurnMs = 5000;  // one full turn of a starburst
 constexpr float kStarX = 190, kStarY = 10, kStarTilt = 6, kMiddleRaise = 30;
 constexpr float kButtonY = 240, kButtonGap = 210;
-// The Connect sign rests this far below the window's lower edge, and waits this far above it.
-constexpr float kConnectBelow = 110, kConnectHidden = -80;
 
 // Turns `object` for ever, a full turn every kTurnMs, `direction` +1 clockwise.
 void spin(Tweens& tweens, const std::shared_ptr<DisplayObject>& object, float direction) {
@@ -45,7 +39,8 @@ std::shared_ptr<LevelCompletePopup> LevelCompletePopup::create(const PopupContex
 
 LevelCompletePopup::LevelCompletePopup(const PopupContext& context, LevelCompleteParams params,
                                        LevelCompleteSocial social)
-    : PopupWindow(context.ui, {.window = "small_window", .ribbon = "short_title", .windowY = -40}),
+    : HangingPopup(context.ui, {.window = "small_window", .ribbon = "short_title", .windowY = -40},
+                   context.particles),
       context_(context),
       params_(params),
       social_(std::move(social)) {
@@ -153,95 +148,17 @@ void LevelCompletePopup::buildBody() {
       ->name = "next_btn";
   closeButton().onRelease = [this](Button&) { leave({}); };
 
-  // The ropes the window hangs on once the friends' ranking is shown below it.
-  for (float side : {-1.f, 1.f}) {
-    auto rope = display.image(&window(), "rope");
-    rope->name = "rope";
-    rope->anchorY = 0;
-    rope->x = side * (windowWidth() / 2 - 120);
-    rope->y = windowHeight() / 2 - 40;
-    rope->isVisible = false;
-    window().insert(0, rope);
-    ropes_.push_back(rope);
-  }
+  // The ropes the window hangs on once the friends' ranking or the offer to connect is shown.
+  makeRopes(windowWidth() / 2 - 120);
 
   if (social_.showSocialArea) after(kSocialDelayMs, [this] { social_.showSocialArea(*this); });
-}
-
-void LevelCompletePopup::hangOnStrip(const std::shared_ptr<DisplayObject>& strip) {
-  if (!strip || isClosing()) return;
-  Display& display = ui().runtime.display();
-  strip_ = strip;
-  const Bounds b = strip->contentBounds();
-  const float half = std::max(0.f, (b.yMax - b.yMin) / 2);
-  strip->y = display.contentHeight() + half;
-  const float screenBottom = (display.contentHeight() - window().y) / kWindowScale;
-  for (auto& rope : ropes_) {
-    rope->isVisible = true;
-    rope->yScale = 0.01f;
-    const float reach = std::max(0.01f, (screenBottom + 10 - rope->y) / rope->height());
-    tween(rope, {.time = kRopesMs, .yScale = reach});
-    const float rest = std::max(0.01f, (screenBottom - 2 * half / kWindowScale - rope->y) / rope->height());
-    tween(rope, {.time = kStripMs, .delay = kRopesMs, .yScale = rest});
-  }
-  tween(strip, {.time = kStripMs, .delay = kRopesMs, .y = display.contentHeight() - half});
-}
-
-void LevelCompletePopup::offerToConnect(Login login, std::function<void()> connected) {
-  if (isClosing() || connect_) return;
-  const float bottomEdge = windowHeight() / 2;
-  auto press = [this, login, connected](Button&) {
-    if (!connect_ || isClosing()) return;
-    connect_->setEnabled(false);
-    if (connect_->label) connect_->label->setText("");
-    if (indicator_) indicator_->start();
-    if (!login) return;
-    login(guard([this, connected] {
-            if (indicator_) indicator_->stop();
-            if (!connect_) return;
-            for (auto& rope : ropes_) tween(rope, {.time = kConnectBackMs, .yScale = 0.01f});
-            tween(connect_, {.time = kConnectBackMs,
-                             .y = windowHeight() / 2 + kConnectHidden,
-                             .onComplete = [this, connected] {
-                               if (connect_) connect_->removeSelf();
-                               connect_.reset();
-                               indicator_.reset();
-                               if (connected && !isClosing()) connected();
-                             }});
-          }),
-          guard([this] {
-            // A failed login leaves the offer as it was, ready to be pressed again.
-            if (indicator_) indicator_->stop();
-            if (!connect_ || isClosing()) return;
-            connect_->setEnabled(true);
-            if (connect_->label) connect_->label->setText("Connect");
-          }));
-  };
-  ConnectSign sign = makeConnectSign(ui(), window(), context_.particles, std::move(press));
-  connect_ = sign.button;
-  indicator_ = sign.indicator;
-  connect_->y = bottomEdge + kConnectHidden;
-  connect_->setEnabled(false);
-  tween(
-      connect_,
-      {.time = kConnectSlideMs, .ease = ease::outQuad, .y = bottomEdge + kConnectBelow, .onComplete = [this] {
-         if (!isClosing() && connect_) connect_->setEnabled(true);
-       }});
-  for (auto& rope : ropes_) {
-    rope->isVisible = true;
-    rope->yScale = 0.01f;
-    // Down to the sign's top edge.
-    const float reach = (kConnectBelow + 40 - 50) / rope->height();
-    tween(rope, {.time = kConnectSlideMs, .ease = ease::outQuad, .yScale = reach});
-  }
 }
 
 void LevelCompletePopup::leave(LevelSelectParams where) {
   if (isClosing()) return;
   auto go = [this, where] {
-    auto& tweens = ui().runtime.tweens();
-    tweens.cancel(&window());
-    for (auto& rope : ropes_) tweens.cancel(rope.get());
+    ui().runtime.tweens().cancel(&window());
+    stopHanging();
     if (context_.gotoLevelSelect) context_.gotoLevelSelect(where);
   };
   // The game scene was torn down before this popup opened: there is nothing to clean up.

@@ -10,7 +10,6 @@
 #include "platform/runtime.h"
 #include "player/player_module.h"
 #include "shell/basic_popup.h"
-#include "ui/connect_sign.h"
 
 namespace hv {
 namespace {
@@ -18,8 +17,6 @@ namespace {
 constexpr float kStarX = 190, kStarY = -150, kOuterDrop = 30, kTilt = 10;
 constexpr float kTextBoxY = 100, kPlayY = 330;
 constexpr float kRopeX = 170;
-// The Connect sign rests this far below the window's lower edge, and waits this far above it.
-constexpr float kConnectBelow = 110, kConnectHidden = -80;
 
 }  // namespace
 
@@ -53,7 +50,7 @@ std::shared_ptr<PlayGamePopup> PlayGamePopup::create(const PlayGameContext& cont
 }
 
 PlayGamePopup::PlayGamePopup(const PlayGameContext& context, PlayGameParams params)
-    : PopupWindow(context.ui, {.window = "playgame_pop", .ribbon = "long_title"}),
+    : HangingPopup(context.ui, {.window = "playgame_pop", .ribbon = "long_title"}, context.particles),
       context_(context),
       params_(std::move(params)) {
   params_.Stars = std::clamp(params_.Stars, 0, 3);
@@ -104,16 +101,7 @@ void PlayGamePopup::buildBody() {
   text->color = kTextColour;
 
   // The ropes hang behind the window; they show once the social panel comes.
-  for (float side : {-1.f, 1.f}) {
-    auto rope = display.image(nullptr, "rope");
-    rope->name = "rope";
-    rope->anchorY = 0;
-    rope->x = side * kRopeX;
-    rope->y = windowHeight() / 2 - 40;
-    rope->isVisible = false;
-    window().insert(0, rope);
-    ropes_.push_back(rope);
-  }
+  makeRopes(kRopeX);
 
   play_ = addButton({.background = "green_button",
                      .label = ButtonLabel{.text = "Play!", .size = 44},
@@ -139,82 +127,30 @@ void PlayGamePopup::buildBody() {
 void PlayGamePopup::buildSocialPanel() {
   if (isClosing()) return;
   socialBuilt_ = true;
-  Display& display = ui().runtime.display();
-  const float bottomEdge = windowHeight() / 2;
   if (context_.account && context_.account->isLoggedIn()) {
     if (!context_.rankingPanel) {
       log::line("PlayGamePopup: no ranking panel for level {} yet", params_.Level);
       return;
     }
-    // The panel waits below the screen; the ropes reach down to it, then it rises onto the
-    // screen's bottom edge with the ropes following.
     ranking_ = context_.rankingPanel(params_.Level);
     if (!ranking_) return;
     ranking_->name = "rankingPanel";
     insert(ranking_);
-    const Bounds b = ranking_->contentBounds();
-    const float half = std::max(0.f, (b.yMax - b.yMin) / 2);
-    ranking_->x = display.centerX();
-    ranking_->y = display.contentHeight() + half;
-    const float screenBottom = (display.contentHeight() - window().y) / kWindowScale;
-    for (auto& rope : ropes_) {
-      rope->isVisible = true;
-      rope->yScale = 0.01f;
-      const float reach = std::max(0.01f, (screenBottom + 10 - rope->y) / rope->height());
-      tween(rope, {.time = kRopesMs, .yScale = reach});
-      const float rest = std::max(0.01f, (screenBottom - 2 * half / kWindowScale - rope->y) / rope->height());
-      tween(rope, {.time = kPanelMs, .delay = kRopesMs, .yScale = rest});
-    }
-    tween(ranking_, {.time = kPanelMs, .delay = kRopesMs, .y = display.contentHeight() - half});
+    ranking_->x = ui().runtime.display().centerX();
+    hangOnStrip(ranking_);
     return;
   }
-
-  // Not connected: the Connect sign slides down from behind the window with the ropes.
-  ConnectSign sign = makeConnectSign(ui(), window(), context_.particles, [this](Button&) { connect(); });
-  connect_ = sign.button;
-  indicator_ = sign.indicator;
-  connect_->y = bottomEdge + kConnectHidden;
-  connect_->setEnabled(false);
-  tween(
-      connect_,
-      {.time = kConnectSlideMs, .ease = ease::outQuad, .y = bottomEdge + kConnectBelow, .onComplete = [this] {
-         if (!isClosing() && connect_) connect_->setEnabled(true);
-       }});
-  for (auto& rope : ropes_) {
-    rope->isVisible = true;
-    rope->yScale = 0.01f;
-    // Down to the sign's top edge.
-    const float reach = (kConnectBelow + 40 - 50) / rope->height();
-    tween(rope, {.time = kConnectSlideMs, .ease = ease::outQuad, .yScale = reach});
-  }
-}
-
-void PlayGamePopup::connect() {
-  if (!connect_ || isClosing()) return;
-  connect_->setEnabled(false);
-  if (connect_->label) connect_->label->setText("");
-  if (indicator_) indicator_->start();
-  if (!context_.account) return;
-  context_.account->LoginToFacebook(
-      guard([this] {
-        if (indicator_) indicator_->stop();
-        if (didLogin) didLogin();
-        if (!connect_) return;
-        const float bottomEdge = windowHeight() / 2;
-        for (auto& rope : ropes_) tween(rope, {.time = kConnectBackMs, .yScale = 0.01f});
-        tween(connect_, {.time = kConnectBackMs, .y = bottomEdge + kConnectHidden, .onComplete = [this] {
-                           if (connect_) connect_->removeSelf();
-                           connect_.reset();
-                           indicator_.reset();
-                           buildSocialPanel();
-                         }});
-      }),
-      guard([this] {
-        if (indicator_) indicator_->stop();
-        if (!connect_ || isClosing()) return;
-        connect_->setEnabled(true);
-        if (connect_->label) connect_->label->setText("Connect");
-      }));
+  // Not connected: the offer to connect; a login made here shows the ranking instead.
+  offerToConnect(
+      [this](std::function<void()> success, std::function<void()> failure) {
+        if (!context_.account) return;
+        context_.account->LoginToFacebook(guard([this, success] {
+                                            if (didLogin) didLogin();
+                                            success();
+                                          }),
+                                          std::move(failure));
+      },
+      [this] { buildSocialPanel(); });
 }
 
 void PlayGamePopup::stopAnimations() {
@@ -224,9 +160,7 @@ void PlayGamePopup::stopAnimations() {
   tweens.cancel(&overlay());
   tweens.cancel(&closeButton());
   tweens.cancel(play_.get());
-  if (connect_) tweens.cancel(connect_.get());
-  if (ranking_) tweens.cancel(ranking_.get());
-  for (auto& rope : ropes_) tweens.cancel(rope.get());
+  stopHanging();
 }
 
 void PlayGamePopup::play() {
@@ -234,7 +168,6 @@ void PlayGamePopup::play() {
   if (context_.player.lives() > 0) {
     if (params_.CleanupFunction) params_.CleanupFunction();
     beginClosing();
-    if (connect_) connect_->setEnabled(false);
     stopAnimations();
     if (context_.playLevel) context_.playLevel(params_.Level);
     return;
@@ -256,7 +189,6 @@ void PlayGamePopup::cancel(std::function<void()> then) {
   if (isClosing()) return;
   if (params_.onCancel) params_.onCancel();
   beginClosing();
-  if (connect_) connect_->setEnabled(false);
   stopAnimations();
   auto windowPtr = std::static_pointer_cast<DisplayObject>(window().shared_from_this());
   tween(windowPtr, {.time = kCloseShrinkMs,
@@ -265,13 +197,7 @@ void PlayGamePopup::cancel(std::function<void()> then) {
                     .xScale = 0.001f,
                     .yScale = 0.001f,
                     .alpha = 0.f});
-  Display& display = ui().runtime.display();
-  if (ranking_) {
-    const Bounds b = ranking_->contentBounds();
-    tween(ranking_, {.time = 300, .y = display.contentHeight() + (b.yMax - b.yMin)});
-  }
-  if (connect_) tween(connect_, {.time = 300, .y = windowHeight() / 2 + kConnectHidden});
-  for (auto& rope : ropes_) tween(rope, {.time = 300, .yScale = 0.01f});
+  letGo(300);
   auto overlayPtr = std::static_pointer_cast<DisplayObject>(overlay().shared_from_this());
   tween(overlayPtr, {.time = kCloseFadeMs, .alpha = 0.f, .onComplete = [this, then] {
                        auto keep = shared_from_this();

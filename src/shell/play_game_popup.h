@@ -10,8 +10,7 @@
 #include <string>
 
 #include "platform/scoped.h"
-#include "ui/activity_indicator.h"
-#include "ui/popup_window.h"
+#include "ui/hanging_popup.h"
 
 namespace hv {
 
@@ -45,12 +44,10 @@ struct PlayGameContext {
 // "OUT OF LIVES" as a plain message, until the store's popup stands in its place.
 void showNextLifeMessage(const UiContext& ui, Group& parent, const PlayerModule& player);
 
-class PlayGamePopup : public PopupWindow {
+class PlayGamePopup : public HangingPopup {
  public:
   static constexpr double kPlayGrowDelayMs = 300, kPlayGrowMs = 500;
   static constexpr double kSocialDelayMs = 400;
-  static constexpr double kConnectSlideMs = 800, kConnectBackMs = 500;
-  static constexpr double kRopesMs = 500, kPanelMs = 500;
   static constexpr double kCloseDelayMs = 300, kCloseShrinkMs = 300, kCloseFadeMs = 600;
 
   static std::shared_ptr<PlayGamePopup> create(const PlayGameContext& context, Group& parent,
@@ -66,7 +63,6 @@ class PlayGamePopup : public PopupWindow {
   static std::string objectiveIcon(std::string_view objectiveType);
 
   Button& playButton() { return *play_; }
-  Button* connectButton() { return connect_.get(); }
   DisplayObject* rankingPanel() { return ranking_.get(); }
   bool socialPanelBuilt() const { return socialBuilt_; }
   // Closing without playing (the close button, or "Play!" without lives).
@@ -75,17 +71,13 @@ class PlayGamePopup : public PopupWindow {
  private:
   void buildBody();
   void buildSocialPanel();
-  void connect();
   void play();
   void stopAnimations();
 
   PlayGameContext context_;
   PlayGameParams params_;
   std::shared_ptr<Button> play_;
-  std::shared_ptr<Button> connect_;
-  std::shared_ptr<CVActivityIndicator> indicator_;
   std::shared_ptr<DisplayObject> ranking_;
-  std::vector<std::shared_ptr<Image>> ropes_;
   ScopedTimer social_;
   bool socialBuilt_ = false;
 };

@@ -93,10 +93,7 @@ LevelCompleteSocial levelCompleteSocial(const SocialContext& social) {
     log::line("you beat {}", beaten->name);
     auto& runtime = social.ui.runtime;
     std::weak_ptr<DisplayObject> weak = popup.shared_from_this();
-    for (const auto& child : popup.children()) {
-      if (child->name == "rankingPanel")
-        runtime.tweens().to(child, {.time = 300, .y = runtime.display().contentHeight() + 200});
-    }
+    popup.letGo(300);
     BeatFriendPopup::Params params{.Friend = *beaten,
                                    .Level = level,
                                    .Score = popup.params().Score,

@@ -67,6 +67,13 @@ TEST_F(BeatFriendTest, ANewBestAnnouncesTheOvertakenFriendAndTellsThemAfterTheSc
   rt.advance(700);
   auto* beat = dynamic_cast<BeatFriendPopup*>(popup->findByName("BeatFriendPopup"));
   ASSERT_NE(beat, nullptr);
+  // The strip has slid off the screen and the ropes have risen with it.
+  EXPECT_GT(strip->contentBounds().yMin, 1136);
+  for (const auto& child : popup->window().children()) {
+    if (child->name == "rope") {
+      EXPECT_LT(child->yScale, 0.05f);
+    }
+  }
   EXPECT_NE(beat->findByName("line"), nullptr);
   EXPECT_EQ(static_cast<Text*>(beat->findByName("line"))->text(), "You Beat Fbeaten\nOn Level 1");
   rt.advance(1200);
