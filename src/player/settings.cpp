@@ -29,6 +29,10 @@ bool* SettingsModule::field(std::string_view name) {
   return nullptr;
 }
 
+const bool* SettingsModule::find(std::string_view name) const {
+  return const_cast<SettingsModule*>(this)->field(name);
+}
+
 void SettingsModule::init() {
   const LoadResult loaded = files_.read(fileName, shapeOfSettings);
   if (!loaded.value) {

@@ -35,6 +35,8 @@ class SettingsModule {
 
   // The file's contents for the switches as they are now.
   nlohmann::json toJson() const;
+  // The named switch ("sounds", "tapToChain", …); null for a name the game does not know.
+  const bool* find(std::string_view name) const;
 
   bool sounds = true;         // sound effects play only while on
   bool music = true;          // the music is muted while off

@@ -18,15 +18,6 @@ std::shared_ptr<PlayOptionsPopup> PlayOptionsPopup::create(const MenuPopupContex
 PlayOptionsPopup::PlayOptionsPopup(const MenuPopupContext& context)
     : PopupWindow(context.ui, {.window = "long_window", .ribbon = "short_title"}), context_(context) {}
 
-bool* PlayOptionsPopup::value(const std::string& setting) {
-  auto& s = context_.settings;
-  if (setting == "tapToChain") return &s.tapToChain;
-  if (setting == "reducedMotion") return &s.reducedMotion;
-  if (setting == "largeText") return &s.largeText;
-  if (setting == "leftHanded") return &s.leftHanded;
-  return nullptr;
-}
-
 void PlayOptionsPopup::buildBody() {
   auto& display = ui().runtime.display();
   setTitle("WAYS TO PLAY");
@@ -36,7 +27,7 @@ void PlayOptionsPopup::buildBody() {
     label.anchorX = 0;
     label.name = std::string(row.setting) + "_label";
     const std::string setting = row.setting;
-    auto button = addButton({.background = *value(setting) ? "toggle_on" : "toggle_off",
+    auto button = addButton({.background = *context_.settings.find(setting) ? "toggle_on" : "toggle_off",
                              .onRelease = [this, setting](Button& b) { toggle(setting, b); }},
                             kSwitchX, y);
     button->name = setting + "_switch";
@@ -76,7 +67,7 @@ bool PlayOptionsPopup::switchShowsOn(const std::string& setting) {
 }
 
 void PlayOptionsPopup::toggle(const std::string& setting, Button& button) {
-  bool* field = value(setting);
+  const bool* field = context_.settings.find(setting);
   if (!field || isClosing()) return;
   const bool on = !*field;
   context_.settings.changeValue(setting, on);

@@ -39,7 +39,6 @@ class PlayOptionsPopup : public PopupWindow {
   void toggle(const std::string& setting, Button& button);
   // Back to the settings popup, in this one's place.
   void back();
-  bool* value(const std::string& setting);
 
   MenuPopupContext context_;
 };

@@ -20,15 +20,6 @@ std::shared_ptr<SettingsPopup> SettingsPopup::create(const MenuPopupContext& con
 SettingsPopup::SettingsPopup(const MenuPopupContext& context)
     : PopupWindow(context.ui, {.window = "long_window", .ribbon = "short_title"}), context_(context) {}
 
-bool* SettingsPopup::value(const std::string& setting) {
-  auto& s = context_.settings;
-  if (setting == "sounds") return &s.sounds;
-  if (setting == "music") return &s.music;
-  if (setting == "notifications") return &s.notifications;
-  if (setting == "hints") return &s.hints;
-  return nullptr;
-}
-
 void SettingsPopup::buildBody() {
   auto& display = ui().runtime.display();
   setTitle("SETTINGS");
@@ -38,7 +29,7 @@ void SettingsPopup::buildBody() {
     label.anchorX = 0;
     label.name = std::string(row.setting) + "_label";
     const std::string setting = row.setting;
-    auto button = addButton({.background = *value(setting) ? "toggle_on" : "toggle_off",
+    auto button = addButton({.background = *context_.settings.find(setting) ? "toggle_on" : "toggle_off",
                              .onRelease = [this, setting](Button& b) { toggle(setting, b); }},
                             190, y);
     button->name = setting + "_switch";
@@ -158,7 +149,7 @@ bool SettingsPopup::switchShowsOn(const std::string& setting) {
 }
 
 void SettingsPopup::toggle(const std::string& setting, Button& button) {
-  bool* field = value(setting);
+  const bool* field = context_.settings.find(setting);
   if (!field || isClosing()) return;
   const bool on = !*field;
   context_.settings.changeValue(setting, on);

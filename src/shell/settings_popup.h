@@ -47,7 +47,6 @@ class SettingsPopup : public PopupWindow {
   void connect();
   void logOut();
   void showFacebookButton();
-  bool* value(const std::string& setting);
 
   MenuPopupContext context_;
   std::shared_ptr<CVActivityIndicator> indicator_;
