@@ -74,6 +74,8 @@ TEST_P(EachSwitchTest, ChangeValueSavesAndTheNextRunReadsIt) {
   json expected = switches(R"({"sounds": true, "music": true, "notifications": true, "hints": true})");
   const bool standard = expected[name].get<bool>();
   ASSERT_TRUE(settings.changeValue(name, !standard));
+  ASSERT_NE(settings.find(name), nullptr);
+  EXPECT_EQ(*settings.find(name), !standard);
   expected[name] = !standard;
   EXPECT_EQ(readFile(), expected);
 
@@ -152,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsTest, AnUnknownSwitchIsNamedAndNothingIsSaved) {
   SettingsModule settings = start();
   EXPECT_FALSE(settings.changeValue("volume", false));
+  EXPECT_EQ(settings.find("volume"), nullptr);
   EXPECT_TRUE(logs.contains("there is no setting \"volume\""));
   EXPECT_FALSE(std::filesystem::exists(file()));
   EXPECT_EQ(settings.toJson(), SettingsModule(files).toJson());
