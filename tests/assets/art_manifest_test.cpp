@@ -3,7 +3,9 @@
 // JSON-hash layout the resource loader reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +69,13 @@ TEST_F(ArtManifest, EveryFrameIsInItsSheetWithItsSize) {
                                      << " has no frame table in art.index.json";
     const json& frames = tables[sheet]["frames"];
     ASSERT_TRUE(frames.contains(name)) << name << " missing from " << sheet;
-    EXPECT_EQ(frames[name]["frame"]["w"], rec["w"]) << name;
-    EXPECT_EQ(frames[name]["frame"]["h"], rec["h"]) << name;
+    // The game lays the frame out at its own size; its pixels are that size at the scale it is
+    // drawn at (820 x 1100 drawn at 0.7: 574 x 770).
+    const int w = rec["w"], h = rec["h"];
+    const double scale = std::min(1.0, rec.value("drawn_at", 1.0));
+    EXPECT_EQ(frames[name]["sourceSize"], (json{{"w", w}, {"h", h}})) << name;
+    EXPECT_EQ(frames[name]["frame"]["w"], int(std::ceil(w * scale - 1e-6))) << name;
+    EXPECT_EQ(frames[name]["frame"]["h"], int(std::ceil(h * scale - 1e-6))) << name;
   }
 }
 
@@ -102,8 +109,9 @@ TEST_F(ArtManifest, FrameTablesHaveTheJsonHashLayout) {
       int x = r.at("x"), y = r.at("y"), w = r.at("w"), h = r.at("h");
       EXPECT_FALSE(fr.at("rotated").get<bool>()) << name;
       EXPECT_FALSE(fr.at("trimmed").get<bool>()) << name;
-      EXPECT_EQ(fr.at("sourceSize"), (json{{"w", w}, {"h", h}})) << name;
-      EXPECT_EQ(fr.at("spriteSourceSize"), (json{{"x", 0}, {"y", 0}, {"w", w}, {"h", h}})) << name;
+      const int sw = fr.at("sourceSize").at("w"), sh = fr.at("sourceSize").at("h");
+      EXPECT_TRUE(sw >= w && sh >= h) << name << ": stored larger than it is laid out";
+      EXPECT_EQ(fr.at("spriteSourceSize"), (json{{"x", 0}, {"y", 0}, {"w", sw}, {"h", sh}})) << name;
       EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= size->w && y + h <= size->h)
           << name << " lies outside " << sheet;
       boxes.push_back({x, y, w, h});
@@ -130,7 +138,6 @@ TEST_F(ArtManifest, LooseFilesAreIndexedWithTheirSize) {
 
 TEST_F(ArtManifest, BorderSheetHasEverySideSetInThreeThemes) {
   const json& table = tables["tile_sheet.png"];
-  EXPECT_EQ(table["meta"]["size"], (json{{"w", 1862}, {"h", 932}}));
   EXPECT_EQ(table["frames"].size(), 48u);
   const std::vector<std::string> sides = {"top", "bottom", "left", "right"};
   for (int mask = 0; mask < 16; ++mask) {
@@ -143,8 +150,7 @@ TEST_F(ArtManifest, BorderSheetHasEverySideSetInThreeThemes) {
     }
     for (std::string theme : {"", "-volcano", "-desert"}) {
       ASSERT_TRUE(table["frames"].contains(name + theme)) << name + theme;
-      EXPECT_EQ(table["frames"][name + theme]["frame"]["w"], 184);
-      EXPECT_EQ(table["frames"][name + theme]["frame"]["h"], 184);
+      EXPECT_EQ(table["frames"][name + theme]["sourceSize"], (json{{"w", 184}, {"h", 184}}));
     }
   }
 }

@@ -62,6 +62,34 @@ TEST_F(SdlRendererTest, RotatedImageTurnsItsCorners) {
   EXPECT_THAT(at(frame, 105, 105), IsRgb(0, 255, 0));
 }
 
+// Art stored at the scale it is drawn at: a 20 x 20 frame laid out at 40 x 40 fills the 40 x 40
+// box, its own halves where they belong, and nothing of the sheet beside it.
+TEST_F(SdlRendererTest, AFrameStoredSmallerFillsTheSizeItIsLaidOutAt) {
+  PixelBuffer sheetPixels = solid(44, 20, {0, 0, 255, 255});
+  const PixelBuffer frame = solid(20, 20, {0, 255, 0, 255}, Rgba{255, 0, 0, 255});
+  for (int y = 0; y < 20; ++y) {
+    std::copy_n(frame.rgba.data() + y * 20 * 4, 20 * 4, sheetPixels.rgba.data() + y * 44 * 4);
+  }
+  const auto file = dir_ / "sheet.png";
+  ASSERT_TRUE(writePng(sheetPixels, file));
+  Sheet sheet;
+  sheet.name = "small.png";
+  sheet.image = file;
+  sheet.frames["small"] = {.x = 0, .y = 0, .w = 20, .h = 20, .width = 40, .height = 40};
+  resources_.addSheet(sheet);
+  auto image = make<Image>(stage(), resources_.frame("small.png", "small"));
+  image->x = 100;
+  image->y = 80;
+  const auto drawn = drawFrame();
+  EXPECT_THAT(at(drawn, 82, 62), IsRgb(255, 0, 0));
+  EXPECT_THAT(at(drawn, 98, 98), IsRgb(255, 0, 0));
+  EXPECT_THAT(at(drawn, 102, 62), IsRgb(0, 255, 0));
+  EXPECT_THAT(at(drawn, 117, 97), IsRgb(0, 255, 0));
+  EXPECT_THAT(at(drawn, 122, 80), IsRgb(0, 0, 0));
+  EXPECT_THAT(at(drawn, 78, 80), IsRgb(0, 0, 0));
+  EXPECT_THAT(at(drawn, 100, 102), IsRgb(0, 0, 0));
+}
+
 TEST_F(SdlRendererTest, MaskHidesWhereItIsBlackAndOutsideItself) {
   if (!renderer_->supportsMasks()) GTEST_SKIP() << renderer_->driverName() << " cannot mask";
   auto source = addPicture("square.png", solid(80, 80, {255, 255, 0, 255}));

@@ -84,8 +84,38 @@ INSTANTIATE_TEST_SUITE_P(
                       kGood + "}}",
                   "reaches outside the 16384 x 16384 sheet", true},
         TableCase{"ImageNotText", "{\"meta\": {\"image\": 7}, \"frames\": {" + kGood + "}}",
-                  "\"meta.image\" is 7", true}),
+                  "\"meta.image\" is 7", true},
+        TableCase{"LaidOutSizeZero",
+                  "{\"frames\": {\"bad\": {\"frame\": {\"x\": 0, \"y\": 0, \"w\": 8, \"h\": 8}, "
+                  "\"sourceSize\": {\"w\": 0, \"h\": 8}}, " +
+                      kGood + "}}",
+                  "frame \"bad\" has \"sourceSize\" {\"h\":8,\"w\":0}", true}),
     [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+// Art rasterised at the scale it is drawn at is stored smaller than the game lays it out: the frame
+// shows its pixels stretched to its "sourceSize"; a size that cannot be read leaves the pixel size.
+TEST(ResourceIndex, AFrameStoredSmallerIsLaidOutAtItsSourceSize) {
+  TempDir dir;
+  writeText(dir.path() / "art.index.json", kIndex);
+  writeText(dir.path() / "game_sprites.json", R"({"frames": {
+    "window": {"frame": {"x": 4, "y": 6, "w": 574, "h": 770}, "sourceSize": {"w": 820, "h": 1100}},
+    "plain": {"frame": {"x": 0, "y": 0, "w": 30, "h": 20}},
+    "oddSize": {"frame": {"x": 0, "y": 0, "w": 30, "h": 20}, "sourceSize": {"w": 60.5, "h": 40}}}})");
+  log::Capture capture;
+  Resources resources(dir.path(), std::string(gameSprites));
+  const ImageSource window = resources.frame("window");
+  EXPECT_EQ((std::array<int, 4>{window.srcX, window.srcY, window.srcW, window.srcH}),
+            (std::array<int, 4>{4, 6, 574, 770}));
+  EXPECT_EQ(window.width, 820);
+  EXPECT_EQ(window.height, 1100);
+  const ImageSource plain = resources.frame("plain");
+  EXPECT_EQ(plain.width, 30);
+  EXPECT_EQ(plain.height, 20);
+  const ImageSource odd = resources.frame("oddSize");
+  EXPECT_EQ(odd.width, 30);
+  EXPECT_TRUE(capture.contains("frame \"oddSize\" has \"sourceSize\""))
+      << testing::PrintToString(capture.lines());
+}
 
 TEST(ResourceIndex, EntriesOfTheWrongKindAreNamedAndTheRestKept) {
   TempDir dir;

@@ -43,20 +43,22 @@ def entries():
 
     for k in range(1, 6):
         for n in range(1, 16):
+            # Frames 2-9 of the open sequence pop the face up to about 0.67 of its size.
             fr("object_%d_%d" % (k, n), lambda k=k, n=n: rororo.rororo_frame(k, n),
-               "%s Rororo face, frame %d of its open sequence (1 rests, 2-15 open the face once)" % (KINDS[k], n), 0.5)
+               "%s Rororo face, frame %d of its open sequence (1 rests, 2-15 open the face once)" % (KINDS[k], n),
+               0.7 if 2 <= n <= 9 else 0.5)
         fr("%d-splat" % k, lambda k=k: rororo.splat(k), "burst image where a %s Rororo is cleared" % KINDS[k], 0.5)
         fr("snow%d" % k, lambda k=k: rororo.snow(k), "snow cover of a %s Rororo" % KINDS[k], 0.5)
         particle("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k])
         fr("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
     fr("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
     for i in range(1, 12):
-        fr("Powerup_%d" % i, lambda i=i: board.powerup_marker(i), "bonus marker and flying powerup, frame %d of 11" % i, 0.5)
+        fr("Powerup_%d" % i, lambda i=i: board.powerup_marker(i), "bonus marker and flying powerup, frame %d of 11" % i)
         fr("Powerup_active_%d" % i, lambda i=i: board.powerup_active(i), "glow behind a special Rororo, frame %d of 11" % i, 0.5)
-        fr("Powerup_area_%d" % i, lambda i=i: board.powerup_area(i), "square-blast special overlay, frame %d of 11" % i, 0.5)
-    fr("special", board.special_line, "line special overlay (horizontal; turned for the column kind)", 0.5)
+        fr("Powerup_area_%d" % i, lambda i=i: board.powerup_area(i), "square-blast special overlay, frame %d of 11" % i, 0.6)
+    fr("special", board.special_line, "line special overlay (horizontal; turned for the column kind)", 0.8)
     for i in range(1, 15):
-        fr("stream00%d" % i, lambda i=i: board.stream(i), "chain link, frame %d of 14 (stretched to the link's length)" % i)
+        fr("stream00%d" % i, lambda i=i: board.stream(i), "chain link, frame %d of 14 (stretched to the link's length)" % i, 0.7)
     for d in range(10):
         fr("score_%d" % d, lambda d=d: board.score_digit(d), "digit of floating scores", 0.4)
     fr("tile_1", lambda: board.tile(1), "floor tile of cells with odd row + column", 0.51)
@@ -70,7 +72,7 @@ def entries():
     for st in range(4):
         fr("plant%d" % st, lambda st=st: board.plant(st), "plant, growth stage %d of 4" % (st + 1), 0.5)
     fr("can", board.watering_can, "watering can picture")
-    fr("lock", board.padlock, "padlock: locked booster tab, closed map area (also named as the can's frame)", 0.45)
+    fr("lock", board.padlock, "padlock: locked booster tab, closed map area (also named as the can's frame)")
     fr("jewel", board.jewel, "drop gem piece and gem icon", 0.7)
     fr("sparkle2", board.sparkle_ring, "turning ring behind a selected key", 0.6)
     # Level HUD.
@@ -86,72 +88,74 @@ def entries():
     fr("side_grass", ui.side_grass, "grass strip beside the board")
     fr("finishline", ui.finishline, "finish line under row 1 of weed levels")
     fr("you_win", lambda: ui.banner_text(600, 240, "You Win!", 120, "#ffe45c", "#b83a06", uid="yw"), "win banner", 0.8)
-    fr("harvora", ui.harvora_logo, "game title banner of the bonus finale", 0.8)
+    fr("harvora", ui.harvora_logo, "game title banner of the bonus finale", 0.85)
     fr("5_moves_left", lambda: ui.banner_text(600, 220, "5 Moves", 100, "#ffe45c", "#b83a06", "Left!", 70, "ml"),
-       "five-moves-left banner")
+       "five-moves-left banner", 0.85)
     fr("gem_objective", lambda: ui.svg_gem_objective(), "first-win gem reward of a drop level", 0.5)
     for b in BOOSTERS:
         fr("icon-" + b, lambda b=b: ui.booster_icon(b), "booster icon: " + b, 0.5)
-    fr("yellow_tab", lambda: ui.tab(ui.YELLOW, "y"), "booster tab: locked")
-    fr("blue_tab", lambda: ui.tab(ui.BLUE, "b"), "booster tab: bought on use")
-    fr("green_tab", lambda: ui.tab(ui.GREEN, "g"), "booster tab: none owned")
-    fr("red_tab", lambda: ui.tab(ui.RED, "r"), "booster tab: owned")
-    fr("add_booster_btn", lambda: ui.plus_badge(48, ui.GREEN), "plus badge on an empty booster tab")
+    fr("yellow_tab", lambda: ui.tab(ui.YELLOW, "y"), "booster tab: locked", 0.45)
+    fr("blue_tab", lambda: ui.tab(ui.BLUE, "b"), "booster tab: bought on use", 0.45)
+    fr("green_tab", lambda: ui.tab(ui.GREEN, "g"), "booster tab: none owned", 0.45)
+    fr("red_tab", lambda: ui.tab(ui.RED, "r"), "booster tab: owned", 0.45)
+    fr("add_booster_btn", lambda: ui.plus_badge(48, ui.GREEN), "plus badge on an empty booster tab", 0.6)
     # Buttons.
     fr("purchase_btn", lambda: ui.button(300, 120, ui.ORANGE, "pu"), "tutorial Okay button", 0.5)
-    fr("green_button", lambda: ui.button(320, 116, ui.GREEN, "gb"), "Play / Resume / Okay button")
-    fr("more_lives_btn", lambda: ui.button(320, 116, ui.ORANGE, "ml"), "Exit / Play Offline / About Us button")
-    fr("ask_fb_btn", lambda: ui.button(320, 116, ui.BLUE, "af"), "Ask Friends / Connect / Brag button")
-    fr("buymoves_btn", lambda: ui.button(440, 116, ui.GREEN, "bm"), "buy button with a gem at its right end")
-    fr("facebook_wood", lambda: ui.panel_button(), "wooden Connect sign under popups")
-    fr("menu_btn", lambda: ui.icon_button(140, ui.BLUE, "mn", ui.map_icon(70, 24)), "back-to-map button")
-    fr("restart", lambda: ui.icon_button(140, ui.ORANGE, "rs", ui.restart_icon(70, 24)), "replay button")
-    fr("next_btn", lambda: ui.icon_button(140, ui.GREEN, "nx", ui.arrow_icon(70, 28, "right")), "next level button")
-    fr("settings", lambda: ui.icon_button(140, ui.PURPLE, "st", ui.gear_icon(70, 30)), "settings button of the pause menu")
-    fr("settings_btn", lambda: ui.icon_button(100, ui.PURPLE, "sb", ui.gear_icon(50, 22)), "map settings button")
-    fr("envelope", lambda: ui.icon_button(100, ui.YELLOW, "ev", ui.envelope_icon()), "map mail button")
+    fr("green_button", lambda: ui.button(320, 116, ui.GREEN, "gb"), "Play / Resume / Okay button", 0.85)
+    fr("more_lives_btn", lambda: ui.button(320, 116, ui.ORANGE, "ml"), "Exit / Play Offline / About Us button", 0.75)
+    fr("ask_fb_btn", lambda: ui.button(320, 116, ui.BLUE, "af"), "Ask Friends / Connect / Brag button", 0.75)
+    fr("buymoves_btn", lambda: ui.button(440, 116, ui.GREEN, "bm"), "buy button with a gem at its right end", 0.75)
+    fr("facebook_wood", lambda: ui.panel_button(), "wooden Connect sign under popups", 0.75)
+    fr("menu_btn", lambda: ui.icon_button(140, ui.BLUE, "mn", ui.map_icon(70, 24)), "back-to-map button", 0.75)
+    fr("restart", lambda: ui.icon_button(140, ui.ORANGE, "rs", ui.restart_icon(70, 24)), "replay button", 0.75)
+    fr("next_btn", lambda: ui.icon_button(140, ui.GREEN, "nx", ui.arrow_icon(70, 28, "right")), "next level button", 0.75)
+    fr("settings", lambda: ui.icon_button(140, ui.PURPLE, "st", ui.gear_icon(70, 30)), "settings button of the pause menu", 0.75)
+    fr("settings_btn", lambda: ui.icon_button(100, ui.PURPLE, "sb", ui.gear_icon(50, 22)), "map settings button", 0.9)
+    fr("envelope", lambda: ui.icon_button(100, ui.YELLOW, "ev", ui.envelope_icon()), "map mail button", 0.8)
     fr("back_btn", lambda: ui.icon_button(100, ui.ORANGE, "bk", ui.arrow_icon(50, 22, "left")), "map back button")
-    fr("close_btn", lambda: ui.icon_button(80, ui.RED, "cl", ui.close_icon(40, 12)), "popup close button")
+    fr("close_btn", lambda: ui.icon_button(80, ui.RED, "cl", ui.close_icon(40, 12)), "popup close button", 0.75)
     fr("exclamation", ui.exclamation, "new-mail badge")
     fr("add_button", lambda: ui.plus_badge(56, ui.GREEN), "plus button of the life, gem and token bars")
-    fr("toggle_on", lambda: ui.toggle(True), "settings switch, on")
-    fr("toggle_off", lambda: ui.toggle(False), "settings switch, off")
-    fr("settings_divider", ui.divider, "line between settings rows")
+    fr("toggle_on", lambda: ui.toggle(True), "settings switch, on", 0.75)
+    fr("toggle_off", lambda: ui.toggle(False), "settings switch, off", 0.75)
+    fr("settings_divider", ui.divider, "line between settings rows", 0.75)
     # Bars and widgets.
     fr("life_bar", lambda: ui.status_bar("life"), "lives counter bar")
     fr("jewel_bar", lambda: ui.status_bar("jewel"), "gem and token counter bar")
     fr("progressbar_empty", lambda: ui.progressbar(False), "progress bar groove", 0.5)
     fr("progressbar_full", lambda: ui.progressbar(True), "progress bar fill (masked)", 0.5)
-    fr("lives_graphic", lambda: ui.heart(200, 180, "lg"), "large life heart")
+    fr("lives_graphic", lambda: ui.heart(200, 180, "lg"), "large life heart", 0.75)
     fr("life", lambda: ui.heart(80, 72, "li"), "life icon of gifts and offers")
     # Windows and ribbons.
     fr("small_window", lambda: ui.window(820, 700, "sw"), "small popup window", 0.7)
     fr("long_window", lambda: ui.window(820, 1100, "lw"), "tall popup window", 0.7)
     fr("playgame_pop", lambda: ui.window(820, 1000, "pg"), "play-level popup window", 0.7)
-    fr("short_title", lambda: ui.ribbon(460, 130, "st"), "title ribbon, short")
-    fr("long_title", lambda: ui.ribbon(640, 130, "lt"), "title ribbon, long")
-    fr("txt_bx", lambda: ui.panel(560, 170, "tx"), "objective text box of the play popup")
+    fr("short_title", lambda: ui.ribbon(460, 130, "st"), "title ribbon, short", 0.75)
+    fr("long_title", lambda: ui.ribbon(640, 130, "lt"), "title ribbon, long", 0.75)
+    fr("txt_bx", lambda: ui.panel(560, 170, "tx"), "objective text box of the play popup", 0.75)
     fr("starburst", ui.starburst, "turning rays behind the level-complete window")
-    fr("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot")
-    fr("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned")
-    fr("star_empty", lambda: ui.star(80, False, "se"), "level-button star, not earned")
+    fr("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot", 0.75)
+    fr("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned", 0.75)
+    fr("star_empty", lambda: ui.star(80, False, "se"), "level-button star, not earned", 0.5)
     fr("star_full", lambda: ui.star(80, True, "sf"), "level-button star and booster edge star")
-    fr("rope", ui.rope, "rope a panel hangs from")
-    fr("newhighscore", ui.newhighscore, "new best score badge")
-    fr("gem_facebook", ui.gem_facebook, "gems-for-connecting badge")
+    fr("rope", ui.rope, "rope a panel hangs from", 0.75)
+    fr("newhighscore", ui.newhighscore, "new best score badge", 0.7)
+    fr("gem_facebook", ui.gem_facebook, "gems-for-connecting badge", 0.75)
     fr("friend_green", lambda: ui.friend_frame("#5cbf2a"), "frame of the player's picture (radius 106)")
     fr("friend_red", lambda: ui.friend_frame("#e8433a"), "frame of a beaten friend's picture (radius 106)")
     for col, hx in (("red", "#e8433a"), ("green", "#5cbf2a"), ("purple", "#9a4ad0"), ("blue", "#3a9ae0")):
-        fr("profile_" + col, lambda hx=hx: ui.profile_ring(hx), "coloured ring over a friend's picture (radius 120 inside)")
+        fr("profile_" + col, lambda hx=hx: ui.profile_ring(hx), "coloured ring over a friend's picture (radius 120 inside)",
+           0.8)
     fr("fb_window", lambda: ui.panel(130, 130, "fw"), "backing of one to three friend icons")
-    fr("fb_window_large", lambda: ui.panel(600, 260, "fl"), "backing of four or more friend icons", 0.5)
-    fr("invite_profile", ui.invite_profile, "empty ranking slot: invite friends")
-    fr("invitefriends_pop", lambda: ui.panel(800, 280, "ip"), "background of the friends' ranking strip")
-    fr("collect_bar", lambda: ui.panel(700, 180, "cb", "#e6f6d6"), "mailbox row: a gift to collect")
-    fr("send_bar", lambda: ui.panel(700, 180, "sd", "#e6f0ff"), "mailbox row: send a gift")
+    fr("fb_window_large", lambda: ui.panel(600, 260, "fl"), "backing of four or more friend icons")
+    fr("invite_profile", ui.invite_profile, "empty ranking slot: invite friends", 0.75)
+    fr("invitefriends_pop", lambda: ui.panel(800, 280, "ip"), "background of the friends' ranking strip", 0.75)
+    fr("collect_bar", lambda: ui.panel(700, 180, "cb", "#e6f6d6"), "mailbox row: a gift to collect", 0.75)
+    fr("send_bar", lambda: ui.panel(700, 180, "sd", "#e6f0ff"), "mailbox row: send a gift", 0.75)
+    fr("mailbox_scroll", lambda: ui.scroll_frame(740, 680, "msw"), "frame of the mailbox's and the gift request's scrolling list", 0.75)
     for n in range(1, 5):
         fr("gem_package0%d" % n, lambda n=n: ui.gem_package(n), "gem pack %d icon" % n)
-    fr("corvane_logo", ui.logo, "maker's logo")
+    fr("corvane_logo", ui.logo, "maker's logo", 0.75)
     # Map.
     fr("cloud_halo", ui.cloud_halo, "cloud halo over a closed area")
     fr("cloud1", lambda: ui.cloud(240, 140, 1, 5), "cloud over a closed area")
@@ -177,6 +181,7 @@ def entries():
     fl("graphics/dirt_mask.png", board.dirt_mask, "mask (white shows): only the top of a buried Rororo shows")
     fl("graphics/fb_window_large_mask.png", lambda: ui.rect_mask(528, 200, 20), "mask (white shows): friend icon strip")
     fl("graphics/invitefriends_mask.png", lambda: ui.rect_mask(760, 240, 20), "mask (white shows): ranking strip")
+    fl("graphics/mailbox_mask.png", lambda: ui.rect_mask(700, 640, 14, 0), "mask (white shows): the mailbox's scrolling list")
     fl("graphics/temporary_dp.png", ui.temporary_dp, "placeholder friend picture")
     fl("graphics/moreapps_btn.png", ui.moreapps, "offers button icon")
     for i in range(1, 7):
@@ -205,7 +210,7 @@ def main():
     manifest = {
         "sheets": {
             "game_sprites.png": {"table": "game_sprites.json", "padding": 2, "max_size": 4096},
-            "tile_sheet.png": {"table": "tile_sheet.json", "padding": 2, "width": 1862, "height": 932},
+            "tile_sheet.png": {"table": "tile_sheet.json", "padding": 2, "max_size": 2048},
         },
         "frames": {},
         "files": {},

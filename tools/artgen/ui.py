@@ -678,3 +678,21 @@ def panel_button():
     s = b + '<rect x="18" y="18" width="%s" height="%s" rx="22" fill="#3b5998"/>' % (f(w - 36), f(h - 36))
     s += '<rect x="26" y="22" width="%s" height="22" rx="11" fill="#fff" fill-opacity="0.25"/>' % f(w - 52)
     return svg(w, h, s, d)
+
+
+def scroll_frame(w, h, uid):
+    """A wooden frame round a scrolling list: a rim of 16 with the list showing through the hole."""
+    def rounded(x0, y0, x1, y1, r, sweep):
+        # Clockwise (sweep 1) for the rim's outside, counter-clockwise (0) for its hole.
+        if sweep:
+            return ("M%d %d H%d A%d %d 0 0 1 %d %d V%d A%d %d 0 0 1 %d %d H%d A%d %d 0 0 1 %d %d V%d A%d %d 0 0 1 %d %d Z"
+                    % (x0 + r, y0, x1 - r, r, r, x1, y0 + r, y1 - r, r, r, x1 - r, y1, x0 + r, r, r, x0, y1 - r,
+                       y0 + r, r, r, x0 + r, y0))
+        return ("M%d %d A%d %d 0 0 0 %d %d V%d A%d %d 0 0 0 %d %d H%d A%d %d 0 0 0 %d %d V%d A%d %d 0 0 0 %d %d Z"
+                % (x0 + r, y0, r, r, x0, y0 + r, y1 - r, r, r, x0 + r, y1, x1 - r, r, r, x1, y1 - r, y0 + r, r, r,
+                   x1 - r, y0))
+    d = linear("w" + uid, [("0%", "#bf8347"), ("100%", "#7a4620")])
+    s = ('<path fill-rule="evenodd" fill="url(#w%s)" stroke="#5a3214" stroke-width="3" d="%s %s"/>\n'
+         % (uid, rounded(4, 4, w - 4, h - 4, 30, True), rounded(20, 20, w - 20, h - 20, 14, False)))
+    s += '<rect x="8" y="8" width="%d" height="6" rx="3" fill="#ffffff" fill-opacity="0.25"/>' % (w - 16)
+    return svg(w, h, s, d)

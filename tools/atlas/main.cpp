@@ -2,12 +2,18 @@
 // pictures. Rasterises with rsvg-convert in parallel (only sources newer than their cached PNG), packs
 // the sheets with stb_rect_pack, writes PNG + JSON-hash frame tables sorted by name, copies the loose
 // pictures, writes art.index.json and a labelled contact sheet for review.
+//
+// A sheet frame with a `drawn_at` scale below 1 is rasterised at that scale: the game draws it that
+// small, so the texels it would have beyond that are never seen. Its table entry keeps the frame's
+// own size as "sourceSize" (the size the game lays it out at) and the smaller pixel rectangle as
+// "frame".
 #include <stb_easy_font.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_rect_pack.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +41,8 @@ struct Item {
   std::string sheet;  // empty for a loose file
   fs::path svg;
   fs::path png;
-  int w = 0, h = 0;
+  int w = 0, h = 0;    // the frame's own size, in content units
+  int pw = 0, ph = 0;  // its pixels in the sheet: the size at its `drawn_at` scale
   Raster pixels;
   int x = 0, y = 0;
 };
@@ -58,12 +65,13 @@ void rasterise(const std::vector<Item>& items, const fs::path& cache, unsigned j
   for (const Item& it : items) {
     if (fs::exists(it.png) && fs::last_write_time(it.png) >= fs::last_write_time(it.svg)) continue;
     fs::create_directories(it.png.parent_path());
-    out << it.svg.string() << '\0' << it.png.string() << '\0';
+    out << it.svg.string() << '\0' << it.png.string() << '\0' << it.pw << '\0' << it.ph << '\0';
     ++pending;
   }
   out.close();
   if (pending == 0) return;
-  std::string cmd = "xargs -0 -n 2 -P " + std::to_string(jobs) + " sh -c 'rsvg-convert \"$0\" -o \"$1\"' < " +
+  std::string cmd = "xargs -0 -n 4 -P " + std::to_string(jobs) +
+                    " sh -c 'rsvg-convert -w \"$2\" -h \"$3\" \"$0\" -o \"$1\"' < " +
                     shellQuote(list.string());
   if (std::system(cmd.c_str()) != 0) fail("rsvg-convert failed for one of the art sources (see above)");
   std::cout << "atlas: rasterised " << pending << " sources\n";
@@ -93,8 +101,8 @@ bool pack(std::vector<Item*>& items, int w, int h, int pad) {
   std::vector<stbrp_rect> rects(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     rects[i].id = static_cast<int>(i);
-    rects[i].w = items[i]->w + pad;
-    rects[i].h = items[i]->h + pad;
+    rects[i].w = items[i]->pw + pad;
+    rects[i].h = items[i]->ph + pad;
   }
   if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) return false;
   for (const stbrp_rect& r : rects) {
@@ -107,7 +115,7 @@ bool pack(std::vector<Item*>& items, int w, int h, int pad) {
 json frameTable(const std::vector<Item*>& items, const std::string& image, int w, int h) {
   json frames = json::object();  // nlohmann's object keeps keys sorted: stable output
   for (const Item* it : items) {
-    frames[it->name] = {{"frame", {{"x", it->x}, {"y", it->y}, {"w", it->w}, {"h", it->h}}},
+    frames[it->name] = {{"frame", {{"x", it->x}, {"y", it->y}, {"w", it->pw}, {"h", it->ph}}},
                         {"rotated", false},
                         {"trimmed", false},
                         {"spriteSourceSize", {{"x", 0}, {"y", 0}, {"w", it->w}, {"h", it->h}}},
@@ -147,10 +155,11 @@ void buildSheet(const std::string& sheet, const json& layout, std::vector<Item>&
     int maxSize = layout.value("max_size", 4096);
     long best = -1;
     int bestW = 0;
-    for (int tryW = 512; tryW <= maxSize; tryW *= 2) {
+    // Every width in steps of 64: a sheet is a texture as large as its area, whatever its shape.
+    for (int tryW = 256; tryW <= maxSize; tryW += 64) {
       if (!pack(items, tryW, maxSize, pad)) continue;
       int used = 0;
-      for (const Item* it : items) used = std::max(used, it->y + it->h + pad);
+      for (const Item* it : items) used = std::max(used, it->y + it->ph + pad);
       used = (used + 3) / 4 * 4;
       long area = static_cast<long>(tryW) * used;
       if (best < 0 || area < best) best = area, bestW = tryW, h = used;
@@ -196,8 +205,9 @@ void contactSheet(const std::vector<Item>& items, const fs::path& file) {
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& it = items[i];
     int cx = static_cast<int>(i % cols) * cell, cy = static_cast<int>(i / cols) * (cell + label);
-    float s = std::min(1.0f, std::min(static_cast<float>(art) / it.w, static_cast<float>(art) / it.h));
-    int dw = std::max(1, static_cast<int>(it.w * s)), dh = std::max(1, static_cast<int>(it.h * s));
+    const int pw = it.pixels.w, ph = it.pixels.h;
+    float s = std::min(1.0f, std::min(static_cast<float>(art) / pw, static_cast<float>(art) / ph));
+    int dw = std::max(1, static_cast<int>(pw * s)), dh = std::max(1, static_cast<int>(ph * s));
     int ox = cx + (cell - dw) / 2, oy = cy + (cell - dh) / 2;
     for (int y = 0; y < cell; ++y)
       for (int x = 0; x < cell; ++x) {
@@ -207,9 +217,8 @@ void contactSheet(const std::vector<Item>& items, const fs::path& file) {
       }
     for (int y = 0; y < dh; ++y)
       for (int x = 0; x < dw; ++x) {
-        int sx = std::min(it.w - 1, static_cast<int>(x / s)),
-            sy = std::min(it.h - 1, static_cast<int>(y / s));
-        const unsigned char* src = &it.pixels.rgba[(static_cast<size_t>(sy) * it.w + sx) * 4];
+        int sx = std::min(pw - 1, static_cast<int>(x / s)), sy = std::min(ph - 1, static_cast<int>(y / s));
+        const unsigned char* src = &it.pixels.rgba[(static_cast<size_t>(sy) * pw + sx) * 4];
         unsigned char* d = &img.rgba[(static_cast<size_t>(oy + y) * img.w + ox + x) * 4];
         for (int c = 0; c < 3; ++c)
           d[c] = static_cast<unsigned char>((src[c] * src[3] + d[c] * (255 - src[3])) / 255);
@@ -245,6 +254,18 @@ int main(int argc, char** argv) {
       it.png = cache / fs::path(rec.at("svg").get<std::string>()).replace_extension(".png");
       it.w = rec.at("w");
       it.h = rec.at("h");
+      it.pw = it.w;
+      it.ph = it.h;
+      const double scale = rec.value("drawn_at", 1.0);
+      if (!sheet.empty() && scale < 1) {
+        if (!(scale > 0))
+          fail("manifest entry " + name + ": drawn_at " + std::to_string(scale) + " is not above 0");
+        it.pw = std::max(1, static_cast<int>(std::ceil(it.w * scale - 1e-6)));
+        it.ph = std::max(1, static_cast<int>(std::ceil(it.h * scale - 1e-6)));
+        // Its own cached picture: the same source is rasterised at full size for a loose file.
+        it.png.replace_filename(it.png.stem().string() + "@" + std::to_string(it.pw) + "x" +
+                                std::to_string(it.ph) + ".png");
+      }
       if (!fs::exists(it.svg)) fail("manifest entry " + name + ": missing source " + it.svg.string());
       items.push_back(std::move(it));
     };
@@ -267,10 +288,10 @@ int main(int argc, char** argv) {
     rasterise(items, cache, jobs);
     for (Item& it : items) {
       it.pixels = loadPng(it.png);
-      if (it.pixels.w != it.w || it.pixels.h != it.h)
+      if (it.pixels.w != it.pw || it.pixels.h != it.ph)
         fail("manifest entry " + it.name + ": rendered " + std::to_string(it.pixels.w) + "x" +
-             std::to_string(it.pixels.h) + ", manifest says " + std::to_string(it.w) + "x" +
-             std::to_string(it.h));
+             std::to_string(it.pixels.h) + ", expected " + std::to_string(it.pw) + "x" +
+             std::to_string(it.ph));
     }
     json index = {{"files", json::object()}, {"sheets", json::object()}};
     for (auto& [sheet, layout] : manifest.at("sheets").items()) {

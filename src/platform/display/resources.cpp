@@ -92,7 +92,27 @@ std::map<std::string, SheetFrame> readFrames(const json& frames, Size image, con
           file.string(), name, *x, *y, *w, *h, width, height);
       continue;
     }
-    out[name] = {*x, *y, *w, *h};
+    SheetFrame read{*x, *y, *w, *h, *w, *h};
+    if (auto size = entry.find("sourceSize"); size != entry.end()) {
+      const auto side = [&](const char* key) -> std::optional<int> {
+        auto it = size->is_object() ? size->find(key) : size->end();
+        if (it == size->end() || !it->is_number_integer()) return std::nullopt;
+        const auto v = it->get<long long>();
+        if (v < 1 || v > kMaxImageSide) return std::nullopt;
+        return int(v);
+      };
+      const auto sw = side("w"), sh = side("h");
+      if (sw && sh) {
+        read.width = *sw;
+        read.height = *sh;
+      } else {
+        log::line(
+            "Resources: {}: frame \"{}\" has \"sourceSize\" {}, not {{w, h}} of whole numbers from 1 to {}; "
+            "its pixel size is used",
+            file.string(), name, jsonExcerpt(*size, 40), kMaxImageSide);
+      }
+    }
+    out[name] = read;
   }
   return out;
 }
@@ -300,8 +320,8 @@ ImageSource Resources::frame(std::string_view sheetName, std::string_view frameN
   src.srcY = it->second.y;
   src.srcW = it->second.w;
   src.srcH = it->second.h;
-  src.width = float(it->second.w);
-  src.height = float(it->second.h);
+  src.width = float(it->second.width > 0 ? it->second.width : it->second.w);
+  src.height = float(it->second.height > 0 ? it->second.height : it->second.h);
   return src;
 }
 

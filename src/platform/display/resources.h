@@ -20,7 +20,11 @@
 namespace hv {
 
 struct SheetFrame {
-  int x = 0, y = 0, w = 0, h = 0;
+  int x = 0, y = 0, w = 0, h = 0;  // the frame's pixels in the sheet
+  // The size the game lays the frame out at, in content units: the table's "sourceSize". A frame
+  // stored smaller than it is laid out (art rasterised at the scale it is drawn at) is stretched
+  // to it. Zero: the pixel size.
+  int width = 0, height = 0;
 };
 
 struct Sheet {

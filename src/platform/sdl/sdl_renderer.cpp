@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "platform/display/text.h"
 #include "platform/log.h"
 #include "platform/particles/particle_emitter.h"
+#include "platform/sdl/frame_scale_log.h"
 #include "platform/sdl/pixel_filters.h"
 #include "platform/sdl/sdl_mesh.h"
 #include "platform/sdl/sdl_picture_loader.h"
@@ -113,6 +115,9 @@ struct SdlRenderer::Impl {
   // What the geometry waiting in `mesh` is drawn with.
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+  FrameScaleLog frameScales;
+  // glFinish when the GL renderer rasterises on the processor; see findSoftwareRasteriser.
+  void (*finishFrame)() = nullptr;
 
   Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
       : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources) {
@@ -139,6 +144,28 @@ struct SdlRenderer::Impl {
               SDL_SetTextureBlendMode(probe, maskMultiply) == 0;
       screenBlend = SDL_SetTextureBlendMode(probe, screen) == 0;
       SDL_DestroyTexture(probe);
+    }
+    findSoftwareRasteriser();
+  }
+
+  // A rasteriser on the processor (Mesa's llvmpipe) holds each frame it has been handed and not
+  // yet finished as commands binned by screen tile, tens of megabytes for a frame of the game, and
+  // takes the next frame while its threads still draw the last. Waiting for the last frame before
+  // building the next keeps one in memory (the drawing itself is no slower: it was waited for at
+  // the next present anyway). A GPU keeps its frames in its own memory and is left alone.
+  void findSoftwareRasteriser() {
+    if (driverName().rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (!getString || !finish) return;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return;
+    std::string lower(reinterpret_cast<const char*>(name));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"}) {
+      if (lower.find(software) != std::string::npos) finishFrame = finish;
     }
   }
 
@@ -386,6 +413,11 @@ struct SdlRenderer::Impl {
       return toSdl({c.r * k, c.g * k, c.b * k, c.a}, alpha);
     };
     Bounds box = o.localBox();
+    if (frameScales.on() && source.kind == ImageSource::Kind::SheetFrame && source.width > 0 &&
+        source.height > 0) {
+      frameScales.note(source.name, std::max(std::hypot(t.a, t.b) * box.width() / source.width,
+                                             std::hypot(t.c, t.d) * box.height() / source.height));
+    }
     float u0 = tex.u0, v0 = tex.v0, u1 = tex.u1, v1 = tex.v1;
     const Bounds& part = tex.visible;
     // Fully transparent pixels change nothing under normal and additive blending (not under
@@ -743,6 +775,10 @@ std::string SdlRenderer::driverName() const {
   return impl_->driverName();
 }
 
+bool SdlRenderer::waitsForEachFrame() const {
+  return impl_->finishFrame != nullptr;
+}
+
 bool SdlRenderer::supportsMasks() const {
   return impl_->masks;
 }
@@ -761,6 +797,7 @@ int SdlRenderer::cachedTextureCount() const {
 
 void SdlRenderer::draw(Stage& stage) {
   Impl& m = *impl_;
+  if (m.finishFrame) m.finishFrame();
   m.lastStage = &stage;
   m.frameW = int(std::lround(stage.contentSize().width));
   m.frameH = int(std::lround(stage.contentSize().height));
