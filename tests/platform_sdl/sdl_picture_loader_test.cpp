@@ -34,26 +34,104 @@ std::uint32_t firstVisiblePixel(const SDL_Surface* s) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-TEST_F(SdlPictureLoaderTest, PrefetchedPicturesAreHandedOverOnceEach) {
+// Takes every strip of a begun file, checking they come in order and cover it once.
+struct Taken {
+  int width = 0, height = 0, strips = 0;
+  std::vector<std::uint8_t> rgba;
+  SdlPictureLoader::Strips last;
+};
+Taken takeAll(SdlPictureLoader& loader, const std::string& path, int nextRow = 0) {
+  Taken t;
+  for (;;) {
+    SdlPictureLoader::Strips part = loader.takeStrips(path, true);
+    t.width = part.width;
+    t.height = part.height;
+    for (const auto& strip : part.strips) {
+      EXPECT_EQ(strip.y, nextRow);
+      EXPECT_EQ(strip.rgba.size(), std::size_t(strip.rows) * std::size_t(part.width) * 4);
+      nextRow = strip.y + strip.rows;
+      t.rgba.insert(t.rgba.end(), strip.rgba.begin(), strip.rgba.end());
+      ++t.strips;
+    }
+    if (part.finished) {
+      t.last = std::move(part);
+      return t;
+    }
+  }
+}
+
+std::uint32_t pixelAt(const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
+  const std::uint8_t* p = rgba.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+TEST_F(SdlPictureLoaderTest, APrefetchedPictureComesInStripsOfRowsInOrder) {
   const std::string a = write("a.png", {200, 10, 20, 255}), b = write("b.png", {5, 6, 7, 255});
   SdlPictureLoader loader;
   loader.prefetch({a, b, a});
-  SdlPictureLoader::Picture first = loader.load(a);
-  ASSERT_NE(first.surface, nullptr);
-  EXPECT_EQ(first.surface->format->format, SDL_PIXELFORMAT_RGBA32);
-  EXPECT_EQ(first.surface->w, 300);
-  EXPECT_EQ(firstVisiblePixel(first.surface), 0xC80A14FFu);
-  ASSERT_TRUE(first.blocks);
+  const Taken first = takeAll(loader, a);
+  EXPECT_TRUE(first.last.error.empty()) << first.last.error;
+  ASSERT_EQ(first.width, 300);
+  ASSERT_EQ(first.height, 200);
+  EXPECT_EQ(first.strips, 4);  // 64 + 64 + 64 + 8 rows
+  ASSERT_EQ(first.rgba.size(), 300u * 200u * 4u);
+  EXPECT_EQ(pixelAt(first.rgba, 300, 299, 0), 0xC80A14FFu);
+  EXPECT_EQ(pixelAt(first.rgba, 300, 299, 199), 0xC80A14FFu);
+  EXPECT_EQ(pixelAt(first.rgba, 300, 0, 100), 0u);
+  ASSERT_TRUE(first.last.blocks);
   // The left half is transparent: what shows starts at its block (148..151), a texel before.
-  EXPECT_EQ(first.blocks->visiblePart({0, 0, 300, 200}).x, 147);
-  while (loader.busy()) SDL_Delay(1);
-  auto rest = loader.takeFinished();
-  ASSERT_EQ(rest.size(), 1u);
-  EXPECT_EQ(rest[0].first, b);
-  EXPECT_EQ(firstVisiblePixel(rest[0].second.surface), 0x050607FFu);
-  EXPECT_TRUE(loader.takeFinished().empty());
-  SDL_FreeSurface(first.surface);
-  SDL_FreeSurface(rest[0].second.surface);
+  EXPECT_EQ(first.last.blocks->visiblePart({0, 0, 300, 200}).x, 147);
+  // Handed over once: the file is no longer being decoded.
+  EXPECT_FALSE(loader.hasBegun(a));
+  EXPECT_TRUE(loader.takeStrips(a, false).finished);
+  // The second file, asked for whole, comes whole whether the worker had begun it or not.
+  SdlPictureLoader::Picture second = loader.load(b);
+  ASSERT_NE(second.surface, nullptr) << second.error;
+  EXPECT_EQ(second.surface->format->format, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_EQ(firstVisiblePixel(second.surface), 0x050607FFu);
+  ASSERT_TRUE(second.blocks);
+  EXPECT_EQ(second.blocks->visiblePart({0, 0, 300, 200}).x, 147);
+  SDL_FreeSurface(second.surface);
+  for (int i = 0; i < 2000 && loader.busy(); ++i) SDL_Delay(1);
+  EXPECT_FALSE(loader.busy());
+}
+
+TEST_F(SdlPictureLoaderTest, TheWorkerWaitsWhileItsStripsWaitToBeTaken) {
+  // 1024 x 2200 is 9 MB of pixels: more than may wait, so it cannot finish until strips are taken.
+  const auto file = dir_ / "tall.png";
+  ASSERT_TRUE(writePng(solid(1024, 2200, {9, 8, 7, 255}), file));
+  SdlPictureLoader loader;
+  loader.prefetch({file.string()});
+  SDL_Delay(400);
+  SdlPictureLoader::Strips waiting = loader.takeStrips(file.string(), false);
+  std::size_t bytes = 0;
+  int rows = 0;
+  for (const auto& strip : waiting.strips) {
+    bytes += strip.rgba.size();
+    rows += strip.rows;
+  }
+  EXPECT_FALSE(waiting.finished);
+  EXPECT_GT(bytes, 0u);
+  EXPECT_LE(bytes, SdlPictureLoader::kMaxWaitingBytes);
+  const Taken rest = takeAll(loader, file.string(), rows);
+  EXPECT_TRUE(rest.last.error.empty()) << rest.last.error;
+  EXPECT_EQ(bytes + rest.rgba.size(), 1024u * 2200u * 4u);
+}
+
+TEST_F(SdlPictureLoaderTest, APictureThatIsNotAPngComesWholeAsOneStrip) {
+  const auto file = dir_ / "picture.bmp";
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 10, 200, 30, 255));
+  ASSERT_EQ(SDL_SaveBMP(surface, file.string().c_str()), 0);
+  SDL_FreeSurface(surface);
+  SdlPictureLoader loader;
+  loader.prefetch({file.string()});
+  const Taken taken = takeAll(loader, file.string());
+  EXPECT_TRUE(taken.last.error.empty()) << taken.last.error;
+  EXPECT_EQ(taken.strips, 1);
+  ASSERT_EQ(taken.width, 40);
+  EXPECT_EQ(pixelAt(taken.rgba, 40, 39, 29) >> 8, 0x0AC81Eu);
 }
 
 TEST_F(SdlPictureLoaderTest, MissingFileSaysWhyAndUnfinishedWorkIsDroppedOnExit) {
@@ -61,6 +139,9 @@ TEST_F(SdlPictureLoaderTest, MissingFileSaysWhyAndUnfinishedWorkIsDroppedOnExit)
   {
     SdlPictureLoader loader;
     loader.prefetch({missing});
+    const Taken taken = takeAll(loader, missing);
+    EXPECT_EQ(taken.strips, 0);
+    EXPECT_FALSE(taken.last.error.empty());
     const SdlPictureLoader::Picture picture = loader.load(missing);
     EXPECT_EQ(picture.surface, nullptr);
     EXPECT_FALSE(picture.error.empty());

@@ -6,20 +6,28 @@
 namespace hv {
 
 OpaqueBlocks::OpaqueBlocks(const std::uint8_t* rgba, int width, int height, int pitch)
+    : OpaqueBlocks(width, height) {
+  addRows(rgba, 0, height, pitch);
+}
+
+OpaqueBlocks::OpaqueBlocks(int width, int height)
     : width_(width),
       height_(height),
       columns_((width + kBlock - 1) / kBlock),
       rows_((height + kBlock - 1) / kBlock),
-      blocks_(std::size_t(columns_) * std::size_t(rows_), 0) {
+      blocks_(std::size_t(columns_) * std::size_t(rows_), 0) {}
+
+void OpaqueBlocks::addRows(const std::uint8_t* rgba, int firstRow, int rows, int pitch) {
   // The alpha byte of an RGBA32 pixel read as one 32-bit word, whatever the byte order.
   const std::uint8_t alphaBytes[4] = {0, 0, 0, 255};
   std::uint32_t alpha = 0;
   std::memcpy(&alpha, alphaBytes, 4);
   const std::uint64_t alphaPair = std::uint64_t(alpha) << 32 | alpha;
-  const int fullBlocks = width / kBlock;
-  for (int y = 0; y < height; ++y) {
+  const int fullBlocks = width_ / kBlock;
+  const int last = std::min(height_, firstRow + rows);
+  for (int y = std::max(0, firstRow); y < last; ++y) {
     std::uint8_t* blockRow = blocks_.data() + std::size_t(y / kBlock) * std::size_t(columns_);
-    const std::uint8_t* p = rgba + std::size_t(y) * std::size_t(pitch);
+    const std::uint8_t* p = rgba + std::size_t(y - firstRow) * std::size_t(pitch);
     // Four pixels (16 bytes) per block, read as two 64-bit words.
     for (int bx = 0; bx < fullBlocks; ++bx, p += 16) {
       std::uint64_t a, b;
@@ -27,7 +35,7 @@ OpaqueBlocks::OpaqueBlocks(const std::uint8_t* rgba, int width, int height, int 
       std::memcpy(&b, p + 8, 8);
       blockRow[bx] |= std::uint8_t(((a | b) & alphaPair) != 0);
     }
-    for (int x = fullBlocks * kBlock; x < width; ++x, p += 4) {
+    for (int x = fullBlocks * kBlock; x < width_; ++x, p += 4) {
       if (p[3] != 0) blockRow[fullBlocks] = 1;
     }
   }

@@ -16,6 +16,10 @@ class OpaqueBlocks {
   OpaqueBlocks() = default;
   // From RGBA32 pixels (alpha in the fourth byte).
   OpaqueBlocks(const std::uint8_t* rgba, int width, int height, int pitch);
+  // Empty, for a picture whose rows come in strips through addRows.
+  OpaqueBlocks(int width, int height);
+  // Rows `firstRow` to `firstRow + rows` of the picture, RGBA32 with `pitch` bytes a row.
+  void addRows(const std::uint8_t* rgba, int firstRow, int rows, int pitch);
 
   // The part of `region` that can show anything: the bounding box of its non-empty blocks grown
   // by the one texel linear filtering reaches, kept inside the region. Empty (w = 0) when the

@@ -1,10 +1,105 @@
 #include "platform/sdl/sdl_picture_loader.h"
 
 #include <SDL_image.h>
+#include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/display/resources.h"
 
 namespace hv {
+namespace {
+
+// libpng reports a fault by a long jump back into the function that set it up: the reader keeps
+// only plain data, and every call that can fail sits in a function of its own with its own setjmp.
+struct PngReader {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char error[256] = {};
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+  auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+  std::snprintf(reader->error, sizeof reader->error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Opens the file and reads its header, set to give RGBA rows of 8 bits a channel.
+bool pngBegin(PngReader& r, const char* path, int& width, int& height, bool& interlaced) {
+  r.file = std::fopen(path, "rb");
+  if (!r.file) {
+    std::snprintf(r.error, sizeof r.error, "cannot open it: %s", std::strerror(errno));
+    return false;
+  }
+  unsigned char signature[8];
+  if (std::fread(signature, 1, 8, r.file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+    std::snprintf(r.error, sizeof r.error, "not a PNG file");
+    return false;
+  }
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, onPngError, onPngWarning);
+  if (!r.png) return false;
+  r.info = png_create_info_struct(r.png);
+  if (!r.info) return false;
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_init_io(r.png, r.file);
+  png_set_sig_bytes(r.png, 8);
+  png_set_user_limits(r.png, png_uint_32(kMaxImageSide), png_uint_32(kMaxImageSide));
+  png_read_info(r.png, r.info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colour = 0, interlace = 0;
+  png_get_IHDR(r.png, r.info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+  png_set_expand(r.png);  // palette and low grey depths to 8 bits, transparency to alpha
+  png_set_strip_16(r.png);
+  png_set_gray_to_rgb(r.png);
+  png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);  // only where there is no alpha
+  png_read_update_info(r.png, r.info);
+  if (png_get_rowbytes(r.png, r.info) != std::size_t(w) * 4) {
+    std::snprintf(r.error, sizeof r.error, "its rows do not come out as RGBA");
+    return false;
+  }
+  width = int(w);
+  height = int(h);
+  interlaced = interlace != PNG_INTERLACE_NONE;
+  return true;
+}
+
+bool pngRows(PngReader& r, std::uint8_t* rgba, int rows, int width) {
+  png_bytep pointers[SdlPictureLoader::kStripRows];
+  for (int i = 0; i < rows; ++i) pointers[i] = rgba + std::size_t(i) * std::size_t(width) * 4;
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_rows(r.png, pointers, nullptr, png_uint_32(rows));
+  return true;
+}
+
+void pngEnd(PngReader& r) {
+  if (r.png) png_destroy_read_struct(&r.png, r.info ? &r.info : nullptr, nullptr);
+  if (r.file) std::fclose(r.file);
+  r.file = nullptr;
+}
+
+}  // namespace
+
+template <class T>
+T* SdlPictureLoader::MappedAllocator<T>::allocate(std::size_t n) {
+  void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<T*>(p);
+}
+
+template <class T>
+void SdlPictureLoader::MappedAllocator<T>::deallocate(T* p, std::size_t n) {
+  munmap(p, n * sizeof(T));
+}
+
+template struct SdlPictureLoader::MappedAllocator<std::uint8_t>;
 
 SdlPictureLoader::SdlPictureLoader() {
   // SDL_image sets up its PNG decoder on first use; doing it here, before any worker runs, leaves
@@ -18,8 +113,8 @@ SdlPictureLoader::~SdlPictureLoader() {
     stop_ = true;
     queue_.clear();
   }
+  changed_.notify_all();
   if (worker_.joinable()) worker_.join();
-  for (auto& [path, picture] : finished_) SDL_FreeSurface(picture.surface);
 }
 
 SdlPictureLoader::Picture SdlPictureLoader::decode(const std::string& path) {
@@ -47,7 +142,7 @@ SdlPictureLoader::Picture SdlPictureLoader::decode(const std::string& path) {
 void SdlPictureLoader::prefetch(const std::vector<std::string>& paths) {
   std::unique_lock lock(mutex_);
   for (const auto& path : paths) {
-    if (path.empty() || path == current_ || finished_.count(path)) continue;
+    if (path.empty() || streams_.count(path)) continue;
     if (std::find(queue_.begin(), queue_.end(), path) != queue_.end()) continue;
     queue_.push_back(path);
   }
@@ -61,21 +156,136 @@ void SdlPictureLoader::prefetch(const std::vector<std::string>& paths) {
 void SdlPictureLoader::work() {
   std::unique_lock lock(mutex_);
   while (!stop_ && !queue_.empty()) {
-    current_ = queue_.front();
+    const std::string path = queue_.front();
     queue_.pop_front();
-    const std::string path = current_;
+    streams_[path] = Stream{};
+    changed_.notify_all();
     lock.unlock();
-    Picture picture = decode(path);
+    decodeInStrips(path);
     lock.lock();
-    current_.clear();
-    if (stop_) {
-      SDL_FreeSurface(picture.surface);
-    } else {
-      finished_[path] = std::move(picture);
-    }
-    finishedOne_.notify_all();
   }
   running_ = false;
+  changed_.notify_all();
+}
+
+bool SdlPictureLoader::hand(const std::string& path, Strip strip) {
+  std::unique_lock lock(mutex_);
+  Stream& s = streams_[path];
+  const std::size_t bytes = strip.rgba.size();
+  // One strip always fits, however large: a picture that could not be decoded in strips is one.
+  changed_.wait(lock,
+                [&] { return stop_ || s.waitingBytes == 0 || s.waitingBytes + bytes <= kMaxWaitingBytes; });
+  if (stop_) return false;
+  s.waitingBytes += bytes;
+  s.waiting.push_back(std::move(strip));
+  changed_.notify_all();
+  return true;
+}
+
+void SdlPictureLoader::decodeInStrips(const std::string& path) {
+  const auto finish = [&](std::string error, std::shared_ptr<const OpaqueBlocks> blocks) {
+    std::lock_guard lock(mutex_);
+    Stream& s = streams_[path];
+    s.finished = true;
+    s.error = std::move(error);
+    s.blocks = std::move(blocks);
+    changed_.notify_all();
+  };
+  PngReader reader;
+  int width = 0, height = 0;
+  bool interlaced = false;
+  if (!pngBegin(reader, path.c_str(), width, height, interlaced) || interlaced) {
+    pngEnd(reader);
+    // Not a PNG that can be read row by row (interlaced, or another format): decoded whole and
+    // handed over as one strip.
+    Picture whole = decode(path);
+    if (!whole.surface) {
+      finish(whole.error.empty() ? std::string(reader.error) : whole.error, nullptr);
+      return;
+    }
+    Strip strip{0, whole.surface->h, {}};
+    strip.rgba.resize(std::size_t(whole.surface->w) * std::size_t(whole.surface->h) * 4);
+    for (int y = 0; y < whole.surface->h; ++y) {
+      std::memcpy(strip.rgba.data() + std::size_t(y) * std::size_t(whole.surface->w) * 4,
+                  static_cast<const std::uint8_t*>(whole.surface->pixels) + y * whole.surface->pitch,
+                  std::size_t(whole.surface->w) * 4);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      streams_[path].width = whole.surface->w;
+      streams_[path].height = whole.surface->h;
+    }
+    SDL_FreeSurface(whole.surface);
+    if (hand(path, std::move(strip))) finish({}, whole.blocks);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    streams_[path].width = width;
+    streams_[path].height = height;
+  }
+  auto blocks = std::make_shared<OpaqueBlocks>(width, height);
+  for (int y = 0; y < height; y += kStripRows) {
+    Strip strip{y, std::min(kStripRows, height - y), {}};
+    strip.rgba.resize(std::size_t(width) * std::size_t(strip.rows) * 4);
+    if (!pngRows(reader, strip.rgba.data(), strip.rows, width)) {
+      pngEnd(reader);
+      finish(reader.error, nullptr);
+      return;
+    }
+    blocks->addRows(strip.rgba.data(), y, strip.rows, width * 4);
+    if (!hand(path, std::move(strip))) {
+      pngEnd(reader);
+      return;
+    }
+  }
+  pngEnd(reader);
+  finish({}, std::move(blocks));
+}
+
+std::vector<std::string> SdlPictureLoader::begun() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& [path, stream] : streams_) out.push_back(path);
+  return out;
+}
+
+bool SdlPictureLoader::hasBegun(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return streams_.count(path) != 0;
+}
+
+SdlPictureLoader::Strips SdlPictureLoader::takeStrips(const std::string& path, bool wait) {
+  std::unique_lock lock(mutex_);
+  Strips out;
+  auto it = streams_.find(path);
+  const auto queued = [&] { return std::find(queue_.begin(), queue_.end(), path) != queue_.end(); };
+  if (it == streams_.end() && queued()) {
+    // Next in line for the worker: nothing yet, or wait for it to begin.
+    if (!wait) return out;
+    changed_.wait(lock, [&] { return stop_ || streams_.count(path) || !queued(); });
+    it = streams_.find(path);
+  }
+  if (it == streams_.end()) {
+    out.finished = true;
+    out.error = "it is not being decoded";
+    return out;
+  }
+  Stream& s = it->second;
+  if (wait) changed_.wait(lock, [&] { return stop_ || !s.waiting.empty() || s.finished; });
+  out.width = s.width;
+  out.height = s.height;
+  out.strips.assign(std::make_move_iterator(s.waiting.begin()), std::make_move_iterator(s.waiting.end()));
+  s.waiting.clear();
+  s.waitingBytes = 0;
+  if (s.finished || stop_) {
+    out.finished = true;
+    out.error = stop_ && !s.finished ? "the loader stopped" : s.error;
+    out.blocks = s.blocks;
+    streams_.erase(it);
+  }
+  changed_.notify_all();  // the worker may be waiting for room
+  return out;
 }
 
 SdlPictureLoader::Picture SdlPictureLoader::load(const std::string& path) {
@@ -84,29 +294,47 @@ SdlPictureLoader::Picture SdlPictureLoader::load(const std::string& path) {
     if (auto q = std::find(queue_.begin(), queue_.end(), path); q != queue_.end()) {
       // Not started yet: decoding it here is sooner than waiting behind the worker's file.
       queue_.erase(q);
+    } else if (!streams_.count(path)) {
+      lock.unlock();
+      return decode(path);
     } else {
-      finishedOne_.wait(lock, [&] { return current_ != path; });
-      if (auto it = finished_.find(path); it != finished_.end()) {
-        Picture picture = std::move(it->second);
-        finished_.erase(it);
-        return picture;
+      lock.unlock();
+      // Begun by the worker: its strips make the picture.
+      Picture out;
+      for (;;) {
+        Strips part = takeStrips(path, true);
+        if (!out.surface && part.width > 0 && part.height > 0) {
+          out.surface =
+              SDL_CreateRGBSurfaceWithFormat(0, part.width, part.height, 32, SDL_PIXELFORMAT_RGBA32);
+          if (!out.surface) out.error = SDL_GetError();
+        }
+        for (const Strip& strip : part.strips) {
+          if (!out.surface) break;
+          for (int row = 0; row < strip.rows; ++row) {
+            std::memcpy(
+                static_cast<std::uint8_t*>(out.surface->pixels) + (strip.y + row) * out.surface->pitch,
+                strip.rgba.data() + std::size_t(row) * std::size_t(part.width) * 4,
+                std::size_t(part.width) * 4);
+          }
+        }
+        if (!part.finished) continue;
+        if (!part.error.empty() || !out.surface) {
+          SDL_FreeSurface(out.surface);
+          out.surface = nullptr;
+          if (!part.error.empty()) out.error = part.error;
+        } else {
+          out.blocks = part.blocks;
+        }
+        return out;
       }
     }
   }
   return decode(path);
 }
 
-std::vector<std::pair<std::string, SdlPictureLoader::Picture>> SdlPictureLoader::takeFinished() {
-  std::lock_guard lock(mutex_);
-  std::vector<std::pair<std::string, Picture>> out;
-  for (auto& [path, picture] : finished_) out.emplace_back(path, std::move(picture));
-  finished_.clear();
-  return out;
-}
-
 bool SdlPictureLoader::busy() const {
   std::lock_guard lock(mutex_);
-  return running_ && (!queue_.empty() || !current_.empty());
+  return !queue_.empty() || !streams_.empty();
 }
 
 }  // namespace hv

@@ -1,20 +1,23 @@
 #pragma once
-// Decodes picture files to RGBA32 surfaces, and can decode a list of them ahead of time on a worker
-// thread (the big sprite sheets while the launch picture shows). The worker only turns files into
-// pixels and hands them over under a lock; textures are made by the render thread.
+// Decodes picture files to RGBA32 pixels, and can decode a list of them ahead of time on a worker
+// thread (the big sprite sheets while the launch picture shows). A prefetched picture is handed over
+// in strips of rows as they are decoded, so that its pixels are never all in memory beside its
+// texture: the worker stops when kMaxWaitingBytes of strips wait to be taken. Textures are made by
+// the render thread.
 //
-//   loader.prefetch({sheetPath});        // returns at once
-//   auto picture = loader.load(path);    // waits if the worker has it in hand, else decodes here
+//   loader.prefetch({sheetPath});                 // returns at once
+//   auto part = loader.takeStrips(sheetPath, wait); // the strips decoded since the last call
+//   auto picture = loader.load(otherPath);        // a whole picture, decoded here
 #include <SDL.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/sdl/opaque_blocks.h"
@@ -29,33 +32,82 @@ class SdlPictureLoader {
     std::string error;  // why there is no surface
   };
 
+  // Memory straight from the system and back to it when freed: a strip decoded on the worker and
+  // freed on the render thread would otherwise stay in the worker's malloc arena, a sheet's worth
+  // of strips kept for nothing.
+  template <class T>
+  struct MappedAllocator {
+    using value_type = T;
+    MappedAllocator() = default;
+    template <class U>
+    MappedAllocator(const MappedAllocator<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
+    template <class U>
+    bool operator==(const MappedAllocator<U>&) const {
+      return true;
+    }
+  };
+  // Rows `y` to `y + rows` of a picture, RGBA32, tightly packed.
+  struct Strip {
+    int y = 0, rows = 0;
+    std::vector<std::uint8_t, MappedAllocator<std::uint8_t>> rgba;
+  };
+  // What takeStrips hands over: the strips decoded since the last call, in order.
+  struct Strips {
+    int width = 0, height = 0;  // 0 until the file's header has been read
+    std::vector<Strip> strips;
+    bool finished = false;  // nothing more comes: the last strip is here, or the error
+    std::string error;      // why the picture is not whole (strips already taken are useless)
+    std::shared_ptr<const OpaqueBlocks> blocks;  // with the last strip
+  };
+
+  // Rows per strip: 64 rows of a 4096-wide sheet are 1 MB.
+  static constexpr int kStripRows = 64;
+  static constexpr std::size_t kMaxWaitingBytes = std::size_t(8) << 20;
+
   SdlPictureLoader();
-  // Stops the worker after the file in hand and frees what nobody took.
+  // Stops the worker after the strip in hand and frees what nobody took.
   ~SdlPictureLoader();
   SdlPictureLoader(const SdlPictureLoader&) = delete;
   SdlPictureLoader& operator=(const SdlPictureLoader&) = delete;
 
   // Queues `paths` for the worker thread, in order.
   void prefetch(const std::vector<std::string>& paths);
-  // The picture of `path`: taken from the worker when it has decoded it or is decoding it, else
-  // decoded on this thread.
+  // Files the worker has begun and whose strips are not all taken yet.
+  std::vector<std::string> begun() const;
+  bool hasBegun(const std::string& path) const;
+  // The strips of a begun or queued file decoded so far (`wait`: at least one strip, or the end).
+  // A file that is neither gives `finished` with an error.
+  Strips takeStrips(const std::string& path, bool wait);
+  // The whole picture of `path`, decoded on this thread; a file still queued leaves the queue, and
+  // one the worker has begun is put together from its strips.
   Picture load(const std::string& path);
-  // What the worker has finished and nobody has taken yet.
-  std::vector<std::pair<std::string, Picture>> takeFinished();
-  // True while files are queued or being decoded.
+  // True while files are queued, being decoded, or have strips waiting.
   bool busy() const;
 
   // Decodes one file on the calling thread.
   static Picture decode(const std::string& path);
 
  private:
+  struct Stream {
+    int width = 0, height = 0;
+    std::deque<Strip> waiting;
+    std::size_t waitingBytes = 0;
+    bool finished = false;
+    std::string error;
+    std::shared_ptr<const OpaqueBlocks> blocks;
+  };
   void work();
+  // Decodes `path` into its stream, strip by strip (called on the worker without the lock).
+  void decodeInStrips(const std::string& path);
+  // Hands a strip over, waiting while too much already waits; false when the loader stops.
+  bool hand(const std::string& path, Strip strip);
 
   mutable std::mutex mutex_;
-  std::condition_variable finishedOne_;
+  std::condition_variable changed_;
   std::deque<std::string> queue_;
-  std::string current_;  // the file the worker has in hand; empty when idle
-  std::map<std::string, Picture> finished_;
+  std::map<std::string, Stream> streams_;  // begun files, until their last strip is taken
   bool running_ = false, stop_ = false;
   std::thread worker_;
 };

@@ -69,6 +69,7 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPict
 
 SdlTextureCache::~SdlTextureCache() {
   for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
+  for (auto& [path, texture] : assemblies_) SDL_DestroyTexture(texture);
 }
 
 void SdlTextureCache::logOnce(const std::string& path, const char* error) {
@@ -139,6 +140,7 @@ TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool who
 SdlTextureCache::Entry* SdlTextureCache::fileEntry(const std::string& path) {
   if (Entry* e = find(path)) return e;
   if (failed_.count(path)) return nullptr;
+  if (assemblies_.count(path) || loader_->hasBegun(path)) return assemble(path, true);
   SdlPictureLoader::Picture picture = loader_->load(path);
   if (!picture.surface) {
     logOnce(path, picture.error.c_str());
@@ -190,16 +192,51 @@ void SdlTextureCache::prefetch(const std::vector<std::string>& paths) {
 }
 
 void SdlTextureCache::adoptPrefetched() {
-  for (auto& [path, picture] : loader_->takeFinished()) {
-    if (!picture.surface) {
-      logOnce(path, picture.error.c_str());
+  for (const std::string& path : loader_->begun()) assemble(path, false);
+}
+
+SdlTextureCache::Entry* SdlTextureCache::assemble(const std::string& path, bool wait) {
+  for (;;) {
+    SdlPictureLoader::Strips part = loader_->takeStrips(path, wait);
+    auto at = assemblies_.find(path);
+    if (at == assemblies_.end() && part.width > 0 && part.height > 0 && part.error.empty()) {
+      SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                               part.width, part.height);
+      if (!texture) {
+        log::line("Cannot make a texture: {}", SDL_GetError());
+      } else {
+        at = assemblies_.emplace(path, texture).first;
+      }
+    }
+    // The strips go into the texture as they come: the file's pixels are never all in memory.
+    if (at != assemblies_.end()) {
+      for (const SdlPictureLoader::Strip& strip : part.strips) {
+        const SDL_Rect rows{0, strip.y, part.width, strip.rows};
+        if (SDL_UpdateTexture(at->second, &rows, strip.rgba.data(), part.width * 4) != 0) {
+          part.error = SDL_GetError();
+          part.finished = true;
+          break;
+        }
+      }
+    }
+    if (!part.finished) {
+      if (!wait) return nullptr;
       continue;
     }
-    // The pixels are not kept once they are a texture: filtered copies read the texture back.
-    if (!entries_.count(path)) {
-      if (SDL_Texture* texture = fromSurface(picture.surface)) add(path, texture).blocks = picture.blocks;
+    SDL_Texture* texture = at != assemblies_.end() ? at->second : nullptr;
+    if (at != assemblies_.end()) assemblies_.erase(at);
+    if (!part.error.empty() || !texture) {
+      if (texture) SDL_DestroyTexture(texture);
+      logOnce(path, part.error.empty() ? "it has no pixels" : part.error.c_str());
+      return nullptr;
     }
-    SDL_FreeSurface(picture.surface);
+    if (Entry* e = find(path)) {
+      SDL_DestroyTexture(texture);
+      return e;
+    }
+    Entry& e = add(path, texture);
+    e.blocks = part.blocks;
+    return &e;
   }
 }
 

@@ -57,12 +57,12 @@ class SdlTextureCache {
   TextureRegion softDot();
   TextureRegion placeholder();
 
-  // Starts decoding these picture files on a worker thread; their textures are made by
-  // adoptPrefetched() or when first drawn, whichever comes first.
+  // Starts decoding these picture files on a worker thread; their textures are filled strip by
+  // strip by adoptPrefetched(), or at once when first drawn, whichever comes first.
   void prefetch(const std::vector<std::string>& paths);
-  // Makes textures of what the worker has decoded so far (on the render thread).
+  // Uploads the strips the worker has decoded so far into their textures (on the render thread).
   void adoptPrefetched();
-  bool prefetching() const { return loader_->busy(); }
+  bool prefetching() const { return loader_->busy() || !assemblies_.empty(); }
 
   // Counts a frame and frees what has gone unused.
   void endFrame();
@@ -86,6 +86,9 @@ class SdlTextureCache {
   Entry& add(const std::string& key, SDL_Texture* texture);
   // The texture of a whole file, decoded and uploaded when first asked for; null when unreadable.
   Entry* fileEntry(const std::string& path);
+  // Uploads the strips of a prefetched file decoded so far (`wait`: all of them); its entry once
+  // the last is in, else null.
+  Entry* assemble(const std::string& path, bool wait);
   // The pixels of `src` of `texture`, drawn into a target and read back; null when that fails.
   SDL_Surface* readBack(SDL_Texture* texture, SDL_Rect src);
   // A copy of the source's region as RGBA32 pixels; null when unreadable.
@@ -97,6 +100,7 @@ class SdlTextureCache {
   std::shared_ptr<SdlPictureLoader> loader_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::string, bool> failed_;
+  std::map<std::string, SDL_Texture*> assemblies_;  // prefetched files' textures, not yet whole
   long long frame_ = 0;
 };
 
