@@ -87,6 +87,12 @@ std::optional<int> SdlAudio::decode(SoundId id, const std::filesystem::path& fil
     error = Mix_GetError();
     return std::nullopt;
   }
+  // SDL_mixer converts into a buffer sized for the conversion's worst case (twice the sound, from
+  // mono to stereo) and keeps all of it: the sound keeps only its own bytes. The buffer is SDL's,
+  // as Mix_FreeChunk expects.
+  if (chunk->allocated && chunk->alen > 0) {
+    if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
+  }
   int frequency = 48000;
   Uint16 format = AUDIO_S16SYS;
   int channels = 2;

@@ -3,7 +3,9 @@
 #include <SDL_ttf.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -61,19 +63,38 @@ std::optional<SdlTextCache::Rendered> SdlTextCache::render(const Text& text) {
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   Rendered r{texture, float(surface->w) * scale, float(surface->h) * scale};
+  const std::size_t bytes = std::size_t(surface->w) * std::size_t(surface->h) * 4;
   SDL_FreeSurface(surface);
   if (!texture) return std::nullopt;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  entries_[key] = {r, frame_};
+  entries_[key] = {r, frame_, bytes};
+  bytes_ += bytes;
   return r;
 }
 
 void SdlTextCache::endFrame() {
+  const auto drop = [&](std::map<std::string, Entry>::iterator it) {
+    SDL_DestroyTexture(it->second.rendered.texture);
+    bytes_ -= it->second.bytes;
+    return entries_.erase(it);
+  };
+  // What the frame just drawn used stays, however much it is.
+  if (bytes_ > kMaxBytes) {
+    std::vector<std::map<std::string, Entry>::iterator> idle;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->second.lastUsed < frame_) idle.push_back(it);
+    }
+    std::sort(idle.begin(), idle.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : idle) {
+      if (bytes_ <= kMaxBytes) break;
+      drop(it);
+    }
+  }
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.rendered.texture);
-      it = entries_.erase(it);
+      it = drop(it);
     } else {
       ++it;
     }

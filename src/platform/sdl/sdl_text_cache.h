@@ -1,6 +1,8 @@
 #pragma once
 // Rendered texts as white textures (tinted when drawn), keyed by font file, size, wrap width,
-// alignment and text, freed when no frame has drawn them for a while.
+// alignment and text, freed when no frame has drawn them for a while, or, the least recently drawn
+// first, when they hold more than kMaxBytes: a text that changes every frame (a score counting up)
+// makes a texture a frame.
 #include <SDL.h>
 
 #include <map>
@@ -15,6 +17,7 @@ namespace hv {
 class SdlTextCache {
  public:
   static constexpr long long kKeepFrames = 300;
+  static constexpr std::size_t kMaxBytes = std::size_t(4) << 20;
 
   SdlTextCache(SDL_Renderer* renderer, const Resources& resources);
   ~SdlTextCache();
@@ -30,11 +33,13 @@ class SdlTextCache {
 
   void endFrame();
   int textureCount() const { return int(entries_.size()); }
+  std::size_t bytes() const { return bytes_; }
 
  private:
   struct Entry {
     Rendered rendered;
     long long lastUsed = 0;
+    std::size_t bytes = 0;
   };
   SDL_Surface* rasterise(TTF_Font* font, const std::vector<std::string>& lines, TextAlign align);
 
@@ -42,6 +47,7 @@ class SdlTextCache {
   TtfFontCache fonts_;
   std::map<std::string, Entry> entries_;
   long long frame_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace hv
