@@ -170,6 +170,30 @@ TEST_F(SdlRendererTest, TextDrawsLettersInsideItsBox) {
   EXPECT_EQ(litOutside, 0);
 }
 
+// A text that changes every frame (a score counting up) makes a texture a frame: the least
+// recently drawn go once they hold too much, and the one on screen still shows.
+TEST_F(SdlRendererTest, ATextChangingEveryFrameKeepsABoundedNumberOfTextures) {
+  auto text = display().text(stage(), {.text = "0", .font = "no such family", .fontSize = 60});
+  text->x = 100;
+  text->y = 80;
+  text->color = {1, 1, 1, 1};
+  const int before = renderer_->cachedTextureCount();
+  PixelBuffer frame;
+  for (int i = 0; i < 400; ++i) {
+    text->setText("score " + std::to_string(100000 + i * 7));
+    frame = drawFrame();
+  }
+  // Each picture of "score 1nnnnn" at 60 px is some 300 x 70 pixels, 80 KB: 4 MB is about 50.
+  const int kept = renderer_->cachedTextureCount() - before;
+  EXPECT_GT(kept, 10);
+  EXPECT_LT(kept, 100);
+  int lit = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) lit += at(frame, x, y).r > 128;
+  }
+  EXPECT_GT(lit, 100);
+}
+
 TEST_F(SdlRendererTest, ClipChildrenCutsAtTheClipBox) {
   auto window = display().group(stage());
   window->x = 100;
