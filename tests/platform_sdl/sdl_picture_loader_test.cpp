@@ -69,7 +69,14 @@ TEST_F(SdlPictureLoaderTest, APrefetchedPictureComesInStripsOfRowsInOrder) {
   const std::string a = write("a.png", {200, 10, 20, 255}), b = write("b.png", {5, 6, 7, 255});
   SdlPictureLoader loader;
   loader.prefetch({a, b, a});
-  const Taken first = takeAll(loader, a);
+  // A strip at a time when asked so (the render thread's few milliseconds a frame).
+  SdlPictureLoader::Strips one = loader.takeStrips(a, true, 1);
+  ASSERT_EQ(one.strips.size(), 1u);
+  EXPECT_EQ(one.strips[0].rows, 64);
+  EXPECT_FALSE(one.finished);
+  Taken first = takeAll(loader, a, 64);
+  first.rgba.insert(first.rgba.begin(), one.strips[0].rgba.begin(), one.strips[0].rgba.end());
+  ++first.strips;
   EXPECT_TRUE(first.last.error.empty()) << first.last.error;
   ASSERT_EQ(first.width, 300);
   ASSERT_EQ(first.height, 200);

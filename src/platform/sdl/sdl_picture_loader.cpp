@@ -255,7 +255,13 @@ bool SdlPictureLoader::hasBegun(const std::string& path) const {
   return streams_.count(path) != 0;
 }
 
-SdlPictureLoader::Strips SdlPictureLoader::takeStrips(const std::string& path, bool wait) {
+bool SdlPictureLoader::ready(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto it = streams_.find(path);
+  return it != streams_.end() && (!it->second.waiting.empty() || it->second.finished);
+}
+
+SdlPictureLoader::Strips SdlPictureLoader::takeStrips(const std::string& path, bool wait, std::size_t most) {
   std::unique_lock lock(mutex_);
   Strips out;
   auto it = streams_.find(path);
@@ -275,10 +281,12 @@ SdlPictureLoader::Strips SdlPictureLoader::takeStrips(const std::string& path, b
   if (wait) changed_.wait(lock, [&] { return stop_ || !s.waiting.empty() || s.finished; });
   out.width = s.width;
   out.height = s.height;
-  out.strips.assign(std::make_move_iterator(s.waiting.begin()), std::make_move_iterator(s.waiting.end()));
-  s.waiting.clear();
-  s.waitingBytes = 0;
-  if (s.finished || stop_) {
+  while (!s.waiting.empty() && out.strips.size() < most) {
+    s.waitingBytes -= s.waiting.front().rgba.size();
+    out.strips.push_back(std::move(s.waiting.front()));
+    s.waiting.pop_front();
+  }
+  if ((s.finished && s.waiting.empty()) || stop_) {
     out.finished = true;
     out.error = stop_ && !s.finished ? "the loader stopped" : s.error;
     out.blocks = s.blocks;

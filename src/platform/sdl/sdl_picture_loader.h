@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -77,9 +78,11 @@ class SdlPictureLoader {
   // Files the worker has begun and whose strips are not all taken yet.
   std::vector<std::string> begun() const;
   bool hasBegun(const std::string& path) const;
-  // The strips of a begun or queued file decoded so far (`wait`: at least one strip, or the end).
-  // A file that is neither gives `finished` with an error.
-  Strips takeStrips(const std::string& path, bool wait);
+  // True when a begun file has a strip waiting, or its end.
+  bool ready(const std::string& path) const;
+  // The strips of a begun or queued file decoded so far, `most` of them at most (`wait`: at least
+  // one strip, or the end). A file that is neither gives `finished` with an error.
+  Strips takeStrips(const std::string& path, bool wait, std::size_t most = SIZE_MAX);
   // The whole picture of `path`, decoded on this thread; a file still queued leaves the queue, and
   // one the worker has begun is put together from its strips.
   Picture load(const std::string& path);

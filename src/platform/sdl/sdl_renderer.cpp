@@ -73,6 +73,9 @@ bool axisAligned(const Affine& t) {
 }
 }  // namespace
 
+// How long a frame spends putting decoded strips of the sheets into their textures.
+constexpr double kSheetUploadMsPerFrame = 4;
+
 struct SdlRenderer::Impl {
   // A render target being drawn into; (ox, oy) is the content point at its pixel (0, 0).
   struct Layer {
@@ -802,7 +805,11 @@ void SdlRenderer::draw(Stage& stage) {
   m.frameW = int(std::lround(stage.contentSize().width));
   m.frameH = int(std::lround(stage.contentSize().height));
   ++m.frameCount;
-  m.textures.adoptPrefetched();
+  // What the worker has decoded of the sheets goes into their textures a few milliseconds a frame,
+  // so that no frame (the splash's, say) waits long for it; a frame that draws a sheet before it
+  // is whole puts the rest in at once. The first frame (the launch picture) puts in nothing: the
+  // first strip makes the sheet's texture, and llvmpipe clears all of it then.
+  if (m.frameCount > 1) m.textures.adoptPrefetched(kSheetUploadMsPerFrame);
   // Straight into the window: the renderer's logical size scales content units to the window's
   // pixels and letterboxes, and the clear covers the bars beside the frame.
   m.pushLayer(nullptr, 0, 0, m.frameW, m.frameH);

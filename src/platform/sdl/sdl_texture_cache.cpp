@@ -191,13 +191,21 @@ void SdlTextureCache::prefetch(const std::vector<std::string>& paths) {
   loader_->prefetch(paths);
 }
 
-void SdlTextureCache::adoptPrefetched() {
-  for (const std::string& path : loader_->begun()) assemble(path, false);
+void SdlTextureCache::adoptPrefetched(double budgetMs) {
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000;
+  for (const std::string& path : loader_->begun()) {
+    // A strip at a time, until the time is up or nothing more waits.
+    while (loader_->ready(path)) {
+      assemble(path, false, 1);
+      if (double(SDL_GetPerformanceCounter() - start) / ticksPerMs >= budgetMs) return;
+    }
+  }
 }
 
-SdlTextureCache::Entry* SdlTextureCache::assemble(const std::string& path, bool wait) {
+SdlTextureCache::Entry* SdlTextureCache::assemble(const std::string& path, bool wait, std::size_t most) {
   for (;;) {
-    SdlPictureLoader::Strips part = loader_->takeStrips(path, wait);
+    SdlPictureLoader::Strips part = loader_->takeStrips(path, wait, wait ? SIZE_MAX : most);
     auto at = assemblies_.find(path);
     if (at == assemblies_.end() && part.width > 0 && part.height > 0 && part.error.empty()) {
       SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,

@@ -60,8 +60,9 @@ class SdlTextureCache {
   // Starts decoding these picture files on a worker thread; their textures are filled strip by
   // strip by adoptPrefetched(), or at once when first drawn, whichever comes first.
   void prefetch(const std::vector<std::string>& paths);
-  // Uploads the strips the worker has decoded so far into their textures (on the render thread).
-  void adoptPrefetched();
+  // Uploads strips the worker has decoded into their textures (on the render thread), for as long
+  // as `budgetMs` allows (at least one strip when any waits).
+  void adoptPrefetched(double budgetMs = 1e9);
   bool prefetching() const { return loader_->busy() || !assemblies_.empty(); }
 
   // Counts a frame and frees what has gone unused.
@@ -86,9 +87,9 @@ class SdlTextureCache {
   Entry& add(const std::string& key, SDL_Texture* texture);
   // The texture of a whole file, decoded and uploaded when first asked for; null when unreadable.
   Entry* fileEntry(const std::string& path);
-  // Uploads the strips of a prefetched file decoded so far (`wait`: all of them); its entry once
-  // the last is in, else null.
-  Entry* assemble(const std::string& path, bool wait);
+  // Uploads the strips of a prefetched file decoded so far (`wait`: all of them; else `most` at
+  // most); its entry once the last is in, else null.
+  Entry* assemble(const std::string& path, bool wait, std::size_t most = SIZE_MAX);
   // The pixels of `src` of `texture`, drawn into a target and read back; null when that fails.
   SDL_Surface* readBack(SDL_Texture* texture, SDL_Rect src);
   // A copy of the source's region as RGBA32 pixels; null when unreadable.
