@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -125,20 +127,28 @@ TEST_F(SdlPictureLoaderTest, TheWorkerWaitsWhileItsStripsWaitToBeTaken) {
   EXPECT_EQ(bytes + rest.rgba.size(), 1024u * 2200u * 4u);
 }
 
-TEST_F(SdlPictureLoaderTest, APictureThatIsNotAPngComesWholeAsOneStrip) {
-  const auto file = dir_ / "picture.bmp";
+// A friend's picture may be a JPEG: it comes whole, as one strip. Any other kind of file is
+// refused, and says so.
+TEST_F(SdlPictureLoaderTest, AJpegComesWholeAsOneStripAndOtherKindsAreRefused) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(surface, nullptr);
   SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 10, 200, 30, 255));
-  ASSERT_EQ(SDL_SaveBMP(surface, file.string().c_str()), 0);
+  const auto jpeg = dir_ / "friend.jpg", bmp = dir_ / "picture.bmp";
+  ASSERT_EQ(IMG_SaveJPG(surface, jpeg.string().c_str(), 95), 0);
+  ASSERT_EQ(SDL_SaveBMP(surface, bmp.string().c_str()), 0);
   SDL_FreeSurface(surface);
   SdlPictureLoader loader;
-  loader.prefetch({file.string()});
-  const Taken taken = takeAll(loader, file.string());
+  loader.prefetch({jpeg.string(), bmp.string()});
+  const Taken taken = takeAll(loader, jpeg.string());
   EXPECT_TRUE(taken.last.error.empty()) << taken.last.error;
   EXPECT_EQ(taken.strips, 1);
   ASSERT_EQ(taken.width, 40);
-  EXPECT_EQ(pixelAt(taken.rgba, 40, 39, 29) >> 8, 0x0AC81Eu);
+  const std::uint32_t pixel = pixelAt(taken.rgba, 40, 39, 29);
+  EXPECT_NEAR(int(pixel >> 24), 10, 6);
+  EXPECT_NEAR(int(pixel >> 16 & 0xff), 200, 6);
+  const Taken refused = takeAll(loader, bmp.string());
+  EXPECT_EQ(refused.strips, 0);
+  EXPECT_EQ(refused.last.error, "it is neither a PNG nor a JPEG picture");
 }
 
 TEST_F(SdlPictureLoaderTest, MissingFileSaysWhyAndUnfinishedWorkIsDroppedOnExit) {

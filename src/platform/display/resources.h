@@ -98,6 +98,8 @@ class Resources {
 
 // The largest picture side the game loads, in pixels.
 inline constexpr int kMaxImageSide = 16384;
+// The most pixels a picture the game loads may have (its sheets have some 7 million).
+inline constexpr long long kMaxImagePixels = 1LL << 25;
 
 // Reads the pixel size from a PNG file's header without decoding it; none when the header is not a
 // PNG's or claims a side of 0 or above kMaxImageSide.

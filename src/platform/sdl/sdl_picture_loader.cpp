@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/display/resources.h"
 
@@ -21,6 +22,7 @@ struct PngReader {
   std::FILE* file = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
+  bool notPng = false;  // the file does not start as a PNG does
   char error[256] = {};
 };
 
@@ -32,8 +34,9 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// Opens the file and reads its header, set to give RGBA rows of 8 bits a channel.
-bool pngBegin(PngReader& r, const char* path, int& width, int& height, bool& interlaced) {
+// Opens the file and reads its header, set to give RGBA rows of 8 bits a channel (all passes of
+// an interlaced picture at once when `whole`; else `interlaced` says it is one).
+bool pngBegin(PngReader& r, const char* path, bool whole, int& width, int& height, bool& interlaced) {
   r.file = std::fopen(path, "rb");
   if (!r.file) {
     std::snprintf(r.error, sizeof r.error, "cannot open it: %s", std::strerror(errno));
@@ -41,6 +44,7 @@ bool pngBegin(PngReader& r, const char* path, int& width, int& height, bool& int
   }
   unsigned char signature[8];
   if (std::fread(signature, 1, 8, r.file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+    r.notPng = true;
     std::snprintf(r.error, sizeof r.error, "not a PNG file");
     return false;
   }
@@ -56,10 +60,16 @@ bool pngBegin(PngReader& r, const char* path, int& width, int& height, bool& int
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0, interlace = 0;
   png_get_IHDR(r.png, r.info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+  if (static_cast<long long>(w) * h > kMaxImagePixels) {
+    std::snprintf(r.error, sizeof r.error, "its %u x %u pixels are more than the game loads", unsigned(w),
+                  unsigned(h));
+    return false;
+  }
   png_set_expand(r.png);  // palette and low grey depths to 8 bits, transparency to alpha
   png_set_strip_16(r.png);
   png_set_gray_to_rgb(r.png);
   png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);  // only where there is no alpha
+  if (whole) png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
   if (png_get_rowbytes(r.png, r.info) != std::size_t(w) * 4) {
     std::snprintf(r.error, sizeof r.error, "its rows do not come out as RGBA");
@@ -76,6 +86,16 @@ bool pngRows(PngReader& r, std::uint8_t* rgba, int rows, int width) {
   for (int i = 0; i < rows; ++i) pointers[i] = rgba + std::size_t(i) * std::size_t(width) * 4;
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_read_rows(r.png, pointers, nullptr, png_uint_32(rows));
+  return true;
+}
+
+bool pngImage(PngReader& r, SDL_Surface* surface) {
+  std::vector<png_bytep> rows(std::size_t(surface->h));
+  for (int y = 0; y < surface->h; ++y)
+    rows[std::size_t(y)] = static_cast<png_bytep>(surface->pixels) + y * surface->pitch;
+  png_bytepp pointers = rows.data();
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_read_image(r.png, pointers);
   return true;
 }
 
@@ -119,7 +139,43 @@ SdlPictureLoader::~SdlPictureLoader() {
 
 SdlPictureLoader::Picture SdlPictureLoader::decode(const std::string& path) {
   Picture out;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  // PNGs are read with libpng here: SDL_image's reading of some broken PNGs never returns.
+  PngReader reader;
+  int width = 0, height = 0;
+  bool interlaced = false;
+  if (pngBegin(reader, path.c_str(), true, width, height, interlaced)) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+      out.error = SDL_GetError();
+    } else if (!pngImage(reader, surface)) {
+      out.error = reader.error;
+      SDL_FreeSurface(surface);
+    } else {
+      out.blocks = std::make_shared<const OpaqueBlocks>(static_cast<const std::uint8_t*>(surface->pixels),
+                                                        surface->w, surface->h, surface->pitch);
+      out.surface = surface;
+    }
+    pngEnd(reader);
+    return out;
+  }
+  pngEnd(reader);
+  if (!reader.notPng) {
+    out.error = reader.error[0] ? reader.error : "it cannot be read as a PNG";
+    return out;
+  }
+  // The only other pictures the game meets are JPEG friends' pictures: SDL_image reads those, and
+  // nothing else is handed to its other readers.
+  unsigned char head[3] = {};
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::fread(head, 1, 3, f) != 3) head[0] = 0;
+    std::fclose(f);
+  }
+  if (head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF) {
+    out.error = "it is neither a PNG nor a JPEG picture";
+    return out;
+  }
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  SDL_Surface* loaded = file ? IMG_LoadTyped_RW(file, 1, "JPG") : nullptr;
   if (!loaded) {
     out.error = IMG_GetError();
     return out;
@@ -166,6 +222,9 @@ void SdlPictureLoader::work() {
   }
   running_ = false;
   changed_.notify_all();
+  lock.unlock();
+  // SDL keeps a failed decode's error message per thread; a thread SDL did not start frees it so.
+  SDL_TLSCleanup();
 }
 
 bool SdlPictureLoader::hand(const std::string& path, Strip strip) {
@@ -194,7 +253,13 @@ void SdlPictureLoader::decodeInStrips(const std::string& path) {
   PngReader reader;
   int width = 0, height = 0;
   bool interlaced = false;
-  if (!pngBegin(reader, path.c_str(), width, height, interlaced) || interlaced) {
+  const bool begun = pngBegin(reader, path.c_str(), false, width, height, interlaced);
+  if (!begun && !reader.notPng) {
+    pngEnd(reader);
+    finish(reader.error[0] ? reader.error : "it cannot be read as a PNG", nullptr);
+    return;
+  }
+  if (!begun || interlaced) {
     pngEnd(reader);
     // Not a PNG that can be read row by row (interlaced, or another format): decoded whole and
     // handed over as one strip.
