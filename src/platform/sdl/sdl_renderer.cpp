@@ -154,8 +154,8 @@ struct SdlRenderer::Impl {
   // A rasteriser on the processor (Mesa's llvmpipe) holds each frame it has been handed and not
   // yet finished as commands binned by screen tile, tens of megabytes for a frame of the game, and
   // takes the next frame while its threads still draw the last. Waiting for the last frame before
-  // building the next keeps one in memory (the drawing itself is no slower: it was waited for at
-  // the next present anyway). A GPU keeps its frames in its own memory and is left alone.
+  // building the next keeps one in memory (the level benchmark, which always waited to read a
+  // pixel, draws as fast as before). A GPU keeps its frames in its own memory and is left alone.
   void findSoftwareRasteriser() {
     if (driverName().rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return;
     using GetString = const unsigned char* (*)(unsigned);
@@ -776,10 +776,6 @@ SdlRenderer::~SdlRenderer() = default;
 
 std::string SdlRenderer::driverName() const {
   return impl_->driverName();
-}
-
-bool SdlRenderer::waitsForEachFrame() const {
-  return impl_->finishFrame != nullptr;
 }
 
 bool SdlRenderer::supportsMasks() const {

@@ -48,9 +48,6 @@ class SdlRenderer final : public Renderer {
 
   // The SDL render driver in use ("opengl", "software", ...).
   std::string driverName() const;
-  // True on a rasteriser that draws on the processor: each frame waits for the last to be finished
-  // before it is built, so that one frame's commands are held at a time.
-  bool waitsForEachFrame() const;
   // False on renderers without custom blend modes: masked objects are then drawn unmasked.
   bool supportsMasks() const;
   // Draws every mask through the general two-target cut, the reference the cheaper ways of
