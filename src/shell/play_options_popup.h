@@ -8,11 +8,11 @@
 #include <string>
 
 #include "shell/menu_popup_context.h"
-#include "ui/popup_window.h"
+#include "shell/setting_switches_popup.h"
 
 namespace hv {
 
-class PlayOptionsPopup : public PopupWindow {
+class PlayOptionsPopup : public SettingSwitchesPopup {
  public:
   struct Row {
     const char* label;
@@ -22,25 +22,16 @@ class PlayOptionsPopup : public PopupWindow {
                                              {"Reduced Motion", "reducedMotion"},
                                              {"Large Text", "largeText"},
                                              {"Left-Handed", "leftHanded"}}};
-  // The rows stand where the settings popup's stand, so the two pages line up.
-  static constexpr float kFirstRowY = -265, kRowStep = 118;
   static constexpr float kLabelGap = 16;  // between a label and its switch
   static constexpr float kSwitchX = 240;  // further right than the settings' switches: longer labels
 
   static std::shared_ptr<PlayOptionsPopup> create(const MenuPopupContext& context, Group& parent);
   PlayOptionsPopup(const MenuPopupContext& context);
 
-  // The switch of a setting ("largeText", ...), named "<setting>_switch" in the tree.
-  Button* switchOf(const std::string& setting);
-  bool switchShowsOn(const std::string& setting);
-
  private:
   void buildBody();
-  void toggle(const std::string& setting, Button& button);
   // Back to the settings popup, in this one's place.
   void back();
-
-  MenuPopupContext context_;
 };
 
 }  // namespace hv

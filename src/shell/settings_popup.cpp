@@ -18,23 +18,14 @@ std::shared_ptr<SettingsPopup> SettingsPopup::create(const MenuPopupContext& con
 }
 
 SettingsPopup::SettingsPopup(const MenuPopupContext& context)
-    : PopupWindow(context.ui, {.window = "long_window", .ribbon = "short_title"}), context_(context) {}
+    : SettingSwitchesPopup(context, {.window = "long_window", .ribbon = "short_title"}) {}
 
 void SettingsPopup::buildBody() {
   auto& display = ui().runtime.display();
   setTitle("SETTINGS");
   float y = kFirstRowY;
   for (const Row& row : kRows) {
-    Text& label = addText(row.label, -270, y, 50);
-    label.anchorX = 0;
-    label.name = std::string(row.setting) + "_label";
-    const std::string setting = row.setting;
-    auto button = addButton({.background = *context_.settings.find(setting) ? "toggle_on" : "toggle_off",
-                             .onRelease = [this, setting](Button& b) { toggle(setting, b); }},
-                            190, y);
-    button->name = setting + "_switch";
-    auto divider = display.image(&window(), "settings_divider");
-    divider->y = y + kRowStep / 2;
+    addSwitchRow(row.label, row.setting, 190, y);
     y += kRowStep;
   }
 
@@ -113,21 +104,17 @@ void SettingsPopup::showFacebookButton() {
 
 void SettingsPopup::connect() {
   if (isClosing() || !context_.login) return;
-  connect_->isVisible = false;
-  if (indicator_) indicator_->start();
-  auto alive = alive_;
-  auto done = [this, alive](bool ok) {
-    if (!*alive) return;
-    if (indicator_) indicator_->stop();
-    showFacebookButton();
-    if (ok && didLogin) didLogin();
-  };
-  context_.login([done] { done(true); }, [done] { done(false); });
+  accountStep(*connect_, context_.login);
 }
 
 void SettingsPopup::logOut() {
   if (isClosing() || !context_.logout) return;
-  logout_->isVisible = false;
+  accountStep(*logout_, context_.logout);
+}
+
+void SettingsPopup::accountStep(
+    Button& hidden, const std::function<void(std::function<void()>, std::function<void()>)>& step) {
+  hidden.isVisible = false;
   if (indicator_) indicator_->start();
   auto alive = alive_;
   auto done = [this, alive](bool ok) {
@@ -136,26 +123,10 @@ void SettingsPopup::logOut() {
     showFacebookButton();
     if (ok && didLogin) didLogin();
   };
-  context_.logout([done] { done(true); }, [done] { done(false); });
+  step([done] { done(true); }, [done] { done(false); });
 }
 
-Button* SettingsPopup::switchOf(const std::string& setting) {
-  return dynamic_cast<Button*>(window().findByName(setting + "_switch"));
-}
-
-bool SettingsPopup::switchShowsOn(const std::string& setting) {
-  Button* b = switchOf(setting);
-  return b && b->background && b->background->source().name == "toggle_on";
-}
-
-void SettingsPopup::toggle(const std::string& setting, Button& button) {
-  const bool* field = context_.settings.find(setting);
-  if (!field || isClosing()) return;
-  const bool on = !*field;
-  context_.settings.changeValue(setting, on);
-  if (button.background)
-    button.background->setSource(ui().runtime.resources().frame(on ? "toggle_on" : "toggle_off"));
-  if (ui().playSound) ui().playSound("btn_press", 1.0f);
+void SettingsPopup::switched(const std::string& setting, bool on) {
   if (setting == "music" && context_.backgroundMusic) context_.backgroundMusic->mute(!on);
   if (setting == "notifications" && context_.notificationsSwitched) context_.notificationsSwitched(on);
 }

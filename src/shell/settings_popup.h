@@ -14,12 +14,12 @@
 #include <string>
 
 #include "shell/menu_popup_context.h"
+#include "shell/setting_switches_popup.h"
 #include "ui/activity_indicator.h"
-#include "ui/popup_window.h"
 
 namespace hv {
 
-class SettingsPopup : public PopupWindow {
+class SettingsPopup : public SettingSwitchesPopup {
  public:
   struct Row {
     const char* label;
@@ -27,28 +27,27 @@ class SettingsPopup : public PopupWindow {
   };
   static constexpr std::array<Row, 4> kRows{
       {{"Sounds", "sounds"}, {"Music", "music"}, {"Notifications", "notifications"}, {"Hints", "hints"}}};
-  static constexpr float kFirstRowY = -265, kRowStep = 118;
   // "About Us" and "Ways to Play" stand side by side below the Facebook place.
   static constexpr float kLowerButtonX = 178;
 
   static std::shared_ptr<SettingsPopup> create(const MenuPopupContext& context, Group& parent);
   SettingsPopup(const MenuPopupContext& context);
 
-  // The switch of a setting ("sounds", ...), named "<setting>_switch" in the tree; none for another name.
-  Button* switchOf(const std::string& setting);
-  bool switchShowsOn(const std::string& setting);
   Button* connectButton() { return connect_.get(); }
   Button* logoutButton() { return logout_.get(); }
   std::function<void()> didLogin;
 
  private:
   void buildBody();
-  void toggle(const std::string& setting, Button& button);
+  void switched(const std::string& setting, bool on) override;
   void connect();
   void logOut();
+  // Hides `hidden` and starts the indicator while the account runs `step`, then shows the
+  // Facebook place as it has become.
+  void accountStep(Button& hidden,
+                   const std::function<void(std::function<void()>, std::function<void()>)>& step);
   void showFacebookButton();
 
-  MenuPopupContext context_;
   std::shared_ptr<CVActivityIndicator> indicator_;
   std::shared_ptr<Button> connect_, logout_;
   std::shared_ptr<Group> picture_;  // the player's picture at the left of "Logout"
