@@ -14,5 +14,7 @@ find_package(Threads REQUIRED)
 
 add_library(harvora_deps INTERFACE)
 add_library(harvora::deps ALIAS harvora_deps)
-target_link_libraries(harvora_deps INTERFACE PkgConfig::SDL2 CURL::libcurl nlohmann_json::nlohmann_json
-                                             CLI11::CLI11 fmt::fmt Threads::Threads)
+# libcurl's headers only: the network opens the library itself on the first request.
+target_include_directories(harvora_deps INTERFACE ${CURL_INCLUDE_DIRS})
+target_link_libraries(harvora_deps INTERFACE PkgConfig::SDL2 nlohmann_json::nlohmann_json CLI11::CLI11 fmt::fmt
+                                             Threads::Threads ${CMAKE_DL_LIBS})

@@ -1,6 +1,6 @@
 #include "platform/net.h"
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +36,9 @@ std::optional<std::string> HttpReply::header(std::string_view name) const {
 }
 
 struct Net::Transfer {
+  explicit Transfer(const CurlLibrary& library) : curl(&library) {}
+
+  const CurlLibrary* curl;
   RequestId id = 0;
   Callback callback;
   CURL* easy = nullptr;
@@ -49,9 +52,9 @@ struct Net::Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (mime) curl_mime_free(mime);
-    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curl->easy_cleanup(easy);
+    if (mime) curl->mime_free(mime);
+    if (headerList) curl->slist_free_all(headerList);
     if (upload) std::fclose(upload);
     if (download) std::fclose(download);
     if (!partFile.empty()) {
@@ -88,69 +91,69 @@ struct Net::Transfer {
 };
 
 std::optional<std::string> Net::Transfer::prepare(const HttpRequest& r) {
-  easy = curl_easy_init();
+  easy = curl->easy_init();
   if (!easy) return std::string("could not start a transfer");
-  curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Harvora");
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(r.timeoutMs, 0)));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(r.connectTimeoutMs, 0)));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl->easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+  curl->easy_setopt(easy, CURLOPT_PRIVATE, this);
+  curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+  curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl->easy_setopt(easy, CURLOPT_USERAGENT, "Harvora");
+  curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(r.timeoutMs, 0)));
+  curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(r.connectTimeoutMs, 0)));
+  curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
 
   // Without this, curl waits up to a second for a "100 Continue" before sending a large body.
-  headerList = curl_slist_append(headerList, "Expect:");
+  headerList = curl->slist_append(headerList, "Expect:");
   for (const auto& h : r.headers) {
     const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-    headerList = curl_slist_append(headerList, line.c_str());
+    headerList = curl->slist_append(headerList, line.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+  curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 
   if (!r.form.empty()) {
-    mime = curl_mime_init(easy);
+    mime = curl->mime_init(easy);
     for (const auto& part : r.form) {
-      curl_mimepart* p = curl_mime_addpart(mime);
-      curl_mime_name(p, part.name.c_str());
+      curl_mimepart* p = curl->mime_addpart(mime);
+      curl->mime_name(p, part.name.c_str());
       if (part.file) {
-        if (curl_mime_filedata(p, part.file->c_str()) != CURLE_OK ||
+        if (curl->mime_filedata(p, part.file->c_str()) != CURLE_OK ||
             !std::filesystem::is_regular_file(*part.file)) {
           return "cannot read the upload file " + part.file->string();
         }
-        if (!part.fileName.empty()) curl_mime_filename(p, part.fileName.c_str());
+        if (!part.fileName.empty()) curl->mime_filename(p, part.fileName.c_str());
       } else {
-        curl_mime_data(p, part.value.data(), part.value.size());
+        curl->mime_data(p, part.value.data(), part.value.size());
       }
-      if (!part.contentType.empty()) curl_mime_type(p, part.contentType.c_str());
+      if (!part.contentType.empty()) curl->mime_type(p, part.contentType.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+    curl->easy_setopt(easy, CURLOPT_MIMEPOST, mime);
   } else if (r.bodyFile) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(*r.bodyFile, ec);
     upload = ec ? nullptr : std::fopen(r.bodyFile->c_str(), "rb");
     if (!upload) return "cannot read the upload file " + r.bodyFile->string();
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::onUpload);
-    curl_easy_setopt(easy, CURLOPT_READDATA, this);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    curl->easy_setopt(easy, CURLOPT_POST, 1L);
+    curl->easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::onUpload);
+    curl->easy_setopt(easy, CURLOPT_READDATA, this);
+    curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
   } else if (!r.body.empty() || r.method == "POST" || r.method == "PUT" || r.method == "PATCH") {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
+    curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    curl->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, r.body.c_str());
   }
   if (r.method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl->easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (r.method != "GET" || !r.body.empty() || r.bodyFile || !r.form.empty()) {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
   }
 
   if (r.downloadTo) {
@@ -166,22 +169,40 @@ std::optional<std::string> Net::Transfer::prepare(const HttpRequest& r) {
   return std::nullopt;
 }
 
-Net::Net() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);  // counted by libcurl, so every Net may call it
-  multi_ = curl_multi_init();
-}
+Net::Net(std::string libraryFile) : libraryFile_(std::move(libraryFile)) {}
 
 Net::~Net() {
-  for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(multiOf(multi_), transfer->easy);
+  if (!curl_) return;
+  for (auto& [id, transfer] : transfers_) curl_->multi_remove_handle(multiOf(multi_), transfer->easy);
   transfers_.clear();
   ready_.clear();
-  curl_multi_cleanup(multiOf(multi_));
-  curl_global_cleanup();
+  curl_->multi_cleanup(multiOf(multi_));
+  curl_->global_cleanup();
+}
+
+bool Net::opened() {
+  if (curl_) return true;
+  if (!openError_.empty()) return false;  // tried once; every request after says the same
+  auto library = CurlLibrary::open(libraryFile_, openError_);
+  if (!library) return false;
+  if (library->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {  // counted by libcurl: every Net may
+    openError_ = "the network library " + libraryFile_ + " would not start";
+    return false;
+  }
+  multi_ = library->multi_init();
+  if (!multi_) {
+    library->global_cleanup();
+    openError_ = "the network library " + libraryFile_ + " would not start";
+    return false;
+  }
+  curl_ = std::move(library);
+  return true;
 }
 
 RequestId Net::request(HttpRequest request, Callback callback) {
+  if (!opened()) return refuse(openError_, std::move(callback));
   const RequestId id = nextId_++;
-  auto transfer = std::make_unique<Transfer>();
+  auto transfer = std::make_unique<Transfer>(*curl_);
   transfer->id = id;
   transfer->callback = std::move(callback);
   if (auto error = transfer->prepare(request)) {
@@ -190,7 +211,7 @@ RequestId Net::request(HttpRequest request, Callback callback) {
     ready_.push_back(Delivery{id, std::move(transfer->callback), std::move(reply)});
     return id;
   }
-  if (curl_multi_add_handle(multiOf(multi_), transfer->easy) != CURLM_OK) {
+  if (curl_->multi_add_handle(multiOf(multi_), transfer->easy) != CURLM_OK) {
     HttpReply reply;
     reply.error = "could not start the transfer";
     ready_.push_back(Delivery{id, std::move(transfer->callback), std::move(reply)});
@@ -210,7 +231,7 @@ RequestId Net::refuse(std::string error, Callback callback) {
 
 bool Net::cancel(RequestId id) {
   if (const auto it = transfers_.find(id); it != transfers_.end()) {
-    curl_multi_remove_handle(multiOf(multi_), it->second->easy);
+    curl_->multi_remove_handle(multiOf(multi_), it->second->easy);
     transfers_.erase(it);  // closes the connection and removes a partial download
     return true;
   }
@@ -227,10 +248,10 @@ std::size_t Net::pendingCount() const {
 
 void Net::finish(Transfer& t, int code) {
   long status = 0;
-  curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   t.reply.status = status;
   if (code != CURLE_OK) {
-    t.reply.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
+    t.reply.error = t.errorBuffer[0] ? t.errorBuffer : curl_->easy_strerror(static_cast<CURLcode>(code));
     t.reply.status = 0;
     t.reply.headers.clear();
     t.reply.body.clear();
@@ -256,14 +277,14 @@ void Net::poll() {
   if (polling_) return;  // a callback that polls again would deliver out of order
   polling_ = true;
   int running = 0;
-  curl_multi_perform(multiOf(multi_), &running);
+  if (curl_) curl_->multi_perform(multiOf(multi_), &running);
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* message = curl_ ? curl_->multi_info_read(multiOf(multi_), &left) : nullptr) {
     if (message->msg != CURLMSG_DONE) continue;
     Transfer* raw = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+    curl_->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
     const CURLcode code = message->data.result;
-    curl_multi_remove_handle(multiOf(multi_), message->easy_handle);
+    curl_->multi_remove_handle(multiOf(multi_), message->easy_handle);
     const auto it = transfers_.find(raw->id);
     finish(*it->second, code);
     ready_.push_back(Delivery{raw->id, std::move(it->second->callback), std::move(it->second->reply)});

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP(S) requests, uploads and downloads, run by libcurl's multi interface and polled once a
-// frame. Replies arrive as callbacks on the calling thread, only from inside poll().
+// frame. Replies arrive as callbacks on the calling thread, only from inside poll(). libcurl is
+// opened by the first request (see CurlLibrary), so a game that stays offline never maps it.
 //
 //   RequestId id = net.request({.method = "POST", .url = u, .headers = {{"Content-Type",
 //   "application/json"}},
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace hv {
+
+struct CurlLibrary;
 
 struct HttpHeader {
   std::string name;
@@ -69,7 +72,9 @@ class Net {
  public:
   using Callback = std::function<void(const HttpReply&)>;
 
-  Net();
+  // The network library is opened by the first request; one that cannot be opened fails every
+  // request with the reason.
+  explicit Net(std::string libraryFile = "libcurl.so.4");
   ~Net();  // drops every pending request; no callback runs
   Net(const Net&) = delete;
   Net& operator=(const Net&) = delete;
@@ -95,7 +100,12 @@ class Net {
   };
 
   void finish(Transfer& transfer, int code);
+  // Opens the network library on first use; false (with openError_) when it cannot be used.
+  bool opened();
 
+  std::string libraryFile_;
+  std::shared_ptr<const CurlLibrary> curl_;
+  std::string openError_;
   void* multi_ = nullptr;
   RequestId nextId_ = 1;
   std::unordered_map<RequestId, std::unique_ptr<Transfer>> transfers_;

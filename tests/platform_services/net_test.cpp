@@ -1,5 +1,7 @@
 #include "platform/net.h"
 
+#include "platform/curl_library.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -239,6 +241,45 @@ TEST_F(NetTest, DestroyingNetDropsPendingRequestsQuietly) {
     net.poll();
   }
   EXPECT_FALSE(called);
+}
+
+// The process under ctest runs one test, so libcurl is mapped only if this test maps it.
+TEST(NetLibraryTest, IsOpenedByTheFirstRequestAndNotBefore) {
+  if (CurlLibrary::isMapped(CurlLibrary::kDefaultFile))
+    GTEST_SKIP() << "another test in this process opened libcurl";
+  HttpTestServer server;
+  Net net;
+  net.poll();
+  EXPECT_EQ(net.pendingCount(), 0u);
+  EXPECT_FALSE(CurlLibrary::isMapped(CurlLibrary::kDefaultFile)) << "a Net that sent nothing maps no libcurl";
+
+  std::optional<HttpReply> reply;
+  net.request({.url = server.url("/hello")}, [&](const HttpReply& r) { reply = r; });
+  EXPECT_TRUE(CurlLibrary::isMapped(CurlLibrary::kDefaultFile));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!reply && std::chrono::steady_clock::now() < deadline) {
+    net.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+}
+
+TEST(NetLibraryTest, AMissingLibraryFailsEveryRequestWithItsNameFromPoll) {
+  Net net("libharvora-no-such-curl.so.4");
+  std::vector<HttpReply> replies;
+  for (int i = 0; i < 2; ++i)
+    net.request({.url = "http://127.0.0.1:9/"}, [&](const HttpReply& r) { replies.push_back(r); });
+  EXPECT_TRUE(replies.empty()) << "callbacks run only inside poll";
+  EXPECT_EQ(net.pendingCount(), 2u);
+  net.poll();
+  ASSERT_EQ(replies.size(), 2u);
+  for (const auto& r : replies) {
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error.find("cannot open the network library libharvora-no-such-curl.so.4"), std::string::npos)
+        << r.error;
+  }
 }
 
 }  // namespace
