@@ -8,7 +8,6 @@
 //
 //   harvora_bench --benchmark_filter=PlayLevel             (taskset -c 0,1 for a two-core player)
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,12 +36,6 @@ namespace {
 // Frames played on after the level ends: the finale's last points, the popup growing in, the capture.
 constexpr int kFramesAfterEnd = 300;
 constexpr long long kFrameLimit = 20'000;
-
-double peakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;
-}
 
 // Down on the first piece, through each next one, up at the last: one touch a frame.
 std::deque<TouchEvent> chainTouches(GameScene& scene, const std::vector<CellPosition>& cells) {
@@ -88,6 +81,14 @@ void BM_PlayLevel(benchmark::State& state) {
     SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
     Runtime& runtime = app.runtime();
     runtime.setRenderer(&renderer);
+    // A player's game shows the launch picture and the splash while the sheets go into their
+    // textures, a few strips a frame; so does this, with an empty stage, before the level opens.
+    int launchFrames = 0;
+    while (renderer.preparingSheets() && launchFrames < kFrameLimit) {
+      runtime.draw();
+      bench::finishFrame(window->renderer());
+      ++launchFrames;
+    }
     app.start();
     runtime.sendSystemEvent(SystemEvent::Start);
 
@@ -132,6 +133,7 @@ void BM_PlayLevel(benchmark::State& state) {
     state.counters["frames"] = double(update.size());
     state.counters["level_end_frame"] = double(endFrame);
     state.counters["first_frame_ms"] = firstFrameMs;
+    state.counters["launch_frames"] = launchFrames;
     // The frames that keep the win and end the level (the capture, the popup, the saves) are
     // the ones found here on the frame before the one that saw them; the next frame's drawing
     // draws the popup for the first time.
@@ -148,7 +150,7 @@ void BM_PlayLevel(benchmark::State& state) {
     runtime.sendSystemEvent(SystemEvent::Exit);
     runtime.scenes().clear();
     runtime.setRenderer(nullptr);
-    state.counters["peak_rss_mb"] = peakRssMb();
+    state.counters["peak_rss_mb"] = bench::peakRssMb();
   }
 }
 // Level 6: a plain board with particles; level 18: Rororos buried under the pieces.

@@ -136,6 +136,7 @@ void BM_Map(benchmark::State& state) {
     bench::reportSpread(state, "area_draw", areaDraw);
     runtime.scenes().clear();
     runtime.setRenderer(nullptr);
+    state.counters["peak_rss_mb"] = bench::peakRssMb();
   }
 }
 BENCHMARK(BM_Map)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
