@@ -56,6 +56,10 @@ bool pngBegin(PngReader& r, const char* path, bool whole, int& width, int& heigh
   png_init_io(r.png, r.file);
   png_set_sig_bytes(r.png, 8);
   png_set_user_limits(r.png, png_uint_32(kMaxImageSide), png_uint_32(kMaxImageSide));
+  // Texts, colour profiles and the like are not used: they are skipped unread, so that a chunk
+  // claiming gigabytes does not have them allocated (libpng takes such a text chunk's length on trust).
+  static const png_byte kUnread[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, kUnread, int(sizeof kUnread / 5));
   png_read_info(r.png, r.info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0, interlace = 0;
