@@ -1,10 +1,12 @@
 # System libraries from Debian's packages (scripts/install-deps.sh installs them).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
 # stb_vorbis streams the music from its files.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # libpng reads the sprite sheets row by row, so that they go into their textures in strips.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# libturbojpeg reads friends' JPEG pictures and writes the error report's picture of the screen.
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)

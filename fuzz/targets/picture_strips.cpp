@@ -1,5 +1,5 @@
 // A picture file as the sheet loader decodes it on its worker, row by row in strips (or whole when
-// it is not a PNG it can read so), with every strip taken, and then whole as a loose picture.
+// it is a JPEG or a PNG it cannot read so), with every strip taken, and then whole as a loose picture.
 #include "fuzz_support.h"
 #include "platform/sdl/sdl_picture_loader.h"
 

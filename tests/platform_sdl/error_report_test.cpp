@@ -2,13 +2,12 @@
 // a real JPEG of the content's size, and the game goes on drawing.
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "app/app_context.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_picture_loader.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "support/temp_dir.h"
@@ -42,11 +41,11 @@ TEST(ErrorReport, KeepsTheScreenAsAJpegAndTheGameGoesOn) {
   EXPECT_EQ(magic[0], 0xFF);
   EXPECT_EQ(magic[1], 0xD8);
   EXPECT_EQ(magic[2], 0xFF);
-  SDL_Surface* decoded = IMG_Load(picture.string().c_str());
-  ASSERT_NE(decoded, nullptr) << IMG_GetError();
-  EXPECT_EQ(decoded->w, int(app.contentSize().width));
-  EXPECT_EQ(decoded->h, int(app.contentSize().height));
-  SDL_FreeSurface(decoded);
+  const SdlPictureLoader::Picture decoded = SdlPictureLoader::decode(picture.string());
+  ASSERT_NE(decoded.surface, nullptr) << decoded.error;
+  EXPECT_EQ(decoded.surface->w, int(app.contentSize().width));
+  EXPECT_EQ(decoded.surface->h, int(app.contentSize().height));
+  SDL_FreeSurface(decoded.surface);
 
   const long long before = app.runtime().frameCount();
   for (int i = 0; i < 5; ++i) app.runtime().frame();

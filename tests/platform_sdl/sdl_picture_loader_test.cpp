@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -134,7 +132,7 @@ TEST_F(SdlPictureLoaderTest, AJpegComesWholeAsOneStripAndOtherKindsAreRefused) {
   ASSERT_NE(surface, nullptr);
   SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 10, 200, 30, 255));
   const auto jpeg = dir_ / "friend.jpg", bmp = dir_ / "picture.bmp";
-  ASSERT_EQ(IMG_SaveJPG(surface, jpeg.string().c_str(), 95), 0);
+  ASSERT_TRUE(writeJpeg(solid(40, 30, {10, 200, 30, 255}), jpeg, 95));
   ASSERT_EQ(SDL_SaveBMP(surface, bmp.string().c_str()), 0);
   SDL_FreeSurface(surface);
   SdlPictureLoader loader;

@@ -1,8 +1,8 @@
 #include "platform/sdl/sdl_picture_loader.h"
 
-#include <SDL_image.h>
 #include <png.h>
 #include <sys/mman.h>
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,6 +56,10 @@ bool pngBegin(PngReader& r, const char* path, bool whole, int& width, int& heigh
   png_init_io(r.png, r.file);
   png_set_sig_bytes(r.png, 8);
   png_set_user_limits(r.png, png_uint_32(kMaxImageSide), png_uint_32(kMaxImageSide));
+  // Texts, colour profiles and the like are not used: they are skipped unread, so that a chunk
+  // claiming gigabytes does not have them allocated (libpng takes such a text chunk's length on trust).
+  static const png_byte kUnread[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, kUnread, int(sizeof kUnread / 5));
   png_read_info(r.png, r.info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, colour = 0, interlace = 0;
@@ -105,6 +109,90 @@ void pngEnd(PngReader& r) {
   r.file = nullptr;
 }
 
+// A friend's picture is a few kilobytes; a JPEG of the most pixels the game loads fits well within.
+constexpr long long kMaxJpegBytes = 64LL << 20;
+
+// The whole file, or an empty vector and `error` saying why.
+std::vector<unsigned char> readWhole(const std::string& path, std::string& error) {
+  std::vector<unsigned char> bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = std::string("cannot open it: ") + std::strerror(errno);
+    return bytes;
+  }
+  long long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    error = std::string("cannot read it: ") + std::strerror(errno);
+  } else if (size > kMaxJpegBytes) {
+    error = "its " + std::to_string(size) + " bytes are more than the game reads for a picture";
+  } else {
+    bytes.resize(std::size_t(size));
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+      error = "cannot read it: it ended early";
+      bytes.clear();
+    }
+  }
+  std::fclose(f);
+  return bytes;
+}
+
+// Decodes a JPEG whole into a new RGBA32 surface; null, with `error` saying why, when it cannot.
+SDL_Surface* decodeJpeg(const std::string& path, std::string& error) {
+  const std::vector<unsigned char> bytes = readWhole(path, error);
+  if (bytes.empty()) {
+    if (error.empty()) error = "it is empty";
+    return nullptr;
+  }
+  tjhandle tj = tjInitDecompress();
+  if (!tj) {
+    error = std::string("the JPEG decoder cannot start: ") + tjGetErrorStr2(nullptr);
+    return nullptr;
+  }
+  SDL_Surface* surface = nullptr;
+  int width = 0, height = 0, subsampling = 0, colours = 0;
+  if (tjDecompressHeader3(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+                          &subsampling, &colours) != 0) {
+    error = std::string("it is not a JPEG picture: ") + tjGetErrorStr2(tj);
+  } else if (width < 1 || height < 1) {
+    // A file cut short before its frame, or one of tables only: the decoder finds no fault in it.
+    error = "it is not a JPEG picture: its header gives no size";
+  } else if (width > kMaxImageSide || height > kMaxImageSide ||
+             static_cast<long long>(width) * height > kMaxImagePixels) {
+    error = "its " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels are more than the game loads";
+  } else if (!(surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32))) {
+    error = SDL_GetError();
+  } else {
+    // Printing inks have no conversion to RGB in the decoder: they come as stored and are mixed here.
+    const bool inks = colours == TJCS_CMYK || colours == TJCS_YCCK;
+    // A progressive file's scans are bounded, so that a crafted one cannot keep the decoder busy.
+    // A warning (a file cut short, a damaged stretch) leaves the picture shown as far as it goes.
+    if (tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()),
+                      static_cast<unsigned char*>(surface->pixels), width, surface->pitch, height,
+                      inks ? TJPF_CMYK : TJPF_RGBA, TJFLAG_LIMITSCANS) != 0 &&
+        tjGetErrorCode(tj) != TJERR_WARNING) {
+      error = std::string("it is not a JPEG picture: ") + tjGetErrorStr2(tj);
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+    } else if (inks) {
+      // Stored inverted (as Adobe's programs write them): each channel is how much light is left.
+      for (int y = 0; y < height; ++y) {
+        auto* p = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < width; ++x, p += 4) {
+          const unsigned k = p[3];
+          p[0] = std::uint8_t(p[0] * k / 255);
+          p[1] = std::uint8_t(p[1] * k / 255);
+          p[2] = std::uint8_t(p[2] * k / 255);
+          p[3] = 255;
+        }
+      }
+    }
+  }
+  tjDestroy(tj);
+  return surface;
+}
+
 }  // namespace
 
 template <class T>
@@ -121,11 +209,7 @@ void SdlPictureLoader::MappedAllocator<T>::deallocate(T* p, std::size_t n) {
 
 template struct SdlPictureLoader::MappedAllocator<std::uint8_t>;
 
-SdlPictureLoader::SdlPictureLoader() {
-  // SDL_image sets up its PNG decoder on first use; doing it here, before any worker runs, leaves
-  // the worker's loads only reading that set-up.
-  IMG_Init(IMG_INIT_PNG);
-}
+SdlPictureLoader::SdlPictureLoader() = default;
 
 SdlPictureLoader::~SdlPictureLoader() {
   {
@@ -139,7 +223,6 @@ SdlPictureLoader::~SdlPictureLoader() {
 
 SdlPictureLoader::Picture SdlPictureLoader::decode(const std::string& path) {
   Picture out;
-  // PNGs are read with libpng here: SDL_image's reading of some broken PNGs never returns.
   PngReader reader;
   int width = 0, height = 0;
   bool interlaced = false;
@@ -163,8 +246,7 @@ SdlPictureLoader::Picture SdlPictureLoader::decode(const std::string& path) {
     out.error = reader.error[0] ? reader.error : "it cannot be read as a PNG";
     return out;
   }
-  // The only other pictures the game meets are JPEG friends' pictures: SDL_image reads those, and
-  // nothing else is handed to its other readers.
+  // The only other pictures the game meets are JPEG friends' pictures; nothing else is read.
   unsigned char head[3] = {};
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     if (std::fread(head, 1, 3, f) != 3) head[0] = 0;
@@ -174,21 +256,8 @@ SdlPictureLoader::Picture SdlPictureLoader::decode(const std::string& path) {
     out.error = "it is neither a PNG nor a JPEG picture";
     return out;
   }
-  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  SDL_Surface* loaded = file ? IMG_LoadTyped_RW(file, 1, "JPG") : nullptr;
-  if (!loaded) {
-    out.error = IMG_GetError();
-    return out;
-  }
-  SDL_Surface* rgba = loaded;
-  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
-    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-      out.error = SDL_GetError();
-      return out;
-    }
-  }
+  SDL_Surface* rgba = decodeJpeg(path, out.error);
+  if (!rgba) return out;
   out.blocks = std::make_shared<const OpaqueBlocks>(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w,
                                                     rgba->h, rgba->pitch);
   out.surface = rgba;
