@@ -37,9 +37,9 @@ MusicStream::~MusicStream() {
   stb_vorbis_close(decoder_);
 }
 
-void MusicStream::fill(void* stream, int bytes) {
-  auto* out = static_cast<short*>(stream);
-  int framesWanted = bytes / int(2 * sizeof(short));
+void MusicStream::fill(std::int16_t* stereo, int frames) {
+  short* out = stereo;
+  int framesWanted = frames;
   while (framesWanted > 0 && !finished_.load()) {
     const int got = stb_vorbis_get_samples_short_interleaved(decoder_, 2, out, framesWanted * 2);
     out += got * 2;
