@@ -46,7 +46,8 @@ TEST_F(SoundDecoderTest, OtherRatesAndFormatsComeOutAtTheMixersRateWithTheirChan
   };
   test::writeWav(dir_.path() / "mono_22k.wav", 3000, 22050, 1);
   test::writeWav(dir_.path() / "stereo_8k.wav", 500, 8000, 2);
-  const std::filesystem::path corpus = std::filesystem::path(HARVORA_SOURCE_DIR) / "fuzz/corpus/sound_decoder";
+  const std::filesystem::path corpus =
+      std::filesystem::path(HARVORA_SOURCE_DIR) / "fuzz/corpus/sound_decoder";
   const std::vector<Case> cases = {
       {dir_.path() / "mono_22k.wav", 1, 3.0},
       {dir_.path() / "stereo_8k.wav", 2, 0.5},
@@ -69,7 +70,8 @@ TEST_F(SoundDecoderTest, RefusesWhatItCannotPlayOrWhatCostsTooMuch) {
   test::writeWav(dir_.path() / "short.wav", 100, 8000, 1);
   auto cut = bytesOf(dir_.path() / "short.wav");
   cut.resize(30);  // the header stops in the format chunk
-  std::ofstream(dir_.path() / "cut.wav", std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), 30);
+  std::ofstream(dir_.path() / "cut.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(cut.data()), 30);
   std::ofstream(dir_.path() / "empty.wav");
   std::ofstream(dir_.path() / "text.wav") << "this is not a sound";
   std::ofstream(dir_.path() / "fake.ogg") << "OggS but nothing else";

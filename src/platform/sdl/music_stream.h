@@ -16,6 +16,8 @@ struct stb_vorbis;
 
 namespace hv {
 
+class VorbisDecoder;
+
 class MusicStream final : public SoundStream {
  public:
   // The facts of a file that can be streamed at the mixer's rate; none (with the reason) when it
@@ -38,7 +40,8 @@ class MusicStream final : public SoundStream {
   bool finished() const override { return finished_.load(); }
 
  private:
-  MusicStream(stb_vorbis* decoder, int loops) : decoder_(decoder), loopsLeft_(loops) {}
+  MusicStream(std::unique_ptr<VorbisDecoder> decoder, int loops);
+  std::unique_ptr<VorbisDecoder> owned_;
   stb_vorbis* decoder_;
   int loopsLeft_;
   std::atomic<bool> finished_{false};

@@ -11,6 +11,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "platform/sdl/vorbis_decoder.h"
+
 namespace hv {
 namespace {
 
@@ -22,7 +24,8 @@ using Result = std::variant<PcmSound, std::string>;
 std::string checkShape(int channels, int frequency, long long frames) {
   if (channels < 1 || channels > 8) return fmt::format("{} channels (1 to 8 can be played)", channels);
   if (frequency < kLowestRate || frequency > kHighestRate) {
-    return fmt::format("sampled at {} Hz (from {} to {} Hz can be played)", frequency, kLowestRate, kHighestRate);
+    return fmt::format("sampled at {} Hz (from {} to {} Hz can be played)", frequency, kLowestRate,
+                       kHighestRate);
   }
   if (frames > static_cast<long long>(kMaxSoundSeconds) * frequency) {
     return fmt::format("{:.1f} s long, more than the {} s an effect may last", double(frames) / frequency,
@@ -33,8 +36,8 @@ std::string checkShape(int channels, int frequency, long long frames) {
 }
 
 // Converts interleaved samples to 16-bit at `rate`, with one or two channels.
-Result convert(const std::uint8_t* data, std::size_t bytes, SDL_AudioFormat format, int channels, int frequency,
-               int rate) {
+Result convert(const std::uint8_t* data, std::size_t bytes, SDL_AudioFormat format, int channels,
+               int frequency, int rate) {
   const int outChannels = std::min(channels, 2);
   const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
   const long long frames = frameBytes > 0 ? static_cast<long long>(bytes / std::size_t(frameBytes)) : 0;
@@ -48,7 +51,8 @@ Result convert(const std::uint8_t* data, std::size_t bytes, SDL_AudioFormat form
     return sound;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, format, Uint8(channels), frequency, AUDIO_S16SYS, Uint8(outChannels), rate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format, Uint8(channels), frequency, AUDIO_S16SYS, Uint8(outChannels), rate) <
+      0) {
     return fmt::format("cannot be converted to {} Hz: {}", rate, SDL_GetError());
   }
   // The conversion works in place in a buffer of len_mult times the sound (bounded by the checks
@@ -57,7 +61,8 @@ Result convert(const std::uint8_t* data, std::size_t bytes, SDL_AudioFormat form
   std::vector<std::uint8_t> work(bytes * std::size_t(std::max(cvt.len_mult, 1)));
   std::memcpy(work.data(), data, bytes);
   cvt.buf = work.data();
-  if (SDL_ConvertAudio(&cvt) != 0) return fmt::format("cannot be converted to {} Hz: {}", rate, SDL_GetError());
+  if (SDL_ConvertAudio(&cvt) != 0)
+    return fmt::format("cannot be converted to {} Hz: {}", rate, SDL_GetError());
   const std::size_t out = std::size_t(std::max(cvt.len_cvt, 0)) / sizeof(std::int16_t);
   sound.samples.resize(out - out % std::size_t(outChannels));
   std::memcpy(sound.samples.data(), work.data(), sound.samples.size() * sizeof(std::int16_t));
@@ -71,17 +76,17 @@ Result decodeWave(std::span<const std::uint8_t> bytes, int rate) {
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return fmt::format("not a WAVE file SDL reads: {}", SDL_GetError());
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
+    return fmt::format("not a WAVE file SDL reads: {}", SDL_GetError());
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
   return convert(data, length, spec.format, spec.channels, spec.freq, rate);
 }
 
 Result decodeVorbis(std::span<const std::uint8_t> bytes, int rate) {
   int code = 0;
-  std::unique_ptr<stb_vorbis, decltype(&stb_vorbis_close)> decoder(
-      stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &code, nullptr), &stb_vorbis_close);
+  const auto decoder = VorbisDecoder::open(bytes, code);
   if (!decoder) return fmt::format("not an Ogg Vorbis file (stb_vorbis error {})", code);
-  const stb_vorbis_info info = stb_vorbis_get_info(decoder.get());
+  const stb_vorbis_info info = stb_vorbis_get_info(decoder->get());
   const int channels = info.channels;
   const int frequency = int(std::min<unsigned>(info.sample_rate, 1u << 30));
   if (auto why = checkShape(channels, frequency, 1); !why.empty()) return why;
@@ -92,7 +97,7 @@ Result decodeVorbis(std::span<const std::uint8_t> bytes, int rate) {
   for (;;) {
     const std::size_t at = samples.size();
     samples.resize(at + std::size_t(kPieceFrames * outChannels));
-    const int got = stb_vorbis_get_samples_short_interleaved(decoder.get(), outChannels, samples.data() + at,
+    const int got = stb_vorbis_get_samples_short_interleaved(decoder->get(), outChannels, samples.data() + at,
                                                              kPieceFrames * outChannels);
     samples.resize(at + std::size_t(std::max(got, 0) * outChannels));
     if (got <= 0) break;
@@ -129,7 +134,8 @@ Result decodeSoundFile(const std::filesystem::path& file, int rate) {
   }
   std::vector<std::uint8_t> bytes(size);
   std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) return std::string("cannot be read");
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+    return std::string("cannot be read");
   return decodeSound(bytes, rate);
 }
 

@@ -18,7 +18,9 @@ inline constexpr std::size_t kMaxSoundFileBytes = 16u << 20;
 inline constexpr int kMaxSoundSeconds = 60;
 
 // The sound, or a text saying why it cannot be played.
-std::variant<PcmSound, std::string> decodeSound(std::span<const std::uint8_t> bytes, int rate = SoundMixer::kRate);
-std::variant<PcmSound, std::string> decodeSoundFile(const std::filesystem::path& file, int rate = SoundMixer::kRate);
+std::variant<PcmSound, std::string> decodeSound(std::span<const std::uint8_t> bytes,
+                                                int rate = SoundMixer::kRate);
+std::variant<PcmSound, std::string> decodeSoundFile(const std::filesystem::path& file,
+                                                    int rate = SoundMixer::kRate);
 
 }  // namespace hv

@@ -8,7 +8,8 @@ namespace hv {
 SoundMixer::SoundMixer(int voices) : voices_(static_cast<std::size_t>(std::max(voices, 0))) {}
 
 bool SoundMixer::play(int voice, std::shared_ptr<const PcmSound> sound, int loops) {
-  if (!valid(voice) || !sound || sound->frames() <= 0 || sound->channels < 1 || sound->channels > 2) return false;
+  if (!valid(voice) || !sound || sound->frames() <= 0 || sound->channels < 1 || sound->channels > 2)
+    return false;
   Voice& v = voices_[voice];
   v.stream.reset();
   v.sound = std::move(sound);
