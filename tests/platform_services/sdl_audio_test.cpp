@@ -121,7 +121,7 @@ TEST_F(SdlAudioTest, BadSoundFilesAreRefusedNamingWhy) {
   EXPECT_FALSE(audio->load("audio/known.mp3"));
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_TRUE(capture.contains("known.wav")) << capture.lines()[0];
-  EXPECT_TRUE(capture.contains("not a WAVE file")) << capture.lines()[0];
+  EXPECT_TRUE(capture.contains("chunk claims")) << capture.lines()[0];
 }
 
 // Reads what SDL's disk driver wrote: interleaved 16-bit stereo.

@@ -72,6 +72,14 @@ TEST_F(SoundDecoderTest, RefusesWhatItCannotPlayOrWhatCostsTooMuch) {
   cut.resize(30);  // the header stops in the format chunk
   std::ofstream(dir_.path() / "cut.wav", std::ios::binary)
       .write(reinterpret_cast<const char*>(cut.data()), 30);
+  auto lying = bytesOf(dir_.path() / "short.wav");
+  lying[40] = lying[41] = lying[42] = 0xff;  // the data chunk claims 16 MB more than it holds
+  std::ofstream(dir_.path() / "lying.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(lying.data()), std::streamsize(lying.size()));
+  auto mp3 = bytesOf(dir_.path() / "short.wav");
+  mp3[20] = 0x55;  // MPEG layer 3 inside a WAVE: a format SDL does not decode
+  std::ofstream(dir_.path() / "mp3.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(mp3.data()), std::streamsize(mp3.size()));
   std::ofstream(dir_.path() / "empty.wav");
   std::ofstream(dir_.path() / "text.wav") << "this is not a sound";
   std::ofstream(dir_.path() / "fake.ogg") << "OggS but nothing else";
@@ -84,16 +92,25 @@ TEST_F(SoundDecoderTest, RefusesWhatItCannotPlayOrWhatCostsTooMuch) {
     const char* file;
     const char* why;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"long.wav", "more than the 60 s an effect may last"},
       {"low.wav", "sampled at 500 Hz"},
-      {"cut.wav", "not a WAVE file SDL reads"},
+      {"cut.wav", "its \"fmt \" chunk claims 16 bytes where the file has 10 left"},
+      {"lying.wav", "its \"data\" chunk claims 16777215 bytes where the file has 1600 left"},
+      {"mp3.wav", "not a WAVE file SDL reads"},
       {"empty.wav", "empty"},
       {"text.wav", "neither a RIFF WAVE nor an Ogg Vorbis file"},
       {"fake.ogg", "not an Ogg Vorbis file"},
       {"big.wav", "more than the 16777216 an effect may have"},
       {"missing.wav", "cannot be read"},
   };
+  // Files that once stopped the decoder, kept with the fuzz target's inputs.
+  const std::filesystem::path crashers =
+      std::filesystem::path(HARVORA_SOURCE_DIR) / "fuzz/crashers/sound_decoder";
+  std::filesystem::copy_file(crashers / "comment_length_near_4_gb.ogg", dir_.path() / "comment.ogg");
+  std::filesystem::copy_file(crashers / "data_chunk_claims_740_mb.wav", dir_.path() / "claims.wav");
+  cases.push_back({"comment.ogg", "its comment header claims more than it holds"});
+  cases.push_back({"claims.wav", "its \"data\" chunk claims 740630604 bytes"});
   for (const Case& c : cases) {
     const auto decoded = decodeSoundFile(dir_.path() / c.file);
     ASSERT_TRUE(std::holds_alternative<std::string>(decoded)) << c.file;

@@ -11,12 +11,8 @@ namespace hv {
 
 std::optional<MusicStream::Info> MusicStream::probe(const std::filesystem::path& file, int mixerRate,
                                                     std::string& error) {
-  int code = 0;
-  const auto opened = VorbisDecoder::open(file, code);
-  if (!opened) {
-    error = "not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")";
-    return std::nullopt;
-  }
+  const auto opened = VorbisDecoder::open(file, error);
+  if (!opened) return std::nullopt;
   const stb_vorbis_info info = stb_vorbis_get_info(opened->get());
   const unsigned samples = stb_vorbis_stream_length_in_samples(opened->get());
   if (int(info.sample_rate) != mixerRate || info.channels < 1 || info.channels > 2) {
@@ -28,8 +24,8 @@ std::optional<MusicStream::Info> MusicStream::probe(const std::filesystem::path&
 }
 
 std::unique_ptr<MusicStream> MusicStream::open(const std::filesystem::path& file, int loops) {
-  int code = 0;
-  auto decoder = VorbisDecoder::open(file, code);
+  std::string why;
+  auto decoder = VorbisDecoder::open(file, why);
   if (!decoder) return nullptr;
   return std::unique_ptr<MusicStream>(new MusicStream(std::move(decoder), loops));
 }

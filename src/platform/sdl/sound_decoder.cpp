@@ -70,7 +70,27 @@ Result convert(const std::uint8_t* data, std::size_t bytes, SDL_AudioFormat form
   return sound;
 }
 
+// SDL's WAVE reader allocates what a chunk's header claims before it reads it: a few bytes that
+// claim a gigabyte would take one. Every chunk must fit in what the file holds.
+std::string checkChunks(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 12;  // after "RIFF", its size and "WAVE"
+  while (at + 8 <= bytes.size()) {
+    const std::uint8_t* head = bytes.data() + at;
+    const std::uint32_t size = std::uint32_t(head[4]) | std::uint32_t(head[5]) << 8 |
+                               std::uint32_t(head[6]) << 16 | std::uint32_t(head[7]) << 24;
+    const std::size_t left = bytes.size() - at - 8;
+    if (size > left) {
+      std::string id(reinterpret_cast<const char*>(head), 4);
+      for (char& ch : id) ch = (ch >= ' ' && ch <= '~') ? ch : '?';
+      return fmt::format("its \"{}\" chunk claims {} bytes where the file has {} left", id, size, left);
+    }
+    at += 8 + std::size_t(size) + (size & 1u);
+  }
+  return {};
+}
+
 Result decodeWave(std::span<const std::uint8_t> bytes, int rate) {
+  if (auto why = checkChunks(bytes); !why.empty()) return why;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return fmt::format("cannot be read: {}", SDL_GetError());
   SDL_AudioSpec spec{};
@@ -83,9 +103,9 @@ Result decodeWave(std::span<const std::uint8_t> bytes, int rate) {
 }
 
 Result decodeVorbis(std::span<const std::uint8_t> bytes, int rate) {
-  int code = 0;
-  const auto decoder = VorbisDecoder::open(bytes, code);
-  if (!decoder) return fmt::format("not an Ogg Vorbis file (stb_vorbis error {})", code);
+  std::string why;
+  const auto decoder = VorbisDecoder::open(bytes, why);
+  if (!decoder) return why;
   const stb_vorbis_info info = stb_vorbis_get_info(decoder->get());
   const int channels = info.channels;
   const int frequency = int(std::min<unsigned>(info.sample_rate, 1u << 30));
