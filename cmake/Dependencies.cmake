@@ -1,7 +1,7 @@
 # System libraries from Debian's packages (scripts/install-deps.sh installs them).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_mixer)
-# stb_vorbis streams the music from its files.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf)
+# stb_vorbis streams the music from its files and decodes Ogg effects.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # libpng reads the sprite sheets row by row, so that they go into their textures in strips.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)

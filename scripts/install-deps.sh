@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git clang clang-format libx11-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev
   libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev libfmt-dev libstb-dev libpng-dev libturbojpeg0-dev libsndfile1-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin xvfb x11-utils imagemagick

@@ -1,6 +1,6 @@
 #pragma once
-// Writes small PCM WAVE files for audio tests: a quiet sine tone of the given length. The folders
-// they go in are test::TempDir.
+// Writes small PCM WAVE files for audio tests: given samples, or a quiet sine tone of the given
+// length. The folders they go in are test::TempDir.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -12,13 +12,9 @@
 
 namespace hv::test {
 
-inline void writeWav(const std::filesystem::path& file, int ms, int rate = 8000, int channels = 1) {
-  const std::uint32_t frames = static_cast<std::uint32_t>(static_cast<long long>(rate) * ms / 1000);
-  std::vector<std::int16_t> samples;
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const auto s = static_cast<std::int16_t>(3000 * std::sin(2 * 3.14159265 * 440 * i / rate));
-    for (int c = 0; c < channels; ++c) samples.push_back(s);
-  }
+// Writes the interleaved samples as 16-bit PCM.
+inline void writeWavSamples(const std::filesystem::path& file, const std::vector<std::int16_t>& samples,
+                            int rate, int channels) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   auto u32 = [](std::ofstream& o, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -42,6 +38,16 @@ inline void writeWav(const std::filesystem::path& file, int ms, int rate = 8000,
   o.write("data", 4);
   u32(o, dataBytes);
   o.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+inline void writeWav(const std::filesystem::path& file, int ms, int rate = 8000, int channels = 1) {
+  const std::uint32_t frames = static_cast<std::uint32_t>(static_cast<long long>(rate) * ms / 1000);
+  std::vector<std::int16_t> samples;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const auto s = static_cast<std::int16_t>(3000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+    for (int c = 0; c < channels; ++c) samples.push_back(s);
+  }
+  writeWavSamples(file, samples, rate, channels);
 }
 
 }  // namespace hv::test

@@ -5,19 +5,16 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "platform/sdl/vorbis_decoder.h"
+
 namespace hv {
 
 std::optional<MusicStream::Info> MusicStream::probe(const std::filesystem::path& file, int mixerRate,
                                                     std::string& error) {
-  int code = 0;
-  stb_vorbis* decoder = stb_vorbis_open_filename(file.string().c_str(), &code, nullptr);
-  if (!decoder) {
-    error = "not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")";
-    return std::nullopt;
-  }
-  const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-  const unsigned samples = stb_vorbis_stream_length_in_samples(decoder);
-  stb_vorbis_close(decoder);
+  const auto opened = VorbisDecoder::open(file, error);
+  if (!opened) return std::nullopt;
+  const stb_vorbis_info info = stb_vorbis_get_info(opened->get());
+  const unsigned samples = stb_vorbis_stream_length_in_samples(opened->get());
   if (int(info.sample_rate) != mixerRate || info.channels < 1 || info.channels > 2) {
     error = "sampled at " + std::to_string(info.sample_rate) + " Hz with " + std::to_string(info.channels) +
             " channel(s), not the mixer's";
@@ -27,19 +24,20 @@ std::optional<MusicStream::Info> MusicStream::probe(const std::filesystem::path&
 }
 
 std::unique_ptr<MusicStream> MusicStream::open(const std::filesystem::path& file, int loops) {
-  int code = 0;
-  stb_vorbis* decoder = stb_vorbis_open_filename(file.string().c_str(), &code, nullptr);
+  std::string why;
+  auto decoder = VorbisDecoder::open(file, why);
   if (!decoder) return nullptr;
-  return std::unique_ptr<MusicStream>(new MusicStream(decoder, loops));
+  return std::unique_ptr<MusicStream>(new MusicStream(std::move(decoder), loops));
 }
 
-MusicStream::~MusicStream() {
-  stb_vorbis_close(decoder_);
-}
+MusicStream::MusicStream(std::unique_ptr<VorbisDecoder> decoder, int loops)
+    : owned_(std::move(decoder)), decoder_(owned_->get()), loopsLeft_(loops) {}
 
-void MusicStream::fill(void* stream, int bytes) {
-  auto* out = static_cast<short*>(stream);
-  int framesWanted = bytes / int(2 * sizeof(short));
+MusicStream::~MusicStream() = default;
+
+void MusicStream::fill(std::int16_t* stereo, int frames) {
+  short* out = stereo;
+  int framesWanted = frames;
   while (framesWanted > 0 && !finished_.load()) {
     const int got = stb_vorbis_get_samples_short_interleaved(decoder_, 2, out, framesWanted * 2);
     out += got * 2;

@@ -1,16 +1,18 @@
 #pragma once
-// Audio through SDL_mixer: 48 kHz, 16-bit stereo, 1024-frame buffer, 32 mixer channels. The
-// mixer's reserved channels 0 and 1 are our music channels 31 and 32; our effect channels 1..30
-// are the mixer's 2..31. Ogg Vorbis sounds longer than kStreamFromMs (the music) are streamed from
-// their files (MusicStream) when the mixer runs at their rate; everything else is decoded whole.
+// Audio on SDL's sound device with the game's own mixer (SoundMixer): 48 kHz, 16-bit stereo,
+// 1024-frame buffers, SDL converting to whatever the device takes. Voice N-1 of the mixer is our
+// channel N; 31 and 32 are the music decks, which playOnFreeChannel never picks. Effects are
+// decoded whole, keeping their channel count (sound_decoder.h); Ogg Vorbis sounds of
+// kStreamFromMs or longer at the mixer's rate (the music) are streamed from their files.
+#include <SDL_audio.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/audio.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/sound_mixer.h"
 
 namespace hv {
 
@@ -21,8 +23,15 @@ class SdlAudio final : public Audio {
   static std::unique_ptr<Audio> open(SoundResolver resolver);
   ~SdlAudio() override;
 
-  // The mixer's channel for one of ours.
-  static int mixerChannel(int channel) { return channel >= kFirstMusicChannel ? channel - 31 : channel + 1; }
+  static constexpr int kStreamFromMs = 8000;
+  // Whether the sound plays from its file as it is heard.
+  bool isStreamed(SoundId id) const { return streamed_.count(static_cast<int>(id)) != 0; }
+  // The bytes of decoded sound held for the loaded effects.
+  std::size_t decodedBytes() const;
+  // What the mixer does on one of our channels (1..32), asked under the device's lock.
+  bool mixerPlaying(int channel) const;
+  bool mixerPaused(int channel) const;
+  float mixerVolume(int channel) const;
 
  protected:
   std::optional<int> decode(SoundId id, const std::filesystem::path& file, std::string& error) override;
@@ -33,23 +42,18 @@ class SdlAudio final : public Audio {
   void setOutputVolume(int channel, float volume) override;
   void pause(int channel) override;
   void resume(int channel) override;
-  void step(int ms) override;
-
- public:
-  static constexpr int kStreamFromMs = 8000;
-  // Whether the sound plays from its file as it is heard.
-  bool isStreamed(SoundId id) const { return streamed_.count(static_cast<int>(id)) != 0; }
 
  private:
-  explicit SdlAudio(SoundResolver resolver);
-  std::unordered_map<int, Mix_Chunk*> chunks_;
+  SdlAudio(SoundResolver resolver, SDL_AudioDeviceID device, std::unique_ptr<SoundMixer> mixer);
+  static void fill(void* mixer, Uint8* stream, int bytes);
+  // Holds the device's lock for one change of the mixer's state.
+  class Lock;
+
+  SDL_AudioDeviceID device_ = 0;
+  // The device's callback mixes with it; it goes after the device has closed.
+  std::unique_ptr<SoundMixer> mixer_;
+  std::unordered_map<int, std::shared_ptr<const PcmSound>> sounds_;
   std::unordered_map<int, std::filesystem::path> streamed_;
-  // The stream each channel plays, shared with the mixer's effect on that channel.
-  std::unordered_map<int, std::shared_ptr<class MusicStream>> playingStreams_;
-  std::vector<std::uint8_t> silence_;
-  Mix_Chunk* silentLoop_ = nullptr;
-  int mixerRate_ = 0;
-  bool canStream_ = false;
 };
 
 }  // namespace hv
