@@ -118,7 +118,8 @@ TEST_F(SdlTextureCacheTest, AWantedPictureNoLongerWantedBeforeItsTurnIsNotDecode
 // Through the display: the map names what comes next, the renderer puts it into a texture on the
 // frames before, and it shows as drawn from the file.
 TEST_F(SdlTextureCacheTest, APictureShownSoonThroughTheDisplayShowsItsPixelsWhenDrawn) {
-  const ImageSource source = addPicture("graphics/next.png", solid(200, 160, {0, 0, 0, 255}, Rgba{250, 120, 0, 255}));
+  const ImageSource source =
+      addPicture("graphics/next.png", solid(200, 160, {0, 0, 0, 255}, Rgba{250, 120, 0, 255}));
   auto image = make<Image>(stage(), source);
   image->x = 100;
   image->y = 80;
