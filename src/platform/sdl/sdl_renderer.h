@@ -61,8 +61,9 @@ class SdlRenderer final : public Renderer {
   bool holdsPicture(const std::string& path) const;
   // Masked pictures kept as ready copies (a mask that stays put on an image or a sprite's frame).
   int maskedPictureCount() const;
-  // True while the prefetched sheets are still being decoded in the background (they start at
-  // construction): a launch picture can stay until then, so the first screen shows at once.
+  // True while the prefetched sheets (or pictures named by showSoon) are still being decoded in
+  // the background (the sheets start at construction): a launch picture can stay until then, so
+  // the first screen shows at once.
   bool preparingSheets() const;
 
  private:
