@@ -27,6 +27,24 @@ constexpr float kFriendIconsAbove = 200;
 constexpr double kNextPulseMs = 600;
 constexpr float kNextExposure = 0.6f;
 constexpr float kBadgeBob = 10;
+// Pictures within this share of the screen's height beyond its edges are decoded ahead.
+constexpr float kShowSoonMargin = 0.5f;
+
+// How far beyond the screen's top or bottom a span of rows on screen lies; 0 when it reaches in.
+float distanceOffScreen(float top, float bottom, float screenHeight) {
+  if (bottom < 0) return -bottom;
+  if (top > screenHeight) return top - screenHeight;
+  return 0;
+}
+
+// The loose picture files among `o` and its children.
+void addLoosePictures(const DisplayObject& o, std::vector<ImageSource>& out) {
+  if (const auto* image = dynamic_cast<const Image*>(&o)) {
+    if (image->source().kind == ImageSource::Kind::File) out.push_back(image->source());
+  } else if (const auto* group = dynamic_cast<const Group*>(&o)) {
+    for (const auto& child : group->children()) addLoosePictures(*child, out);
+  }
+}
 
 // Sets at once what a tween would move to.
 void applyNow(DisplayObject& o, const TweenOptions& t) {
@@ -747,18 +765,34 @@ void LevelSelectScene::cullOffscreen() {
   Display& display = ui().runtime.display();
   const float w = display.contentWidth(), h = display.contentHeight();
   const float scale = map_->yScale;
+  const float margin = kShowSoonMargin * h;
+  // What lies off screen but within the margin is about to show: its pictures are decoded ahead,
+  // the nearest first.
+  std::vector<std::pair<float, std::vector<ImageSource>>> soon;
   for (auto& picture : backgrounds_) {
     // The picture's lower edge and height on screen.
     const Point bottom = map_->localToContent({picture->x, picture->y});
     const float tall = kMapBackgroundHeight * scale;
     picture->isVisible = bottom.y >= 0 && bottom.y - tall <= h;
+    const float away = distanceOffScreen(bottom.y - tall, bottom.y, h);
+    if (!picture->isVisible && away <= margin) soon.push_back({away, {picture->source()}});
   }
   for (auto& n : areas_) {
     if (!n.node) continue;
     const Point p = map_->localToContent({n.node->x, n.node->y});
-    n.node->isVisible =
-        p.y + 200 * scale >= 0 && p.y - 330 * scale <= h && p.x + 230 * scale >= 0 && p.x - 230 * scale <= w;
+    const bool across = p.x + 230 * scale >= 0 && p.x - 230 * scale <= w;
+    n.node->isVisible = p.y + 200 * scale >= 0 && p.y - 330 * scale <= h && across;
+    const float away = distanceOffScreen(p.y - 330 * scale, p.y + 200 * scale, h);
+    if (!n.node->isVisible && across && away <= margin) {
+      std::vector<ImageSource> pictures;
+      addLoosePictures(*n.node, pictures);
+      soon.push_back({away, std::move(pictures)});
+    }
   }
+  std::stable_sort(soon.begin(), soon.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ImageSource> pictures;
+  for (auto& [away, sources] : soon) pictures.insert(pictures.end(), sources.begin(), sources.end());
+  display.showSoon(std::move(pictures));
 }
 
 void LevelSelectScene::cleanUp() {
@@ -772,6 +806,8 @@ void LevelSelectScene::cleanUp() {
   cancelTweensIn(ui().runtime.tweens(), view());
   badgeTimer_.cancel();
   badgeBob_.cancel();
+  // The map's next pictures are no longer wanted once it goes.
+  ui().runtime.display().showSoon({});
 }
 
 void LevelSelectScene::teardown() {

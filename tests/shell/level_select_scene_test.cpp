@@ -242,6 +242,61 @@ TEST_F(MapTest, OnlyTheBackgroundsOnScreenAreShown) {
   EXPECT_EQ(shown(), (std::vector<int>{1, 2}));
 }
 
+// The pictures just beyond the screen's edge are asked for ahead, so that none waits to be decoded
+// as it scrolls in; what is shown, or far off, is not; the list goes with the map.
+TEST_F(MapTest, TheMapAsksAheadForThePicturesNextToWhatItShows) {
+  writeScores(std::vector<std::int64_t>(13, 900));
+  auto& map = openMap();
+  const float h = rt.display().contentHeight();
+  const auto backgroundsSoon = [&] {
+    std::vector<int> out;
+    for (const ImageSource& picture : rt.display().soonShown()) {
+      for (int i = 1; i <= kMapBackgrounds; ++i)
+        if (picture.path == map.background(i).source().path) out.push_back(i);
+    }
+    return out;
+  };
+  const auto areaPicturesSoon = [&](int a) {
+    int count = 0;
+    for (const ImageSource& picture : rt.display().soonShown()) {
+      count += picture.name.find(std::string(kMapAreas[std::size_t(a - 1)].title) + "_") != std::string::npos;
+    }
+    return count;
+  };
+  // The third picture's lower edge 100 units above the screen, the second's 100 below the top.
+  map.map().y = 2 * kMapBackgroundHeight - 100 - h;
+  map.cullOffscreen();
+  ASSERT_TRUE(map.background(2).isVisible);
+  ASSERT_FALSE(map.background(3).isVisible);
+  EXPECT_EQ(backgroundsSoon(), (std::vector<int>{3}));
+  // The areas just off screen bring their emblem and sign; those on screen are drawn already.
+  int areasAhead = 0;
+  for (int a = 1; a <= kMapAreaCount; ++a) {
+    const int soon = areaPicturesSoon(a);
+    if (map.area(a).node->isVisible) EXPECT_EQ(soon, 0) << a;
+    if (soon > 0) {
+      EXPECT_EQ(soon, 2) << a;
+      const float y = HeadlessRuntime::positionOf(*map.area(a).node).y;
+      EXPECT_TRUE(y < 0 || y > h) << a << " lies off screen, not at " << y;
+      ++areasAhead;
+    }
+  }
+  EXPECT_GT(areasAhead, 0);
+  // Half a screen further down: the first picture, 357 units below the screen, is nearer than the
+  // fourth, 555 above it (a screen of 1136).
+  map.map().y += 0.5f * h + 1;
+  map.cullOffscreen();
+  EXPECT_EQ(backgroundsSoon(), (std::vector<int>{1, 4}));
+  // At the top: only the neighbour of the last pictures shown.
+  map.map().scrollBy(100000);
+  ASSERT_TRUE(map.background(6).isVisible);
+  for (int i : backgroundsSoon()) EXPECT_TRUE(i < 6 && !map.background(i).isVisible) << i;
+  rt.scenes().registerScene("Elsewhere", [](const SceneParams&) { return std::make_shared<Scene>(); });
+  ASSERT_TRUE(rt.scenes().gotoScene("Elsewhere"));
+  rt.advanceFrames(10);
+  EXPECT_TRUE(rt.display().soonShown().empty());
+}
+
 TEST_F(MapTest, ALoginBringingScoresOpensTheirAreasAtOnce) {
   useWholeMap();
   auto& map = openMap();

@@ -6,6 +6,21 @@
 
 namespace hv {
 
+void Display::setRenderer(Renderer* renderer) {
+  renderer_ = renderer;
+  if (renderer_ && !soon_.empty()) renderer_->showSoon(soon_);
+}
+
+void Display::showSoon(std::vector<ImageSource> pictures) {
+  // The map asks on every frame it scrolls; the renderer hears only of a change.
+  const auto same = [](const ImageSource& a, const ImageSource& b) {
+    return a.kind == b.kind && a.path == b.path;
+  };
+  if (std::equal(pictures.begin(), pictures.end(), soon_.begin(), soon_.end(), same)) return;
+  soon_ = std::move(pictures);
+  if (renderer_) renderer_->showSoon(soon_);
+}
+
 std::shared_ptr<Group> Display::group(Group* parent) {
   return make<Group>(parent);
 }

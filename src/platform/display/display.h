@@ -29,7 +29,8 @@ class Display {
   Stage& stage() { return stage_; }
   Resources& resources() { return resources_; }
   FontMetrics& fontMetrics() { return metrics_; }
-  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // Hands the renderer the pictures wanted soon (see showSoon).
+  void setRenderer(Renderer* renderer);
   Renderer* renderer() const { return renderer_; }
 
   float contentWidth() const { return stage_.contentSize().width; }
@@ -53,6 +54,12 @@ class Display {
   std::shared_ptr<RoundedRect> roundedRect(Group* parent, float x, float y, float w, float h, float radius);
   std::shared_ptr<Circle> circle(Group* parent, float x, float y, float radius);
   std::shared_ptr<const ImageMask> mask(std::string_view logical);
+  // The loose pictures that are about to come on screen (the map's next backgrounds, the areas
+  // near the view), nearest first: a renderer decodes them ahead, so that no frame waits for them,
+  // and keeps them until a call without them. Each call replaces the list; a scene clears it when
+  // it goes. Without a renderer only the list is kept.
+  void showSoon(std::vector<ImageSource> pictures);
+  const std::vector<ImageSource>& soonShown() const { return soon_; }
   // A picture of `object` as it shows on screen now: its bounds cut to the content area, placed
   // where it was. Without a renderer it has the right size and no pixels.
   std::shared_ptr<Image> capture(Group* parent, DisplayObject& object);
@@ -78,6 +85,7 @@ class Display {
   };
   std::vector<PendingCapture> pending_;
   std::vector<TakenCapture> taken_;
+  std::vector<ImageSource> soon_;
 
   Stage& stage_;
   Resources& resources_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/display/image_source.h"
 #include "platform/geometry.h"
@@ -24,6 +25,9 @@ class Renderer {
   virtual std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) = 0;
   // A capture's pixels, straight alpha, read back when the renderer still holds them.
   virtual std::optional<PixelBuffer> readCapture(const PixelBuffer& picture) = 0;
+  // Pictures not on screen yet but about to be (see Display::showSoon); a renderer that loads
+  // pictures when first drawn may load these ahead. The next call replaces the list.
+  virtual void showSoon(const std::vector<ImageSource>& pictures) { (void)pictures; }
 };
 
 // Writes RGBA pixels to a PNG file; false (and a log line) when it cannot.

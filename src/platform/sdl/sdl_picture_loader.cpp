@@ -278,6 +278,15 @@ void SdlPictureLoader::prefetch(const std::vector<std::string>& paths) {
   worker_ = std::thread([this] { work(); });
 }
 
+void SdlPictureLoader::unqueue(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  std::lock_guard lock(mutex_);
+  std::erase_if(queue_, [&](const std::string& queued) {
+    return std::find(paths.begin(), paths.end(), queued) != paths.end();
+  });
+  changed_.notify_all();  // a takeStrips waiting for one of them to begin
+}
+
 void SdlPictureLoader::work() {
   std::unique_lock lock(mutex_);
   while (!stop_ && !queue_.empty()) {

@@ -75,6 +75,8 @@ class SdlPictureLoader {
 
   // Queues `paths` for the worker thread, in order.
   void prefetch(const std::vector<std::string>& paths);
+  // Takes those of `paths` that are still queued off the queue (begun ones go on).
+  void unqueue(const std::vector<std::string>& paths);
   // Files the worker has begun and whose strips are not all taken yet.
   std::vector<std::string> begun() const;
   bool hasBegun(const std::string& path) const;

@@ -794,6 +794,18 @@ int SdlRenderer::cachedTextureCount() const {
   return impl_->textures.textureCount() + impl_->texts.textureCount();
 }
 
+bool SdlRenderer::holdsPicture(const std::string& path) const {
+  return impl_->textures.holds(path);
+}
+
+void SdlRenderer::showSoon(const std::vector<ImageSource>& pictures) {
+  std::vector<std::string> files;
+  for (const ImageSource& picture : pictures) {
+    if (picture.kind == ImageSource::Kind::File) files.push_back(picture.path);
+  }
+  impl_->textures.wantSoon(files);
+}
+
 void SdlRenderer::draw(Stage& stage) {
   Impl& m = *impl_;
   if (m.finishFrame) m.finishFrame();

@@ -45,6 +45,9 @@ class SdlRenderer final : public Renderer {
   std::shared_ptr<const PixelBuffer> capture(DisplayObject& object, const Bounds& region) override;
   // A capture's pixels, straight alpha, read back from the renderer when it holds them.
   std::optional<PixelBuffer> readCapture(const PixelBuffer& picture) override;
+  // Loose picture files about to show: decoded on the sheets' worker and put into textures a few
+  // milliseconds a frame (with the sheets' strips), and kept until a list without them.
+  void showSoon(const std::vector<ImageSource>& pictures) override;
 
   // The SDL render driver in use ("opengl", "software", ...).
   std::string driverName() const;
@@ -54,10 +57,13 @@ class SdlRenderer final : public Renderer {
   // masking are compared with.
   void useGeneralMasks(bool on);
   int cachedTextureCount() const;
+  // True when the picture file at `path` is a whole texture now.
+  bool holdsPicture(const std::string& path) const;
   // Masked pictures kept as ready copies (a mask that stays put on an image or a sprite's frame).
   int maskedPictureCount() const;
-  // True while the prefetched sheets are still being decoded in the background (they start at
-  // construction): a launch picture can stay until then, so the first screen shows at once.
+  // True while the prefetched sheets (or pictures named by showSoon) are still being decoded in
+  // the background (the sheets start at construction): a launch picture can stay until then, so
+  // the first screen shows at once.
   bool preparingSheets() const;
 
  private:

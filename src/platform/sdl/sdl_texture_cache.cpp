@@ -81,8 +81,7 @@ SdlTextureCache::Entry* SdlTextureCache::find(std::string_view key) {
   if (it == entries_.end()) return nullptr;
   if (it->second.watchesPixels && it->second.pixels.expired()) {
     // A new buffer at the address of a freed one: its old texture is stale.
-    SDL_DestroyTexture(it->second.texture);
-    entries_.erase(it);
+    erase(it);
     return nullptr;
   }
   it->second.lastUsed = frame_;
@@ -90,12 +89,23 @@ SdlTextureCache::Entry* SdlTextureCache::find(std::string_view key) {
 }
 
 SdlTextureCache::Entry& SdlTextureCache::add(const std::string& key, SDL_Texture* texture) {
+  // A stale texture under the key (a freed buffer's) goes first.
+  if (auto it = entries_.find(key); it != entries_.end()) erase(it);
   Entry e;
   e.texture = texture;
   SDL_QueryTexture(texture, nullptr, nullptr, &e.width, &e.height);
   e.lastUsed = frame_;
+  e.loose = loosePaths_.count(key) != 0;
+  if (e.loose) looseBytes_ += std::size_t(e.width) * std::size_t(e.height) * 4;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return entries_[key] = e;
+}
+
+void SdlTextureCache::erase(std::map<std::string, Entry, std::less<>>::iterator it) {
+  const Entry& e = it->second;
+  if (e.loose) looseBytes_ -= std::size_t(e.width) * std::size_t(e.height) * 4;
+  SDL_DestroyTexture(e.texture);
+  entries_.erase(it);
 }
 
 SDL_Texture* SdlTextureCache::fromSurface(SDL_Surface* surface) {
@@ -314,6 +324,7 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
 
   if (!wholeTexture) {
     // Unfiltered files and sheets: one texture for the whole picture, shared by every frame.
+    if (s.kind == ImageSource::Kind::File) loosePaths_.insert(s.path);
     if (Entry* e = fileEntry(s.path)) return regionOf(*e, s, false);
     return placeholder();
   }
@@ -412,14 +423,53 @@ TextureRegion SdlTextureCache::softDot() {
   return {e.texture};
 }
 
+void SdlTextureCache::wantSoon(const std::vector<std::string>& paths) {
+  // What the last list queued and this one no longer wants is not worth the worker's time.
+  std::vector<std::string> dropped;
+  for (const std::string& path : wanted_) {
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) dropped.push_back(path);
+  }
+  loader_->unqueue(dropped);
+  wanted_ = paths;
+  std::vector<std::string> decode;
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    loosePaths_.insert(path);
+    if (auto it = entries_.find(path); it != entries_.end()) {
+      it->second.lastUsed = frame_;
+      continue;
+    }
+    if (!failed_.count(path) && !assemblies_.count(path)) decode.push_back(path);
+  }
+  loader_->prefetch(decode);
+}
+
+void SdlTextureCache::trimLoose() {
+  if (looseBytes_ <= kLooseBytes) return;
+  std::vector<std::map<std::string, Entry, std::less<>>::iterator> idle;
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->second.loose && it->second.lastUsed < frame_) idle.push_back(it);
+  }
+  std::sort(idle.begin(), idle.end(),
+            [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : idle) {
+    if (looseBytes_ <= kLooseBytes) break;
+    erase(it);
+  }
+}
+
 void SdlTextureCache::endFrame() {
+  // Pictures wanted soon count as drawn: they are not freed before they show.
+  for (const std::string& path : wanted_) {
+    if (auto it = entries_.find(path); it != entries_.end()) it->second.lastUsed = frame_;
+  }
+  trimLoose();
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     const bool orphan = e.watchesPixels && e.pixels.expired();
     if (orphan || (!e.premultiplied && frame_ - e.lastUsed > kKeepFrames)) {
-      SDL_DestroyTexture(e.texture);
-      it = entries_.erase(it);
+      erase(it++);
     } else {
       ++it;
     }

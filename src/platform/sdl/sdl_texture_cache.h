@@ -1,12 +1,16 @@
 #pragma once
 // Textures of pictures, kept per file (and per filter or mask use) and freed when no frame has
 // drawn them for a while. A file's pixels are not kept once they are a texture: a filtered or mask
-// copy of a region reads that region back from the texture, so a sheet is decoded once.
+// copy of a region reads that region back from the texture, so a sheet is decoded once. Loose
+// picture files (the map's backgrounds, an area's emblem) are kept within kLooseBytes besides, the
+// least recently drawn freed first; those about to be drawn (wantSoon) are decoded ahead on the
+// loader's worker and kept as if drawn.
 #include <SDL.h>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +40,9 @@ class SdlTextureCache {
  public:
   // Textures not drawn for this many frames are freed.
   static constexpr long long kKeepFrames = 600;
+  // Loose pictures' textures beyond this many bytes are freed, least recently drawn first; never
+  // one drawn this frame or wanted soon, so what the screen needs may hold more.
+  static constexpr std::size_t kLooseBytes = std::size_t(12) << 20;
 
   // `loader` may already be decoding pictures ahead (made before the window); none: a new one.
   explicit SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader = nullptr);
@@ -65,9 +72,20 @@ class SdlTextureCache {
   void adoptPrefetched(double budgetMs = 1e9);
   bool prefetching() const { return loader_->busy() || !assemblies_.empty(); }
 
+  // Loose picture files about to be drawn: those not yet textures are decoded on the worker (in
+  // this order) and put into textures by adoptPrefetched(); all are kept as if drawn each frame
+  // until the next call replaces the list. Files of the last list still waiting for the worker and
+  // missing from this one are not decoded.
+  void wantSoon(const std::vector<std::string>& paths);
+  const std::vector<std::string>& wanted() const { return wanted_; }
+
   // Counts a frame and frees what has gone unused.
   void endFrame();
   int textureCount() const { return int(entries_.size()); }
+  // True when the whole file at `path` is a texture now (not while its strips are still coming).
+  bool holds(std::string_view path) const { return entries_.count(path) != 0; }
+  // The bytes of the loose pictures' textures.
+  std::size_t looseBytes() const { return looseBytes_; }
 
  private:
   struct Entry {
@@ -80,11 +98,15 @@ class SdlTextureCache {
     std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
     std::optional<Bounds> plainRectangle;                    // masks: see TextureRegion
     bool premultiplied = false;  // adoptRendered: the only copy, kept until its buffer goes
+    bool loose = false;          // a loose picture file's, counted in looseBytes_
   };
   TextureRegion regionOf(Entry& e, const ImageSource& source, bool wholeTexture);
   Bounds visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH);
   Entry* find(std::string_view key);
   Entry& add(const std::string& key, SDL_Texture* texture);
+  void erase(std::map<std::string, Entry, std::less<>>::iterator it);
+  // Frees loose pictures' textures, least recently drawn first, until they fit in kLooseBytes.
+  void trimLoose();
   // The texture of a whole file, decoded and uploaded when first asked for; null when unreadable.
   Entry* fileEntry(const std::string& path);
   // Uploads the strips of a prefetched file decoded so far (`wait`: all of them; else `most` at
@@ -102,6 +124,9 @@ class SdlTextureCache {
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::string, bool> failed_;
   std::map<std::string, SDL_Texture*> assemblies_;  // prefetched files' textures, not yet whole
+  std::set<std::string, std::less<>> loosePaths_;   // files drawn or wanted as loose pictures
+  std::vector<std::string> wanted_;
+  std::size_t looseBytes_ = 0;
   long long frame_ = 0;
 };
 

@@ -1,0 +1,141 @@
+#include "platform/sdl/sdl_texture_cache.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "offscreen_fixture.h"
+
+namespace hv {
+namespace {
+using testing::at;
+using testing::IsRgb;
+using testing::OffscreenTest;
+using testing::Rgba;
+using testing::solid;
+
+// Loose pictures three of which fill the cache's budget for them.
+class SdlTextureCacheTest : public OffscreenTest {
+ protected:
+  static constexpr int kSide = 1024;
+  static constexpr int kRows = int(SdlTextureCache::kLooseBytes / 3 / 4 / kSide);
+
+  ImageSource loose(const std::string& name, Rgba colour) {
+    return addPicture("graphics/" + name + ".png", solid(kSide, kRows, colour));
+  }
+
+  // Draws `sources` in one frame of `cache`.
+  static void frame(SdlTextureCache& cache, const std::vector<ImageSource>& sources) {
+    for (const ImageSource& s : sources) EXPECT_NE(cache.image(s, {}).texture, nullptr) << s.name;
+    cache.endFrame();
+  }
+
+  // Frames with nothing drawn until the worker's pictures are all in, or a few seconds have passed.
+  static void waitForPrefetch(SdlTextureCache& cache) {
+    for (int i = 0; i < 500 && cache.prefetching(); ++i) {
+      cache.adoptPrefetched(4);
+      cache.endFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+};
+
+TEST_F(SdlTextureCacheTest, LoosePicturesBeyondTheBudgetGoLeastRecentlyDrawnFirst) {
+  SdlTextureCache cache(window_->renderer());
+  std::vector<ImageSource> pictures;
+  for (int i = 0; i < 5; ++i) pictures.push_back(loose("picture" + std::to_string(i), {40 * i, 0, 0, 255}));
+  // One a frame: the fourth and the fifth push the first and the second out.
+  for (const ImageSource& p : pictures) frame(cache, {p});
+  EXPECT_FALSE(cache.holds(pictures[0].path));
+  EXPECT_FALSE(cache.holds(pictures[1].path));
+  for (int i = 2; i < 5; ++i) EXPECT_TRUE(cache.holds(pictures[std::size_t(i)].path)) << i;
+  EXPECT_LE(cache.looseBytes(), SdlTextureCache::kLooseBytes);
+  // Drawn again, the third is the most recent: the fourth goes for the first.
+  frame(cache, {pictures[2]});
+  frame(cache, {pictures[0]});
+  EXPECT_TRUE(cache.holds(pictures[2].path));
+  EXPECT_FALSE(cache.holds(pictures[3].path));
+  EXPECT_TRUE(cache.holds(pictures[4].path));
+
+  // A frame that draws all five keeps all five, however much they hold.
+  frame(cache, pictures);
+  for (const ImageSource& p : pictures) EXPECT_TRUE(cache.holds(p.path)) << p.name;
+  EXPECT_EQ(cache.looseBytes(), 5 * std::size_t(kSide) * kRows * 4);
+  frame(cache, {pictures[4]});
+  EXPECT_TRUE(cache.holds(pictures[4].path));
+  EXPECT_LE(cache.looseBytes(), SdlTextureCache::kLooseBytes);
+}
+
+TEST_F(SdlTextureCacheTest, SheetsStayWhateverTheLoosePicturesHold) {
+  SdlTextureCache cache(window_->renderer());
+  const auto file = dir_ / "sheet.png";
+  ASSERT_TRUE(writePng(solid(kSide, kRows, {0, 0, 255, 255}), file));
+  Sheet sheet;
+  sheet.name = "big.png";
+  sheet.image = file;
+  sheet.frames["corner"] = {.x = 0, .y = 0, .w = 20, .h = 20, .width = 20, .height = 20};
+  resources_.addSheet(sheet);
+  frame(cache, {resources_.frame("big.png", "corner")});
+  for (int i = 0; i < 6; ++i) frame(cache, {loose("picture" + std::to_string(i), {0, 200, 0, 255})});
+  EXPECT_TRUE(cache.holds(file.string()));
+  EXPECT_LE(cache.looseBytes(), SdlTextureCache::kLooseBytes);
+}
+
+// A picture wanted soon is decoded on the worker and is a texture before it is first drawn; it is
+// kept as if drawn while wanted, and goes like any other once it is not.
+TEST_F(SdlTextureCacheTest, APictureWantedSoonIsATextureBeforeItsFirstDrawAndStaysWhileWanted) {
+  SdlTextureCache cache(window_->renderer());
+  const ImageSource soon = loose("soon", {0, 0, 200, 255});
+  cache.wantSoon({soon.path});
+  waitForPrefetch(cache);
+  ASSERT_TRUE(cache.holds(soon.path));
+  for (int i = 0; i < 4; ++i) frame(cache, {loose("other" + std::to_string(i), {0, 200, 0, 255})});
+  EXPECT_TRUE(cache.holds(soon.path)) << "wanted, so not freed for the pictures drawn";
+  // Not wanted any more, it goes once three newer pictures fill the budget.
+  cache.wantSoon({});
+  for (int i = 0; i < 3; ++i) frame(cache, {loose("last" + std::to_string(i), {200, 0, 0, 255})});
+  EXPECT_FALSE(cache.holds(soon.path));
+  EXPECT_LE(cache.looseBytes(), SdlTextureCache::kLooseBytes);
+}
+
+// One that no frame wants any more before the worker reaches it is not decoded.
+TEST_F(SdlTextureCacheTest, AWantedPictureNoLongerWantedBeforeItsTurnIsNotDecoded) {
+  SdlTextureCache cache(window_->renderer());
+  const ImageSource first = loose("first", {0, 0, 200, 255}), second = loose("second", {0, 200, 0, 255});
+  cache.wantSoon({first.path, second.path});
+  cache.wantSoon({first.path});
+  waitForPrefetch(cache);
+  EXPECT_TRUE(cache.holds(first.path));
+  // The worker may have begun the second before it was dropped; then it came in whole.
+  if (!cache.holds(second.path)) EXPECT_EQ(cache.textureCount(), 1);
+  // Drawn later, it is decoded then and shows.
+  frame(cache, {second});
+  EXPECT_TRUE(cache.holds(second.path));
+}
+
+// Through the display: the map names what comes next, the renderer puts it into a texture on the
+// frames before, and it shows as drawn from the file.
+TEST_F(SdlTextureCacheTest, APictureShownSoonThroughTheDisplayShowsItsPixelsWhenDrawn) {
+  const ImageSource source =
+      addPicture("graphics/next.png", solid(200, 160, {0, 0, 0, 255}, Rgba{250, 120, 0, 255}));
+  auto image = make<Image>(stage(), source);
+  image->x = 100;
+  image->y = 80;
+  image->isVisible = false;
+  display().showSoon({source});
+  for (int i = 0; i < 500 && !renderer_->holdsPicture(source.path); ++i) {
+    drawFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(renderer_->holdsPicture(source.path)) << "not decoded ahead";
+  image->isVisible = true;
+  const auto drawn = drawFrame();
+  EXPECT_THAT(at(drawn, 50, 80), IsRgb(250, 120, 0));
+  EXPECT_THAT(at(drawn, 150, 80), IsRgb(0, 0, 0));
+  display().showSoon({});
+}
+
+}  // namespace
+}  // namespace hv
