@@ -122,6 +122,7 @@ struct SdlRenderer::Impl {
   bool masks = false, screenBlend = false, generalMasks = false;
   bool loggedClip = false, loggedMask = false;
   bool intoFrame = false;  // drawing the stage into the window or readPixels()' target
+  int opaqueParts = 0;     // laid down by the last drawing of the stage; see opaqueQuad
   SDL_BlendMode maskWrite, maskApply, maskMultiply, premultiplied, premultipliedAdd, screen;
   // What the geometry waiting in `mesh` is drawn with.
   SDL_Texture* batchTexture = nullptr;
@@ -290,6 +291,7 @@ struct SdlRenderer::Impl {
     batch(texture, BlendMode::Normal);
     if (mesh.overlaps(transformedBounds(t, box))) flush();
     opaqueMesh.quad(t, box, colour, u0, v0, u1, v1);
+    ++opaqueParts;
   }
 
   // Draws the waiting geometry; needed before the target, the clip or the pixels are touched.
@@ -845,6 +847,10 @@ int SdlRenderer::maskedPictureCount() const {
   return int(impl_->maskedPictures.size());
 }
 
+int SdlRenderer::opaquePartCount() const {
+  return impl_->opaqueParts;
+}
+
 void SdlRenderer::useGeneralMasks(bool on) {
   impl_->generalMasks = on;
 }
@@ -874,6 +880,7 @@ void SdlRenderer::draw(Stage& stage) {
   SDL_SetRenderDrawColor(m.r, ground.r, ground.g, ground.b, 255);
   SDL_RenderClear(m.r);
   m.intoFrame = true;
+  m.opaqueParts = 0;
   m.drawObject(stage, Affine{}, 1, false);
   m.intoFrame = false;
   m.cover = nullptr;
@@ -913,6 +920,7 @@ std::optional<PixelBuffer> SdlRenderer::readPixels() {
   SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
   SDL_RenderClear(m.r);
   m.intoFrame = true;
+  m.opaqueParts = 0;
   m.drawObject(*m.lastStage, Affine{}, 1, false);
   m.intoFrame = false;
   const bool ok = m.readTarget(m.frame, m.frameW, m.frameH, out);

@@ -56,6 +56,8 @@ class SdlRenderer final : public Renderer {
   int cachedTextureCount() const;
   // Masked pictures kept as ready copies (a mask that stays put on an image or a sprite's frame).
   int maskedPictureCount() const;
+  // Opaque parts of pictures the last drawing of the stage laid down without blending.
+  int opaquePartCount() const;
   // True while the prefetched sheets are still being decoded in the background (they start at
   // construction): a launch picture can stay until then, so the first screen shows at once.
   bool preparingSheets() const;
