@@ -74,8 +74,9 @@ bool axisAligned(const Affine& t) {
 }  // namespace
 
 // A picture's opaque part is drawn without blending when it spans at least this many pixels both
-// ways: llvmpipe then drops whatever lies under the 64x64 tiles of the screen it covers whole, and
-// for smaller parts the extra quads and draw calls cost about what the blending they spare does.
+// ways, so it can cover whole 64x64 tiles of the screen, under which llvmpipe may drop what was
+// drawn before; for smaller parts (the pieces) the extra quads and draw calls cost more than the
+// blending they spare.
 constexpr float kOpaqueSide = 64;
 
 // How long a frame spends putting decoded strips of the sheets into their textures.
@@ -447,10 +448,10 @@ struct SdlRenderer::Impl {
       frameScales.note(source.name, std::max(std::hypot(t.a, t.b) * box.width() / source.width,
                                              std::hypot(t.c, t.d) * box.height() / source.height));
     }
-    // The quad over the part `f` of the picture (fractions of it).
     const Bounds full = box;
     // Where a fraction `f` of the way from `a` to `b` lies; the ends exactly.
     const auto along = [](float a, float b, float f) { return f <= 0 ? a : f >= 1 ? b : a + f * (b - a); };
+    // The box and the quad of the part `f` of the picture (fractions of it).
     const auto partBox = [&](const Bounds& f) {
       return Bounds{along(full.xMin, full.xMax, f.xMin), along(full.yMin, full.yMax, f.yMin),
                     along(full.xMin, full.xMax, f.xMax), along(full.yMin, full.yMax, f.yMax)};
