@@ -72,11 +72,36 @@ int SdlMesh::vertex(const Affine& t, Point p, SDL_Color c, float u, float v) {
 }
 
 void SdlMesh::quad(const Affine& t, Bounds box, SDL_Color color, float u0, float v0, float u1, float v1) {
+  const std::size_t first = vertices_.size();
   const int a = vertex(t, {box.xMin, box.yMin}, color, u0, v0);
   const int b = vertex(t, {box.xMax, box.yMin}, color, u1, v0);
   const int c = vertex(t, {box.xMax, box.yMax}, color, u1, v1);
   const int d = vertex(t, {box.xMin, box.yMax}, color, u0, v1);
   indices_.insert(indices_.end(), {a, b, c, a, c, d});
+  notePiece(first);
+}
+
+void SdlMesh::notePiece(std::size_t first) {
+  if (first >= vertices_.size()) return;
+  Bounds b{vertices_[first].position.x, vertices_[first].position.y, vertices_[first].position.x,
+           vertices_[first].position.y};
+  for (std::size_t i = first + 1; i < vertices_.size(); ++i) {
+    const SDL_FPoint& p = vertices_[i].position;
+    b.xMin = std::min(b.xMin, p.x);
+    b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x);
+    b.yMax = std::max(b.yMax, p.y);
+  }
+  pieces_.push_back(b);
+}
+
+bool SdlMesh::overlaps(const Bounds& box) const {
+  // Far thinner than a pixel: where two pictures only touch, rounding must not count as overlap.
+  constexpr float kSliver = 1e-3f;
+  return std::any_of(pieces_.begin(), pieces_.end(), [&](const Bounds& p) {
+    return std::min(p.xMax, box.xMax) - std::max(p.xMin, box.xMin) > kSliver &&
+           std::min(p.yMax, box.yMax) - std::max(p.yMin, box.yMin) > kSliver;
+  });
 }
 
 void SdlMesh::band(const Affine& t, const std::vector<Point>& contour, float from, float to, SDL_Color cFrom,
@@ -104,23 +129,27 @@ void SdlMesh::fill(const Affine& t, const std::vector<Point>& contour, SDL_Color
   for (int i = 1; i + 1 < int(core.size()); ++i)
     indices_.insert(indices_.end(), {base, base + i, base + i + 1});
   if (feather > 0) band(t, contour, -half, half, color, transparent(color));
+  notePiece(std::size_t(base));
 }
 
 void SdlMesh::ring(const Affine& t, const std::vector<Point>& contour, float inner, float outer,
                    SDL_Color color, float feather) {
   if (contour.size() < 3 || outer <= inner) return;
+  const std::size_t first = vertices_.size();
   const float width = outer - inner;
   if (width <= feather) {
     // Thinner than the soft edge: a faint band of the same coverage.
     color.a = Uint8(color.a * width / std::max(feather, 1e-6f));
     band(t, contour, inner - feather / 2, (inner + outer) / 2, transparent(color), color);
     band(t, contour, (inner + outer) / 2, outer + feather / 2, color, transparent(color));
+    notePiece(first);
     return;
   }
   const float half = feather / 2;
   band(t, contour, inner - half, inner + half, transparent(color), color);
   band(t, contour, inner + half, outer - half, color, color);
   band(t, contour, outer - half, outer + half, color, transparent(color));
+  notePiece(first);
 }
 
 std::vector<Point> SdlMesh::rectContour(Bounds b) {

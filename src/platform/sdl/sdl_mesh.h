@@ -14,6 +14,7 @@ class SdlMesh {
   void clear() {
     vertices_.clear();
     indices_.clear();
+    pieces_.clear();
   }
   bool empty() const { return indices_.empty(); }
   // Draws and clears; `texture` may be null for plain colour.
@@ -35,13 +36,21 @@ class SdlMesh {
   // Local units that make one pixel on the target under `t`.
   static float pixelSize(const Affine& t);
 
+  // True when `box` (target units) overlaps the bounds of a quad or shape waiting to be drawn by
+  // more than a sliver no pixel centre lies in.
+  bool overlaps(const Bounds& box) const;
+
  private:
   int vertex(const Affine& t, Point p, SDL_Color c, float u = 0, float v = 0);
   void band(const Affine& t, const std::vector<Point>& contour, float from, float to, SDL_Color cFrom,
             SDL_Color cTo);
 
+  // The bounds of what was added since vertex `first`, kept in pieces_.
+  void notePiece(std::size_t first);
+
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<Bounds> pieces_;  // one a quad, fill or ring
 };
 
 }  // namespace hv

@@ -73,6 +73,12 @@ bool axisAligned(const Affine& t) {
 }
 }  // namespace
 
+// A picture's opaque part is drawn without blending when it spans at least this many pixels both
+// ways, so it can cover whole 64x64 tiles of the screen, under which llvmpipe may drop what was
+// drawn before; for smaller parts (the pieces) the extra quads and draw calls cost more than the
+// blending they spare.
+constexpr float kOpaqueSide = 64;
+
 // How long a frame spends putting decoded strips of the sheets into their textures.
 constexpr double kSheetUploadMsPerFrame = 4;
 
@@ -95,6 +101,8 @@ struct SdlRenderer::Impl {
   SdlTextureCache textures;
   SdlTextCache texts;
   SdlMesh mesh;
+  // Opaque parts of pictures of the batch's texture, drawn without blending just before `mesh`.
+  SdlMesh opaqueMesh;
   Stage* lastStage = nullptr;    // what draw() drew last, for readPixels()
   const Shape* cover = nullptr;  // drawn by the frame's clear; see findCover
   int frameW = 0, frameH = 0;
@@ -114,6 +122,8 @@ struct SdlRenderer::Impl {
   long long frameCount = 0;
   bool masks = false, screenBlend = false, generalMasks = false;
   bool loggedClip = false, loggedMask = false;
+  bool intoFrame = false;  // drawing the stage into the window or readPixels()' target
+  int opaqueParts = 0;     // laid down by the last drawing of the stage; see opaqueQuad
   SDL_BlendMode maskWrite, maskApply, maskMultiply, premultiplied, premultipliedAdd, screen;
   // What the geometry waiting in `mesh` is drawn with.
   SDL_Texture* batchTexture = nullptr;
@@ -267,13 +277,30 @@ struct SdlRenderer::Impl {
   void batch(SDL_Texture* texture, BlendMode mode, bool premultiplied = false) {
     const SDL_BlendMode b =
         premultiplied ? (mode == BlendMode::Add ? premultipliedAdd : this->premultiplied) : sdlBlend(mode);
-    if (!mesh.empty() && (texture != batchTexture || b != batchBlend)) flush();
+    if ((!mesh.empty() || !opaqueMesh.empty()) && (texture != batchTexture || b != batchBlend)) flush();
     batchTexture = texture;
     batchBlend = b;
   }
 
+  // A quad of `texture` whose every texel is fully opaque, with an opaque colour, where normal
+  // blending would draw it: it replaces what lies beneath, so it is drawn without blending, which
+  // spares a software rasteriser the read of every pixel under it. It joins the batch of normally
+  // blended quads of its texture, drawn before them; if it overlaps one of them waiting, which
+  // ought to lie under it, that batch is drawn first.
+  void opaqueQuad(SDL_Texture* texture, const Affine& t, const Bounds& box, SDL_Color colour, float u0,
+                  float v0, float u1, float v1) {
+    batch(texture, BlendMode::Normal);
+    if (mesh.overlaps(transformedBounds(t, box))) flush();
+    opaqueMesh.quad(t, box, colour, u0, v0, u1, v1);
+    ++opaqueParts;
+  }
+
   // Draws the waiting geometry; needed before the target, the clip or the pixels are touched.
   void flush() {
+    if (!opaqueMesh.empty()) {
+      SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_NONE);
+      opaqueMesh.draw(r, batchTexture);
+    }
     if (mesh.empty()) return;
     if (batchTexture) {
       SDL_SetTextureBlendMode(batchTexture, batchBlend);
@@ -421,23 +448,58 @@ struct SdlRenderer::Impl {
       frameScales.note(source.name, std::max(std::hypot(t.a, t.b) * box.width() / source.width,
                                              std::hypot(t.c, t.d) * box.height() / source.height));
     }
-    float u0 = tex.u0, v0 = tex.v0, u1 = tex.u1, v1 = tex.v1;
+    const Bounds full = box;
+    // Where a fraction `f` of the way from `a` to `b` lies; the ends exactly.
+    const auto along = [](float a, float b, float f) { return f <= 0 ? a : f >= 1 ? b : a + f * (b - a); };
+    // The box and the quad of the part `f` of the picture (fractions of it).
+    const auto partBox = [&](const Bounds& f) {
+      return Bounds{along(full.xMin, full.xMax, f.xMin), along(full.yMin, full.yMax, f.yMin),
+                    along(full.xMin, full.xMax, f.xMax), along(full.yMin, full.yMax, f.yMax)};
+    };
+    const auto partQuad = [&](const Bounds& f, SDL_Color c, bool opaque) {
+      if (f.xMax <= f.xMin || f.yMax <= f.yMin) return;
+      const float pu0 = along(tex.u0, tex.u1, f.xMin), pu1 = along(tex.u0, tex.u1, f.xMax);
+      const float pv0 = along(tex.v0, tex.v1, f.yMin), pv1 = along(tex.v0, tex.v1, f.yMax);
+      if (opaque) {
+        opaqueQuad(tex.texture, t, partBox(f), c, pu0, pv0, pu1, pv1);
+      } else {
+        mesh.quad(t, partBox(f), c, pu0, pv0, pu1, pv1);
+      }
+    };
+    Bounds shown{0, 0, 1, 1};
     const Bounds& part = tex.visible;
     // Fully transparent pixels change nothing under normal and additive blending (not under
     // multiply or screen): the quad shrinks to the part of the picture that shows.
     if ((o.blendMode == BlendMode::Normal || o.blendMode == BlendMode::Add) &&
         (part.xMin > 0 || part.yMin > 0 || part.xMax < 1 || part.yMax < 1)) {
       if (part.xMax <= part.xMin || part.yMax <= part.yMin) return;
-      const float w = box.width(), h = box.height(), du = u1 - u0, dv = v1 - v0;
-      box = {box.xMin + part.xMin * w, box.yMin + part.yMin * h, box.xMin + part.xMax * w,
-             box.yMin + part.yMax * h};
-      u0 = tex.u0 + part.xMin * du;
-      u1 = tex.u0 + part.xMax * du;
-      v0 = tex.v0 + part.yMin * dv;
-      v1 = tex.v0 + part.yMax * dv;
+      shown = part;
+      box = partBox(part);
     }
+    const float u0 = along(tex.u0, tex.u1, shown.xMin), u1 = along(tex.u0, tex.u1, shown.xMax);
+    const float v0 = along(tex.v0, tex.v1, shown.yMin), v1 = along(tex.v0, tex.v1, shown.yMax);
+    const SDL_Color base = colour(tint);
+    // Under normal blending a fully opaque pixel with an opaque colour just replaces the one
+    // beneath: the picture's opaque part is drawn without blending and only the rim around it is
+    // blended. Only into the frame itself, not into a scratch target (masks, captures), whose
+    // alpha is used afterwards.
+    const Bounds& core = tex.opaque;
+    const Bounds c{std::max(core.xMin, shown.xMin), std::max(core.yMin, shown.yMin),
+                   std::min(core.xMax, shown.xMax), std::min(core.yMax, shown.yMax)};
+    const Bounds onScreen = transformedBounds(t, partBox(c));
+    const bool split = o.blendMode == BlendMode::Normal && !tex.premultiplied && base.a == 255 && intoFrame &&
+                       layers.size() == 1 && c.xMax > c.xMin && c.yMax > c.yMin && axisAligned(t) &&
+                       onScreen.width() >= kOpaqueSide && onScreen.height() >= kOpaqueSide;
     batch(tex.texture, o.blendMode, tex.premultiplied);
-    mesh.quad(t, box, colour(tint), u0, v0, u1, v1);
+    if (split) {
+      partQuad(c, base, true);
+      partQuad({shown.xMin, shown.yMin, shown.xMax, c.yMin}, base, false);
+      partQuad({shown.xMin, c.yMax, shown.xMax, shown.yMax}, base, false);
+      partQuad({shown.xMin, c.yMin, c.xMin, c.yMax}, base, false);
+      partQuad({c.xMax, c.yMin, shown.xMax, c.yMax}, base, false);
+    } else {
+      mesh.quad(t, box, base, u0, v0, u1, v1);
+    }
     while (brighter > 0) {
       const float share = std::min(brighter, 1.f);
       batch(tex.texture, BlendMode::Add, tex.premultiplied);
@@ -786,6 +848,10 @@ int SdlRenderer::maskedPictureCount() const {
   return int(impl_->maskedPictures.size());
 }
 
+int SdlRenderer::opaquePartCount() const {
+  return impl_->opaqueParts;
+}
+
 void SdlRenderer::useGeneralMasks(bool on) {
   impl_->generalMasks = on;
 }
@@ -826,7 +892,10 @@ void SdlRenderer::draw(Stage& stage) {
   const SDL_Color ground = m.cover ? toSdl(m.cover->fill, 1) : SDL_Color{0, 0, 0, 255};
   SDL_SetRenderDrawColor(m.r, ground.r, ground.g, ground.b, 255);
   SDL_RenderClear(m.r);
+  m.intoFrame = true;
+  m.opaqueParts = 0;
   m.drawObject(stage, Affine{}, 1, false);
+  m.intoFrame = false;
   m.cover = nullptr;
   m.popLayer();
   m.textures.endFrame();
@@ -863,7 +932,10 @@ std::optional<PixelBuffer> SdlRenderer::readPixels() {
   m.pushLayer(m.frame, 0, 0, m.frameW, m.frameH);
   SDL_SetRenderDrawColor(m.r, 0, 0, 0, 255);
   SDL_RenderClear(m.r);
+  m.intoFrame = true;
+  m.opaqueParts = 0;
   m.drawObject(*m.lastStage, Affine{}, 1, false);
+  m.intoFrame = false;
   const bool ok = m.readTarget(m.frame, m.frameW, m.frameH, out);
   m.popLayer();
   if (!ok) return std::nullopt;

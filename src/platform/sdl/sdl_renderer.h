@@ -61,6 +61,8 @@ class SdlRenderer final : public Renderer {
   bool holdsPicture(const std::string& path) const;
   // Masked pictures kept as ready copies (a mask that stays put on an image or a sprite's frame).
   int maskedPictureCount() const;
+  // Opaque parts of pictures the last drawing of the stage laid down without blending.
+  int opaquePartCount() const;
   // True while the prefetched sheets (or pictures named by showSoon) are still being decoded in
   // the background (the sheets start at construction): a launch picture can stay until then, so
   // the first screen shows at once.

@@ -114,22 +114,24 @@ SDL_Texture* SdlTextureCache::fromSurface(SDL_Surface* surface) {
   return t;
 }
 
-Bounds SdlTextureCache::visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH) {
+SdlTextureCache::Parts SdlTextureCache::partsOf(Entry& e, int srcX, int srcY, int srcW, int srcH) {
   if (!e.blocks || srcX < 0 || srcY < 0 || srcW <= 0 || srcH <= 0 || srcX > 0xffff || srcY > 0xffff ||
       srcW > 0xffff || srcH > 0xffff) {
-    return {0, 0, 1, 1};
+    return {{0, 0, 1, 1}, {0, 0, 0, 0}};
   }
   const std::uint64_t key =
       std::uint64_t(srcX) << 48 | std::uint64_t(srcY) << 32 | std::uint64_t(srcW) << 16 | std::uint64_t(srcH);
-  if (auto it = e.visibleParts.find(key); it != e.visibleParts.end()) return it->second;
-  const SDL_Rect v = e.blocks->visiblePart({srcX, srcY, srcW, srcH});
-  const Bounds part =
-      v.w <= 0 || v.h <= 0
-          ? Bounds{0, 0, 0, 0}
-          : Bounds{float(v.x - srcX) / float(srcW), float(v.y - srcY) / float(srcH),
-                   float(v.x + v.w - srcX) / float(srcW), float(v.y + v.h - srcY) / float(srcH)};
-  e.visibleParts.emplace(key, part);
-  return part;
+  if (auto it = e.parts.find(key); it != e.parts.end()) return it->second;
+  const auto fraction = [&](SDL_Rect v) {
+    return v.w <= 0 || v.h <= 0
+               ? Bounds{0, 0, 0, 0}
+               : Bounds{float(v.x - srcX) / float(srcW), float(v.y - srcY) / float(srcH),
+                        float(v.x + v.w - srcX) / float(srcW), float(v.y + v.h - srcY) / float(srcH)};
+  };
+  const Parts parts{fraction(e.blocks->visiblePart({srcX, srcY, srcW, srcH})),
+                    fraction(e.blocks->opaquePart({srcX, srcY, srcW, srcH}))};
+  e.parts.emplace(key, parts);
+  return parts;
 }
 
 TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool wholeTexture) {
@@ -143,7 +145,9 @@ TextureRegion SdlTextureCache::regionOf(Entry& e, const ImageSource& s, bool who
   r.v0 = float(s.srcY) / h;
   r.u1 = float(s.srcX + srcW) / w;
   r.v1 = float(s.srcY + srcH) / h;
-  r.visible = visiblePart(e, s.srcX, s.srcY, srcW, srcH);
+  const Parts parts = partsOf(e, s.srcX, s.srcY, srcW, srcH);
+  r.visible = parts.visible;
+  r.opaque = parts.opaque;
   return r;
 }
 

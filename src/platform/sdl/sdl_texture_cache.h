@@ -29,6 +29,9 @@ struct TextureRegion {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   // The part of the region that has any visible pixel, as fractions of it; empty when none has.
   Bounds visible{0, 0, 1, 1};
+  // A part of the region where every pixel is fully opaque, far enough inside that linear filtering
+  // reads only such pixels, as fractions of it; empty when none is known.
+  Bounds opaque{0, 0, 0, 0};
   // Masks only: every pixel inside `visible` is fully white and every other one black, so the mask
   // cuts exactly what a clip to `visible` would.
   bool plainRectangle = false;
@@ -88,20 +91,24 @@ class SdlTextureCache {
   std::size_t looseBytes() const { return looseBytes_; }
 
  private:
+  struct Parts {
+    Bounds visible, opaque;
+  };
   struct Entry {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     long long lastUsed = 0;
     std::weak_ptr<const PixelBuffer> pixels;  // Kind::Pixels: gone with its buffer
     bool watchesPixels = false;
-    std::shared_ptr<const OpaqueBlocks> blocks;              // pictures of files: where pixels show
-    std::unordered_map<std::uint64_t, Bounds> visibleParts;  // by region, as fractions of it
-    std::optional<Bounds> plainRectangle;                    // masks: see TextureRegion
+    std::shared_ptr<const OpaqueBlocks> blocks;      // pictures of files: where pixels show
+    std::unordered_map<std::uint64_t, Parts> parts;  // by region, as fractions of it
+    std::optional<Bounds> plainRectangle;            // masks: see TextureRegion
     bool premultiplied = false;  // adoptRendered: the only copy, kept until its buffer goes
     bool loose = false;          // a loose picture file's, counted in looseBytes_
   };
   TextureRegion regionOf(Entry& e, const ImageSource& source, bool wholeTexture);
-  Bounds visiblePart(Entry& e, int srcX, int srcY, int srcW, int srcH);
+  // The visible and the opaque part of a region of the picture.
+  Parts partsOf(Entry& e, int srcX, int srcY, int srcW, int srcH);
   Entry* find(std::string_view key);
   Entry& add(const std::string& key, SDL_Texture* texture);
   void erase(std::map<std::string, Entry, std::less<>>::iterator it);

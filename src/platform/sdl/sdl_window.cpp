@@ -29,6 +29,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
   // The window's close button is a request the game may hold off; only a system quit is SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Without a GPU, Mesa's llvmpipe draws the game's quads faster through its general compiled
+  // shaders than through its "linear" path for simple 2D, which it takes for some of them: a
+  // level's drawing on two cores took a quarter less time without it. Read when the first GL
+  // context is made; a value already set (LP_PERF is Mesa's own switch) stays.
+  setenv("LP_PERF", "no_linear", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log::line("Window: SDL video cannot start: {}", SDL_GetError());
     return nullptr;
