@@ -25,11 +25,8 @@
 #include "autoplay/autoplay_strategy.h"
 #include "frame_figures.h"
 #include "game/game_scene.h"
-#include "platform/log.h"
-#include "platform/resource_folder.h"
+#include "level_app.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/sdl/sdl_window.h"
-#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -59,34 +56,23 @@ std::deque<TouchEvent> chainTouches(GameScene& scene, const std::vector<CellPosi
 void BM_PlayLevel(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const int level = int(state.range(0));
+  const int levelNumber = int(state.range(0));
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
-    bench::ScratchFolder data;
-    log::Capture quiet(true);
     // As the game starts: the sheets decode while the application sets itself up.
-    const auto res = std::filesystem::path(HARVORA_BUILD_DIR) / "res";
-    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(res), prefetchedSheets());
-    AppContext app({.headless = true,
-                    .dataDir = data.path(),
-                    .level = level,
-                    .resourceDir = res,
-                    .sound = false,
-                    .levelSeed = 1});
-    auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
-    if (!window) {
+    bench::LevelApp level(levelNumber);
+    if (!level.opened()) {
       state.SkipWithError("the offscreen video driver did not start");
       return;
     }
-    SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
-    Runtime& runtime = app.runtime();
-    runtime.setRenderer(&renderer);
+    AppContext& app = level.app();
+    SdlRenderer& renderer = level.renderer();
+    Runtime& runtime = level.runtime();
     // A player's game shows the launch picture and the splash while the sheets go into their
     // textures, a few strips a frame; so does this, with an empty stage, before the level opens.
     int launchFrames = 0;
     while (renderer.preparingSheets() && launchFrames < kFrameLimit) {
-      runtime.draw();
-      bench::finishFrame(window->renderer());
+      level.drawFrame();
       ++launchFrames;
     }
     app.start();
@@ -119,8 +105,7 @@ void BM_PlayLevel(benchmark::State& state) {
       runtime.update();
       updateCpu.push_back(bench::threadCpuMs() - cpu0);
       const auto t1 = std::chrono::steady_clock::now();
-      runtime.draw();
-      bench::finishFrame(window->renderer());
+      level.drawFrame();
       const auto t2 = std::chrono::steady_clock::now();
       if (!firstDrawn) {
         firstDrawn = true;
@@ -147,9 +132,6 @@ void BM_PlayLevel(benchmark::State& state) {
     // The update's own work, without the waits a loaded machine adds to the wall clock.
     bench::reportSpread(state, "update_cpu", updateCpu);
     bench::reportSpread(state, "draw", draw);
-    runtime.sendSystemEvent(SystemEvent::Exit);
-    runtime.scenes().clear();
-    runtime.setRenderer(nullptr);
     state.counters["peak_rss_mb"] = bench::peakRssMb();
   }
 }

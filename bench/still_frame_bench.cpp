@@ -13,10 +13,7 @@
 
 #include "app/app_context.h"
 #include "frame_figures.h"
-#include "platform/log.h"
-#include "platform/sdl/sdl_renderer.h"
-#include "platform/sdl/sdl_window.h"
-#include "ui/sprite_sheets.h"
+#include "level_app.h"
 
 namespace hv {
 namespace {
@@ -28,49 +25,33 @@ constexpr int kStillFrames = 600;
 void BM_DrawStill(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const int level = int(state.range(0));
+  const int levelNumber = int(state.range(0));
   for (auto _ : state) {
-    bench::ScratchFolder data;
-    log::Capture quiet(true);
-    const auto res = std::filesystem::path(HARVORA_BUILD_DIR) / "res";
-    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(res), prefetchedSheets());
-    AppContext app({.headless = true,
-                    .dataDir = data.path(),
-                    .level = level,
-                    .resourceDir = res,
-                    .sound = false,
-                    .levelSeed = 1});
-    auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
-    if (!window) {
+    bench::LevelApp level(levelNumber);
+    if (!level.opened()) {
       state.SkipWithError("the offscreen video driver did not start");
       return;
     }
-    SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources(), sheets);
-    Runtime& runtime = app.runtime();
-    runtime.setRenderer(&renderer);
+    AppContext& app = level.app();
+    Runtime& runtime = level.runtime();
     app.start();
     runtime.sendSystemEvent(SystemEvent::Start);
     for (int i = 0; i < kSettleFrames; ++i) {
       runtime.update();
       if (i >= kSettleFrames - kWarmFrames) {
-        runtime.draw();
-        bench::finishFrame(window->renderer());
+        level.drawFrame();
       }
     }
     std::vector<double> draw;
     for (int i = 0; i < kStillFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
-      runtime.draw();
-      bench::finishFrame(window->renderer());
+      level.drawFrame();
       draw.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["draw_min_pct"] = bench::percentile(draw, 0) / bench::kFrameMs * 100;
     state.counters["draw_p10_pct"] = bench::percentile(draw, 0.1) / bench::kFrameMs * 100;
     state.counters["draw_median_pct"] = bench::percentile(draw, 0.5) / bench::kFrameMs * 100;
-    runtime.sendSystemEvent(SystemEvent::Exit);
-    runtime.scenes().clear();
-    runtime.setRenderer(nullptr);
   }
 }
 BENCHMARK(BM_DrawStill)->Arg(7)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
