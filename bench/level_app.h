@@ -1,9 +1,11 @@
 #pragma once
-// The whole application opened on one level, as the level benchmarks play it: sheets decoding
-// ahead while it sets itself up, sound off, a fixed seed, the window's renderer on SDL's offscreen
-// video driver. The members go in the order they must be made and unmade in.
+// The whole application as the benchmarks play it: sheets decoding ahead while it sets itself up,
+// sound off, a fixed seed, the window's renderer on SDL's offscreen video driver; opened straight
+// on one level, or (no level) on the splash and the map as a player starts it. The members go in
+// the order they must be made and unmade in.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/app_context.h"
 #include "frame_figures.h"
@@ -17,7 +19,7 @@ namespace hv::bench {
 
 class LevelApp {
  public:
-  explicit LevelApp(int level)
+  explicit LevelApp(std::optional<int> level)
       : sheets_(SdlRenderer::decodeSheetsAhead(Resources(resourceDir()), prefetchedSheets())),
         app_({.headless = true,
               .dataDir = data_.path(),

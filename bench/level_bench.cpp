@@ -27,31 +27,13 @@
 #include "game/game_scene.h"
 #include "level_app.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "touches.h"
 
 namespace hv {
 namespace {
 // Frames played on after the level ends: the finale's last points, the popup growing in, the capture.
 constexpr int kFramesAfterEnd = 300;
 constexpr long long kFrameLimit = 20'000;
-
-// Down on the first piece, through each next one, up at the last: one touch a frame.
-std::deque<TouchEvent> chainTouches(GameScene& scene, const std::vector<CellPosition>& cells) {
-  std::deque<TouchEvent> touches;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const BoardPiece* piece = scene.pieceAt(cells[i].row, cells[i].column);
-    const Point p = piece ? piece->localToContent({0, 0}) : scene.cellCentre(cells[i].row, cells[i].column);
-    TouchEvent e;
-    e.phase = i == 0 ? TouchPhase::Began : TouchPhase::Moved;
-    e.x = p.x;
-    e.y = p.y;
-    touches.push_back(e);
-    if (i + 1 == cells.size()) {
-      e.phase = TouchPhase::Ended;
-      touches.push_back(e);
-    }
-  }
-  return touches;
-}
 
 void BM_PlayLevel(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -92,7 +74,7 @@ void BM_PlayLevel(benchmark::State& state) {
         if (s.levelEnd != LevelEnd::None) {
           endFrame = runtime.frameCount();
         } else if (touches.empty() && s.sceneState == SceneState::Playing && s.chain.empty()) {
-          touches = chainTouches(*scene, strategy.choose(scene->board, s.objective).cells);
+          touches = bench::chainTouches(*scene, strategy.choose(scene->board, s.objective).cells);
         }
       }
       if (endFrame >= 0 && runtime.frameCount() >= endFrame + kFramesAfterEnd) break;

@@ -27,23 +27,11 @@
 #include "platform/sdl/sdl_window.h"
 #include "player/score_table.h"
 #include "shell/level_select_scene.h"
+#include "touches.h"
 #include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
-
-// A fling: down, five quick moves of `step` a frame, up.
-std::vector<TouchEvent> flingTouches(float from, float step) {
-  std::vector<TouchEvent> out;
-  for (int i = 0; i <= 6; ++i) {
-    TouchEvent e;
-    e.phase = i == 0 ? TouchPhase::Began : i == 6 ? TouchPhase::Ended : TouchPhase::Moved;
-    e.x = 320;
-    e.y = from + step * float(std::min(i, 5));
-    out.push_back(e);
-  }
-  return out;
-}
 
 void BM_Map(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -111,7 +99,7 @@ void BM_Map(benchmark::State& state) {
     for (int round = 0; round < 6; ++round) {
       const float step = round % 2 ? -90.f : 90.f;
       for (int fling = 0; fling < 4; ++fling) {
-        for (const auto& touch : flingTouches(round % 2 ? 900.f : 300.f, step)) {
+        for (const auto& touch : bench::flingTouches(round % 2 ? 900.f : 300.f, step)) {
           runtime.queueTouch(touch);
           timedFrame(coastUpdate, coastDraw);
         }
