@@ -93,13 +93,13 @@ Result decodeWave(std::span<const std::uint8_t> bytes, int rate) {
   if (auto why = checkChunks(bytes); !why.empty()) return why;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
   if (!rw) return fmt::format("cannot be read: {}", SDL_GetError());
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec heard{};  // the sound's own format, as the file gives it
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
+  if (!SDL_LoadWAV_RW(rw, 1, &heard, &data, &length))
     return fmt::format("not a WAVE file SDL reads: {}", SDL_GetError());
   std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-  return convert(data, length, spec.format, spec.channels, spec.freq, rate);
+  return convert(data, length, heard.format, heard.channels, heard.freq, rate);
 }
 
 Result decodeVorbis(std::span<const std::uint8_t> bytes, int rate) {
