@@ -39,7 +39,7 @@ struct BusyScreen {
     std::vector<std::string> frames;
     for (int i = 1; i <= 15; ++i) frames.push_back("object_1_" + std::to_string(i));
     for (int i = 0; i < 500; ++i) {
-      auto s = display.sprite(layer.get(), gameSprites, frames, {});
+      auto s = display.sprite(layer.get(), levelSprites, frames, {});
       s->x = float(40 + (i % 20) * 29);
       s->y = float(60 + (i / 20) * 42);
       s->xScale = s->yScale = 0.6f;
@@ -191,7 +191,7 @@ void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto renderer =
-        std::make_unique<SdlRenderer>(window->renderer(), kContent, screen.resources, prefetchedSheets());
+        std::make_unique<SdlRenderer>(window->renderer(), kContent, screen.resources, levelSheets());
     auto from = start;
     if (launchFirst) {
       launch.setRenderer(renderer.get());

@@ -20,7 +20,8 @@ namespace hv::bench {
 class LevelApp {
  public:
   explicit LevelApp(std::optional<int> level)
-      : sheets_(SdlRenderer::decodeSheetsAhead(Resources(resourceDir()), prefetchedSheets())),
+      : sheets_(
+            SdlRenderer::decodeSheetsAhead(Resources(resourceDir()), level ? levelSheets() : menuSheets())),
         app_({.headless = true,
               .dataDir = data_.path(),
               .level = level,

@@ -40,7 +40,7 @@ void BM_Map(benchmark::State& state) {
     bench::ScratchFolder data;
     log::Capture quiet(true);
     const auto res = std::filesystem::path(HARVORA_BUILD_DIR) / "res";
-    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(res), prefetchedSheets());
+    auto sheets = SdlRenderer::decodeSheetsAhead(Resources(res), menuSheets());
     auto account = std::make_shared<RecordingAccount>();
     account->loggedIn = true;
     AppContext app(

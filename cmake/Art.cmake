@@ -1,10 +1,11 @@
 # Art: the SVG sources under assets/art (written by tools/artgen/gen.py and committed) are rasterised and
-# packed by harvora_atlas into res/: game_sprites.png/.json, tile_sheet.png/.json, loose pictures under
+# packed by harvora_atlas into res/: game_sprites.png/.json, level_sprites.png/.json, tile_sheet.png/.json, loose pictures under
 # res/graphics, launch pictures, art.index.json and contact_sheet.png. Reruns only when a source changes.
 file(GLOB_RECURSE HARVORA_ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/svg/*.svg)
 set(HARVORA_ART_STAMP ${CMAKE_BINARY_DIR}/res/art.index.json)
 add_custom_command(
   OUTPUT ${HARVORA_ART_STAMP} ${CMAKE_BINARY_DIR}/res/game_sprites.png ${CMAKE_BINARY_DIR}/res/game_sprites.json
+         ${CMAKE_BINARY_DIR}/res/level_sprites.png ${CMAKE_BINARY_DIR}/res/level_sprites.json
          ${CMAKE_BINARY_DIR}/res/tile_sheet.png ${CMAKE_BINARY_DIR}/res/tile_sheet.json
          ${CMAKE_BINARY_DIR}/res/contact_sheet.png
   COMMAND harvora_atlas --art ${CMAKE_SOURCE_DIR}/assets/art --out ${CMAKE_BINARY_DIR}/res

@@ -60,6 +60,7 @@ std::shared_ptr<const ImageMask> roundMask(int size) {
 
 DemoScene::DemoScene(AppContext& app, const SceneParams& params) : app_(app) {
   Display& display = app_.runtime().display();
+  display.useSheets(levelSheets());  // its hero is a Rororo
   Group& root = view();
   auto background = display.rect(&root, display.centerX(), display.centerY(), display.contentWidth(),
                                  display.contentHeight());
@@ -179,7 +180,7 @@ void DemoScene::buildPictures(Group& layer) {
   for (int i = 1; i <= kHeroFrames; ++i) frames.push_back(fmt::format("object_1_{}", i));
   std::vector<int> all;
   for (int i = 1; i <= kHeroFrames; ++i) all.push_back(i);
-  hero_ = display.sprite(&layer, gameSprites, frames, {{"wiggle", all, 1200, 0}});
+  hero_ = display.sprite(&layer, levelSprites, frames, {{"wiggle", all, 1200, 0}});
   hero_->setSequence("wiggle");
   hero_->play();
   hero_->x = display.centerX();

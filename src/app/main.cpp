@@ -50,7 +50,11 @@ int run(hv::AppOptions options) {
   std::unique_ptr<hv::SdlRenderer> renderer;
   if (draws && profile && !options.resourceDir.empty()) {
     windowResources.emplace(options.resourceDir, std::string(hv::gameSprites));
-    auto sheets = hv::SdlRenderer::decodeSheetsAhead(*windowResources, hv::prefetchedSheets());
+    // A game that opens on a level needs the level's sheets first; one that opens on the splash and
+    // the map needs only the game's.
+    const bool opensLevel = options.level || options.demo;
+    auto sheets = hv::SdlRenderer::decodeSheetsAhead(*windowResources,
+                                                     opensLevel ? hv::levelSheets() : hv::menuSheets());
     const hv::ContentArea area = hv::contentAreaFor(*profile);
     const hv::Size content{float(area.width), float(area.height)};
     window = hv::SdlWindow::open({.content = content, .offscreen = options.headless});

@@ -241,7 +241,7 @@ int playInWindow(World& world, ReplayRun& run, const ReplayOptions& options, std
   Runtime& runtime = world.runtime();
   auto window = SdlWindow::open({.content = world.contentSize(), .title = "Harvora replay"});
   if (!window) return refuse(options, out, "no window could be opened");
-  SdlRenderer renderer(window->renderer(), world.contentSize(), *world.resources(), prefetchedSheets());
+  SdlRenderer renderer(window->renderer(), world.contentSize(), *world.resources(), levelSheets());
   runtime.setRenderer(&renderer);
   runtime.setDrawing(false);  // one picture per pass of the loop, however many frames it ran
   world.start();
@@ -384,7 +384,7 @@ int runReplay(const ReplayOptions& given, std::ostream& out) {
       return refuse(options, out, "no offscreen window could be opened for the screenshot");
     }
     renderer = std::make_unique<SdlRenderer>(window->renderer(), world->contentSize(), *world->resources(),
-                                             prefetchedSheets());
+                                             levelSheets());
     world->runtime().setRenderer(renderer.get());
     world->runtime().setDrawing(false);
   }

@@ -217,7 +217,7 @@ void ChainInput::add(BoardPiece& piece) {
   auto& state = scene_.state;
   BoardPiece& last = *state.chain.back();
   // The link runs from the last piece to the new one, its right end at the new piece.
-  auto link = scene_.display.sprite(scene_.layers.joining.get(), gameSprites, numberedFrames("stream00", 14),
+  auto link = scene_.display.sprite(scene_.layers.joining.get(), levelSprites, numberedFrames("stream00", 14),
                                     {{"stream", framesUpTo(14), 400, 0}});
   link->tag = "joining";
   link->anchorX = 1;
@@ -241,7 +241,7 @@ void ChainInput::add(BoardPiece& piece) {
   scene_.previewChain();
 
   if (earnsBonusMarker(length, scene_.levelNumber())) {
-    auto marker = scene_.display.sprite(scene_.layers.bonus.get(), gameSprites,
+    auto marker = scene_.display.sprite(scene_.layers.bonus.get(), levelSprites,
                                         numberedFrames("Powerup_", 11), {{"bonus", framesUpTo(11), 800, 0}});
     marker->tag = "bonus";
     marker->x = piece.x;

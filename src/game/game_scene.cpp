@@ -16,6 +16,7 @@
 #include "ingame/booster_manager.h"
 #include "platform/log.h"
 #include "platform/particles/particle_description.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -81,7 +82,9 @@ GameScene::GameScene(GameContext& ctx, const LevelDefinition& def)
       boosters(std::make_unique<BoosterPlay>(*this)),
       tutorial(std::make_unique<Tutorial>(*this)),
       cellViews_(std::size_t(board.levelSize() * kColumns)) {
-  // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch.
+  // 1. Layers and resources; a chain's end comes to the chain itself, which holds its touch. The
+  // level's sheets are decoded now if the map has not had them decoded already.
+  display.useSheets(levelSheets());
   makeLayers();
   // 2. Background and side grass.
   auto background = display.rect(layers.background.get(), display.centerX(), display.centerY(),

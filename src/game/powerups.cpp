@@ -40,7 +40,7 @@ void Powerups::spawnFlyingPowerup(Point from, int type) {
   auto& state = scene_.state;
   auto& hud = *scene_.layers.hud;
   auto sprite =
-      scene_.display.sprite(&hud, gameSprites, powerupFrames(), {{"powerup", elevenFrames(), 800, 0}});
+      scene_.display.sprite(&hud, levelSprites, powerupFrames(), {{"powerup", elevenFrames(), 800, 0}});
   sprite->tag = "flyingPowerup";
   const Point at = hud.contentToLocal(from);
   sprite->x = at.x;

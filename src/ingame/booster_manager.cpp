@@ -85,8 +85,9 @@ std::shared_ptr<BoosterTab> BoosterManager::makeTab(const BoosterRecord& record,
   tab->count = record.count;
   tab->cost = record.cost;
   tab->isLocked = locked;
-  tab->background = display.sprite(tab.get(), gameSprites, {"yellow_tab", "blue_tab", "green_tab", "red_tab"},
-                                   {{"tab", {1, 2, 3, 4}, 1000, 1}});
+  tab->background =
+      display.sprite(tab.get(), levelSprites, {"yellow_tab", "blue_tab", "green_tab", "red_tab"},
+                     {{"tab", {1, 2, 3, 4}, 1000, 1}});
   tab->background->xScale = kTabScaleX;
   tab->background->yScale = kTabScaleY;
   tab->background->anchorY = 0;

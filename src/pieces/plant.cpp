@@ -22,7 +22,7 @@ std::shared_ptr<Plant> Plant::create(PieceContext& context, int stage) {
   piece->buildBody();
   // The frames are stepped one per watering, never played.
   piece->plant =
-      context.display.sprite(piece->sprite.get(), gameSprites, {"plant0", "plant1", "plant2", "plant3"},
+      context.display.sprite(piece->sprite.get(), levelSprites, {"plant0", "plant1", "plant2", "plant3"},
                              {{"grow", {1, 2, 3, 4}, 1000, 1}});
   piece->plant->setFrame(stage);
   return piece;

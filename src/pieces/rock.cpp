@@ -21,7 +21,7 @@ std::shared_ptr<Rock> Rock::create(PieceContext& context, int level) {
   auto piece = std::make_shared<Rock>(context, level);
   buildPieceBody(*piece, 40, kRestScale);
   // The frames are stepped one per hit, never played.
-  piece->rock = context.display.sprite(piece->sprite.get(), gameSprites, {"rock1", "rock2", "rock3"},
+  piece->rock = context.display.sprite(piece->sprite.get(), levelSprites, {"rock1", "rock2", "rock3"},
                                        {{"rock", {1, 2, 3}, 1000, 1}});
   piece->rock->setFrame(level);
   return piece;

@@ -53,7 +53,7 @@ std::shared_ptr<Rororo> Rororo::create(PieceContext& context, int kind) {
   piece->bounds->isHitTestable = true;
   piece->sprite = make<Group>(piece.get());
   piece->sprite->xScale = piece->sprite->yScale = kRestScale;
-  piece->rororo = context.display.sprite(piece->sprite.get(), gameSprites,
+  piece->rororo = context.display.sprite(piece->sprite.get(), levelSprites,
                                          frameNames(fmt::format("object_{}_", kind), 15),
                                          {{"open", allFrames(15), 600, 1}});
   piece->rororo->setSequence("open");
@@ -199,7 +199,7 @@ void Rororo::addSpecial(int type) {
   dropSpecial();
   auto& display = context_.display;
   special.group = display.group(nullptr);
-  auto back = display.sprite(special.group.get(), gameSprites, frameNames("Powerup_active_", 11),
+  auto back = display.sprite(special.group.get(), levelSprites, frameNames("Powerup_active_", 11),
                              {{"active", allFrames(11), 800, 0}});
   back->xScale = back->yScale = 0.5f;
   back->play();
@@ -207,7 +207,7 @@ void Rororo::addSpecial(int type) {
     special.foreground = display.image(special.group.get(), "special");
     special.foreground->rotation = type == 1 ? 90.f : 0.f;
   } else {
-    auto area = display.sprite(special.group.get(), gameSprites, frameNames("Powerup_area_", 11),
+    auto area = display.sprite(special.group.get(), levelSprites, frameNames("Powerup_area_", 11),
                                {{"area", allFrames(11), 800, 0}});
     area->play();
     special.foreground = area;

@@ -26,7 +26,7 @@ Runtime::Runtime(Size content, Resources& resources, FontMetrics& metrics)
       timers_(clock_),
       tweens_(clock_),
       touches_(*stage_),
-      scenes_(*stage_, timers_, touches_) {}
+      scenes_(*stage_, timers_, touches_, [this] { display_.sceneChanged(); }) {}
 
 Runtime::~Runtime() {
   scenes_.clear();

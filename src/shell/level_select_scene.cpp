@@ -18,6 +18,7 @@
 #include "shell/new_area_popup.h"
 #include "shell/settings_popup.h"
 #include "shell/status_bar.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -69,6 +70,8 @@ LevelSelectScene::LevelSelectScene(LevelSelectContext context, const SceneParams
     : context_(std::move(context)) {
   Display& display = ui().runtime.display();
   const float w = display.contentWidth(), h = display.contentHeight();
+  // The level's sheets go once the level is off the screen.
+  display.useSheets(menuSheets());
 
   // 1. The scores, the map, the layers and the top bar.
   table_ = ScoreTable::load(context_.files).value_or(ScoreTable{});
@@ -592,8 +595,14 @@ void LevelSelectScene::openPlayPopup(int level) {
                                      {.Level = level,
                                       .Stars = buttonStars(level),
                                       .CleanupFunction = [this] { cleanUp(); },
-                                      .onCancel = [this] { showTopButtons(true); }});
+                                      .onCancel =
+                                          [this] {
+                                            showTopButtons(true);
+                                            ui().runtime.display().useSheets(menuSheets());
+                                          }});
   popup->parentLayer = topLayer_;
+  // The level is likely next: its sheets decode while the popup shows.
+  ui().runtime.display().useSheets(levelSheets());
   auto once = std::make_shared<bool>(false);
   popup->didLogin = [this, a, once] {
     if (*once) return;
@@ -767,7 +776,9 @@ void LevelSelectScene::cullOffscreen() {
   const float scale = map_->yScale;
   const float margin = kShowSoonMargin * h;
   // What lies off screen but within the margin is about to show: its pictures are decoded ahead,
-  // the nearest first.
+  // the nearest first, after those on screen. Those on screen lead the list for a map still being
+  // built behind the last scene: the worker decodes them before its first frame, which would
+  // otherwise decode them all at once.
   std::vector<std::pair<float, std::vector<ImageSource>>> soon;
   for (auto& picture : backgrounds_) {
     // The picture's lower edge and height on screen.
@@ -775,7 +786,7 @@ void LevelSelectScene::cullOffscreen() {
     const float tall = kMapBackgroundHeight * scale;
     picture->isVisible = bottom.y >= 0 && bottom.y - tall <= h;
     const float away = distanceOffScreen(bottom.y - tall, bottom.y, h);
-    if (!picture->isVisible && away <= margin) soon.push_back({away, {picture->source()}});
+    if (away <= margin) soon.push_back({away, {picture->source()}});
   }
   for (auto& n : areas_) {
     if (!n.node) continue;
@@ -783,7 +794,7 @@ void LevelSelectScene::cullOffscreen() {
     const bool across = p.x + 230 * scale >= 0 && p.x - 230 * scale <= w;
     n.node->isVisible = p.y + 200 * scale >= 0 && p.y - 330 * scale <= h && across;
     const float away = distanceOffScreen(p.y - 330 * scale, p.y + 200 * scale, h);
-    if (!n.node->isVisible && across && away <= margin) {
+    if (across && away <= margin) {
       std::vector<ImageSource> pictures;
       addLoosePictures(*n.node, pictures);
       soon.push_back({away, std::move(pictures)});

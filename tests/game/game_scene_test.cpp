@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "ui/sprite_sheets.h"
+
 namespace hv::test {
 namespace {
 
@@ -28,6 +30,7 @@ TEST_F(GameSceneTest, TilesAlternateAndOutOfPlayCellsShowTheirBorderTile) {
   auto level = plainLevel(110);
   level.map.push_back({9, 1, {mapObject("bounds_bottom", MapObjectKind::Bounds)}, std::nullopt});
   open(level);
+  EXPECT_EQ(rt.display().sheetsInUse(), levelSheets()) << "the scene holds the level's sheets";
   EXPECT_EQ(scene().cellView(1, 1).background->source().name, "tile_2");
   EXPECT_EQ(scene().cellView(1, 2).background->source().name, "tile_1");
   const BoardCell& wall = board().at(9, 1);

@@ -101,7 +101,7 @@ TEST_F(SdlRendererFiltersTest, ASheetDecodedAheadIsDrawn) {
   ASSERT_TRUE(writePng(solid(64, 32, {40, 200, 90, 255}, Rgba{220, 60, 30, 255}), file));
   resources_.addSheet(
       {.name = std::string(gameSprites), .image = file, .frames = {{"right", {32, 0, 32, 32}}}});
-  auto sheets = SdlRenderer::decodeSheetsAhead(resources_, prefetchedSheets());
+  auto sheets = SdlRenderer::decodeSheetsAhead(resources_, menuSheets());
   runtime_->setRenderer(nullptr);
   renderer_ = std::make_unique<SdlRenderer>(window_->renderer(), Size{kWidth, kHeight}, resources_, sheets);
   runtime_->setRenderer(renderer_.get());

@@ -137,5 +137,54 @@ TEST_F(SdlTextureCacheTest, APictureShownSoonThroughTheDisplayShowsItsPixelsWhen
   display().showSoon({});
 }
 
+// A scene's sheets: named in use, they are decoded ahead and kept though no frame draws them; a
+// sheet left out of the next list goes at the end of the first frame that does not draw it, and not
+// before, so a scene fading out keeps its sheet while it shows.
+TEST_F(SdlTextureCacheTest, ASheetNoLongerInUseGoesWithTheFirstFrameThatDoesNotDrawIt) {
+  SdlTextureCache cache(window_->renderer());
+  const auto sheetFile = [&](const std::string& name, Rgba colour) {
+    const auto file = dir_ / name;
+    EXPECT_TRUE(writePng(solid(64, 64, colour), file));
+    Sheet sheet{.name = name, .image = file, .frames = {{"corner", {0, 0, 16, 16}}}};
+    resources_.addSheet(sheet);
+    return file.string();
+  };
+  const std::string menus = sheetFile("menus.png", {0, 0, 200, 255});
+  const std::string level = sheetFile("level.png", {200, 0, 0, 255});
+  cache.useSheets({menus, level});
+  waitForPrefetch(cache);
+  ASSERT_TRUE(cache.holds(menus));
+  ASSERT_TRUE(cache.holds(level)) << "decoded ahead of its first draw";
+  for (long long i = 0; i <= SdlTextureCache::kKeepFrames; ++i) cache.endFrame();
+  EXPECT_TRUE(cache.holds(level)) << "in use, so kept undrawn";
+
+  // The map comes while the level still shows for a frame.
+  cache.useSheets({menus});
+  frame(cache, {resources_.frame("level.png", "corner")});
+  EXPECT_TRUE(cache.holds(level));
+  frame(cache, {resources_.frame("menus.png", "corner")});
+  EXPECT_FALSE(cache.holds(level));
+  EXPECT_TRUE(cache.holds(menus));
+
+  // Named again, it comes back ahead of the level.
+  cache.useSheets({menus, level});
+  waitForPrefetch(cache);
+  EXPECT_TRUE(cache.holds(level));
+}
+
+// A sheet no scene names is not freed by the scenes' lists: it goes by age like any picture.
+TEST_F(SdlTextureCacheTest, ASheetNeverNamedInUseGoesOnlyByAge) {
+  SdlTextureCache cache(window_->renderer());
+  const auto file = dir_ / "unnamed.png";
+  ASSERT_TRUE(writePng(solid(64, 64, {0, 200, 0, 255}), file));
+  resources_.addSheet({.name = "unnamed.png", .image = file, .frames = {{"corner", {0, 0, 16, 16}}}});
+  cache.useSheets({});
+  frame(cache, {resources_.frame("unnamed.png", "corner")});
+  for (int i = 0; i < 10; ++i) cache.endFrame();
+  EXPECT_TRUE(cache.holds(file.string()));
+  for (long long i = 0; i <= SdlTextureCache::kKeepFrames; ++i) cache.endFrame();
+  EXPECT_FALSE(cache.holds(file.string()));
+}
+
 }  // namespace
 }  // namespace hv

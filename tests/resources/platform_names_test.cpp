@@ -60,22 +60,28 @@ TEST(PlatformNamesTest, PlatformCodeNamesNoSheetOfTheGame) {
   EXPECT_GT(files, 10);
 }
 
-TEST(PlatformNamesTest, BareFrameNamesLookInTheDefaultSheetTheGameNames) {
+// Bare names look in the sheet the game names first, then in the others: a frame may move to
+// another sheet (the level's) without its users changing.
+TEST(PlatformNamesTest, BareFrameNamesLookInTheDefaultSheetTheGameNamesFirst) {
   test::TempDir dir;
   Sheet sheet{.name = std::string(gameSprites),
               .image = dir.path() / "sheet.png",
               .frames = {{"rock1", {1, 2, 30, 40}}}};
-  Sheet other{.name = "other.png", .image = dir.path() / "other.png", .frames = {{"tile", {0, 0, 8, 8}}}};
+  Sheet other{.name = "other.png",
+              .image = dir.path() / "other.png",
+              .frames = {{"tile", {0, 0, 8, 8}}, {"rock1", {0, 0, 9, 9}}}};
 
   Resources named(dir.path(), std::string(gameSprites));
   named.addSheet(sheet);
   named.addSheet(other);
   EXPECT_EQ(named.defaultSheet(), gameSprites);
   EXPECT_TRUE(named.hasFrame("rock1"));
-  EXPECT_FALSE(named.hasFrame("tile"));
   EXPECT_EQ(named.frame("rock1").kind, ImageSource::Kind::SheetFrame);
   EXPECT_EQ(named.frame("rock1").srcW, 30);
-  EXPECT_EQ(named.frame("other.png", "tile").kind, ImageSource::Kind::SheetFrame);
+  EXPECT_EQ(named.frame("rock1").path, sheet.image.string());
+  EXPECT_TRUE(named.hasFrame("tile"));
+  EXPECT_EQ(named.frame("tile").path, other.image.string());
+  EXPECT_EQ(named.frame("other.png", "rock1").srcW, 9);
 
   log::Capture quiet;
   Resources unnamed(dir.path());

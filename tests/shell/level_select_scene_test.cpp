@@ -5,6 +5,7 @@
 
 #include "map_fixture.h"
 #include "shell/play_game_popup.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv::test {
 namespace {
@@ -193,6 +194,21 @@ TEST_F(MapTest, ALevelButtonOpensItsPlayPopupWithItsStarsAndHidesTheTopButtons) 
   EXPECT_TRUE(map.backButton().isVisible);
 }
 
+// The map holds the game's sheet alone; its play popup names the level's sheets so that they are
+// decoded before the level opens, and closing it gives them up again.
+TEST_F(MapTest, ThePlayPopupNamesTheLevelsSheetsWhileItIsOpen) {
+  openMap(SceneParams().set("Level", 1));
+  EXPECT_EQ(rt.display().sheetsInUse(), menuSheets());
+  rt.advance(600);
+  tapIn("levelGrid", "level_1");
+  ASSERT_EQ(playPopupLevel(), 1);
+  EXPECT_EQ(rt.display().sheetsInUse(), levelSheets());
+  rt.advance(1100);
+  tapIn("PlayGamePopup", "close");
+  rt.advance(1000);
+  EXPECT_EQ(rt.display().sheetsInUse(), menuSheets());
+}
+
 TEST_F(MapTest, EscClosesTheTopPopupThenTheAreaThenAsksToQuit) {
   writeScores({900});
   auto& map = openMap(SceneParams().set("Level", 2).set("showPlay", true));
@@ -268,13 +284,14 @@ TEST_F(MapTest, TheMapAsksAheadForThePicturesNextToWhatItShows) {
   map.cullOffscreen();
   ASSERT_TRUE(map.background(2).isVisible);
   ASSERT_FALSE(map.background(3).isVisible);
-  EXPECT_EQ(backgroundsSoon(), (std::vector<int>{3}));
-  // The areas just off screen bring their emblem and sign; those on screen are drawn already.
+  // Those on screen first (a map built behind the last scene has them decoded before it shows).
+  EXPECT_EQ(backgroundsSoon(), (std::vector<int>{1, 2, 3}));
+  // The areas on screen and just off it bring their emblem and sign.
   int areasAhead = 0;
   for (int a = 1; a <= kMapAreaCount; ++a) {
     const int soon = areaPicturesSoon(a);
-    if (map.area(a).node->isVisible) EXPECT_EQ(soon, 0) << a;
-    if (soon > 0) {
+    if (map.area(a).node->isVisible) EXPECT_EQ(soon, 2) << a;
+    if (soon > 0 && !map.area(a).node->isVisible) {
       EXPECT_EQ(soon, 2) << a;
       const float y = HeadlessRuntime::positionOf(*map.area(a).node).y;
       EXPECT_TRUE(y < 0 || y > h) << a << " lies off screen, not at " << y;
@@ -286,11 +303,15 @@ TEST_F(MapTest, TheMapAsksAheadForThePicturesNextToWhatItShows) {
   // fourth, 555 above it (a screen of 1136).
   map.map().y += 0.5f * h + 1;
   map.cullOffscreen();
-  EXPECT_EQ(backgroundsSoon(), (std::vector<int>{1, 4}));
-  // At the top: only the neighbour of the last pictures shown.
+  EXPECT_EQ(backgroundsSoon(), (std::vector<int>{2, 3, 1, 4}));
+  // At the top: the last pictures, on screen, and only the neighbour below them.
   map.map().scrollBy(100000);
   ASSERT_TRUE(map.background(6).isVisible);
-  for (int i : backgroundsSoon()) EXPECT_TRUE(i < 6 && !map.background(i).isVisible) << i;
+  const std::vector<int> top = backgroundsSoon();
+  std::size_t shown = 0;
+  while (shown < top.size() && map.background(top[shown]).isVisible) ++shown;
+  ASSERT_EQ(top.size(), shown + 1) << "one picture ahead, after those shown";
+  EXPECT_EQ(top.back(), top[0] - 1);
   rt.scenes().registerScene("Elsewhere", [](const SceneParams&) { return std::make_shared<Scene>(); });
   ASSERT_TRUE(rt.scenes().gotoScene("Elsewhere"));
   rt.advanceFrames(10);

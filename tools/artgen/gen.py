@@ -20,96 +20,105 @@ AREAS = ["Ruby Farms", "Summer Seed Market", "Old Maize Mill", "Camp Chestnut", 
          "Milky Way Pastures", "Beetroot Bayou", "Candy Cove", "Cayenne Volcano", "Daikon Den"]
 BOOSTERS = ["Bomb", "Blaster", "Basket", "Wheelbarrow", "Extra Moves"]
 
-# Loose pictures that also get a frame of the same name in the game's sheet (see particle()).
-in_sheet = set()
+G, L, T = "game_sprites.png", "level_sprites.png", "tile_sheet.png"
+# Loose pictures that also get a frame of the same name in a sheet (see particle()): name -> sheet.
+in_sheet = {}
 
 
 def entries():
     """(name, sheet or None for a loose file, builder, use) for every piece of art, in a fixed order."""
-    G, T = "game_sprites.png", "tile_sheet.png"
     e = []
 
+    # Frames of the menus, popups and status bars: the game's sheet, loaded on every screen.
     def fr(name, build, use, scale=None):
         e.append((name, G, build, use, scale))
+
+    # Frames drawn only while a level is played (pieces, the board, the level's bars and popups): the
+    # level's sheet, which the map does not hold.
+    def lf(name, build, use, scale=None):
+        e.append((name, L, build, use, scale))
 
     def fl(name, build, use, scale=None):
         e.append((name, None, build, use, scale))
 
-    # Particle textures are drawn by the hundred among sheet sprites: a copy of each in the game's
-    # sheet lets a burst draw without a change of texture. The loose file stays for everything else.
-    def particle(name, build, use):
+    # Particle textures are drawn by the hundred among sheet sprites: a copy of each in a sheet lets a
+    # burst draw without a change of texture. The loose file stays for everything else. Those of the
+    # pieces' bursts go into the level's sheet; the sparkle (the map's stars) and the green chunk (the
+    # activity indicator) into the game's.
+    def particle(name, build, use, sheet=L):
         fl(name, build, use)
-        in_sheet.add(name)
+        in_sheet[name] = sheet
 
     for k in range(1, 6):
         for n in range(1, 16):
             # Frames 2-9 of the open sequence pop the face up to about 0.67 of its size.
-            fr("object_%d_%d" % (k, n), lambda k=k, n=n: rororo.rororo_frame(k, n),
+            lf("object_%d_%d" % (k, n), lambda k=k, n=n: rororo.rororo_frame(k, n),
                "%s Rororo face, frame %d of its open sequence (1 rests, 2-15 open the face once)" % (KINDS[k], n),
                0.7 if 2 <= n <= 9 else 0.5)
-        fr("%d-splat" % k, lambda k=k: rororo.splat(k), "burst image where a %s Rororo is cleared" % KINDS[k], 0.5)
-        fr("snow%d" % k, lambda k=k: rororo.snow(k), "snow cover of a %s Rororo" % KINDS[k], 0.5)
-        particle("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k])
-        fr("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
+        lf("%d-splat" % k, lambda k=k: rororo.splat(k), "burst image where a %s Rororo is cleared" % KINDS[k], 0.5)
+        lf("snow%d" % k, lambda k=k: rororo.snow(k), "snow cover of a %s Rororo" % KINDS[k], 0.5)
+        particle("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k],
+                 G if k == 5 else L)
+        lf("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
     fr("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
     for i in range(1, 12):
-        fr("Powerup_%d" % i, lambda i=i: board.powerup_marker(i), "bonus marker and flying powerup, frame %d of 11" % i)
-        fr("Powerup_active_%d" % i, lambda i=i: board.powerup_active(i), "glow behind a special Rororo, frame %d of 11" % i, 0.5)
-        fr("Powerup_area_%d" % i, lambda i=i: board.powerup_area(i), "square-blast special overlay, frame %d of 11" % i, 0.6)
-    fr("special", board.special_line, "line special overlay (horizontal; turned for the column kind)", 0.8)
+        lf("Powerup_%d" % i, lambda i=i: board.powerup_marker(i), "bonus marker and flying powerup, frame %d of 11" % i)
+        lf("Powerup_active_%d" % i, lambda i=i: board.powerup_active(i), "glow behind a special Rororo, frame %d of 11" % i, 0.5)
+        lf("Powerup_area_%d" % i, lambda i=i: board.powerup_area(i), "square-blast special overlay, frame %d of 11" % i, 0.6)
+    lf("special", board.special_line, "line special overlay (horizontal; turned for the column kind)", 0.8)
     for i in range(1, 15):
-        fr("stream00%d" % i, lambda i=i: board.stream(i), "chain link, frame %d of 14 (stretched to the link's length)" % i, 0.7)
+        lf("stream00%d" % i, lambda i=i: board.stream(i), "chain link, frame %d of 14 (stretched to the link's length)" % i, 0.7)
     for d in range(10):
-        fr("score_%d" % d, lambda d=d: board.score_digit(d), "digit of floating scores", 0.4)
-    fr("tile_1", lambda: board.tile(1), "floor tile of cells with odd row + column", 0.51)
-    fr("tile_2", lambda: board.tile(2), "floor tile of cells with even row + column", 0.51)
+        lf("score_%d" % d, lambda d=d: board.score_digit(d), "digit of floating scores", 0.4)
+    lf("tile_1", lambda: board.tile(1), "floor tile of cells with odd row + column", 0.51)
+    lf("tile_2", lambda: board.tile(2), "floor tile of cells with even row + column", 0.51)
     for lv in (1, 2, 3):
-        fr("rock%d" % lv, lambda lv=lv: board.rock(lv), "rock, %d hit(s) left" % (4 - lv), 0.5)
+        lf("rock%d" % lv, lambda lv=lv: board.rock(lv), "rock, %d hit(s) left" % (4 - lv), 0.5)
     fr("weed", board.weed, "weed obstacle and weed objective icon", 0.5)
-    fr("web", board.web, "spider web obstacle", 0.5)
+    lf("web", board.web, "spider web obstacle", 0.5)
     fr("mud", board.mud, "mud under a cell's piece and mud objective icon", 0.5)
-    fr("dirt", board.dirt, "dirt in front of a buried Rororo", 0.51)
+    lf("dirt", board.dirt, "dirt in front of a buried Rororo", 0.51)
     for st in range(4):
-        fr("plant%d" % st, lambda st=st: board.plant(st), "plant, growth stage %d of 4" % (st + 1), 0.5)
-    fr("can", board.watering_can, "watering can picture")
+        lf("plant%d" % st, lambda st=st: board.plant(st), "plant, growth stage %d of 4" % (st + 1), 0.5)
+    lf("can", board.watering_can, "watering can picture")
     fr("lock", board.padlock, "padlock: locked booster tab, closed map area (also named as the can's frame)")
     fr("jewel", board.jewel, "drop gem piece and gem icon", 0.7)
-    fr("sparkle2", board.sparkle_ring, "turning ring behind a selected key", 0.6)
+    lf("sparkle2", board.sparkle_ring, "turning ring behind a selected key", 0.6)
     # Level HUD.
-    fr("topbar", lambda: ui.bar(768, 200, True, "tb"), "game screen top bar (anchored by its bottom edge)")
-    fr("bottombar", lambda: ui.bar(768, 170, False, "bb"), "game screen bottom bar under the booster tabs")
-    fr("pause_button", lambda: ui.icon_button(110, ui.ORANGE, "pb", ui.pause_icon(55, 20)), "pause button", 0.6)
-    fr("moves_box", ui.moves_box, "moves counter box", 0.5)
-    fr("game_star_empty", lambda: ui.star(72, False, "ge"), "star meter slot (masked fill sits on it)", 0.5)
-    fr("game_star_full", lambda: ui.star(72, True, "gf"), "star meter fill; score objective icon", 0.5)
-    fr("popup_objective", ui.popup_objective, "objective banner at level start", 0.6)
-    fr("popup_tutorial", ui.popup_tutorial, "tutorial message panel (text on the right, guide on the left)", 0.5)
-    fr("tutorial_finger", ui.finger, "tutorial pointing finger (tip at 55 % across, top)", 0.5)
-    fr("side_grass", ui.side_grass, "grass strip beside the board")
-    fr("finishline", ui.finishline, "finish line under row 1 of weed levels")
-    fr("you_win", lambda: ui.banner_text(600, 240, "You Win!", 120, "#ffe45c", "#b83a06", uid="yw"), "win banner", 0.8)
-    fr("harvora", ui.harvora_logo, "game title banner of the bonus finale", 0.85)
-    fr("5_moves_left", lambda: ui.banner_text(600, 220, "5 Moves", 100, "#ffe45c", "#b83a06", "Left!", 70, "ml"),
+    lf("topbar", lambda: ui.bar(768, 200, True, "tb"), "game screen top bar (anchored by its bottom edge)")
+    lf("bottombar", lambda: ui.bar(768, 170, False, "bb"), "game screen bottom bar under the booster tabs")
+    lf("pause_button", lambda: ui.icon_button(110, ui.ORANGE, "pb", ui.pause_icon(55, 20)), "pause button", 0.6)
+    lf("moves_box", ui.moves_box, "moves counter box", 0.5)
+    lf("game_star_empty", lambda: ui.star(72, False, "ge"), "star meter slot (masked fill sits on it)", 0.5)
+    lf("game_star_full", lambda: ui.star(72, True, "gf"), "star meter fill; score objective icon", 0.5)
+    lf("popup_objective", ui.popup_objective, "objective banner at level start", 0.6)
+    lf("popup_tutorial", ui.popup_tutorial, "tutorial message panel (text on the right, guide on the left)", 0.5)
+    lf("tutorial_finger", ui.finger, "tutorial pointing finger (tip at 55 % across, top)", 0.5)
+    lf("side_grass", ui.side_grass, "grass strip beside the board")
+    lf("finishline", ui.finishline, "finish line under row 1 of weed levels")
+    lf("you_win", lambda: ui.banner_text(600, 240, "You Win!", 120, "#ffe45c", "#b83a06", uid="yw"), "win banner", 0.8)
+    lf("harvora", ui.harvora_logo, "game title banner of the bonus finale", 0.85)
+    lf("5_moves_left", lambda: ui.banner_text(600, 220, "5 Moves", 100, "#ffe45c", "#b83a06", "Left!", 70, "ml"),
        "five-moves-left banner", 0.85)
-    fr("gem_objective", lambda: ui.svg_gem_objective(), "first-win gem reward of a drop level", 0.5)
+    lf("gem_objective", lambda: ui.svg_gem_objective(), "first-win gem reward of a drop level", 0.5)
     for b in BOOSTERS:
         fr("icon-" + b, lambda b=b: ui.booster_icon(b), "booster icon: " + b, 0.5)
-    fr("yellow_tab", lambda: ui.tab(ui.YELLOW, "y"), "booster tab: locked", 0.45)
-    fr("blue_tab", lambda: ui.tab(ui.BLUE, "b"), "booster tab: bought on use", 0.45)
-    fr("green_tab", lambda: ui.tab(ui.GREEN, "g"), "booster tab: none owned", 0.45)
-    fr("red_tab", lambda: ui.tab(ui.RED, "r"), "booster tab: owned", 0.45)
-    fr("add_booster_btn", lambda: ui.plus_badge(48, ui.GREEN), "plus badge on an empty booster tab", 0.6)
+    lf("yellow_tab", lambda: ui.tab(ui.YELLOW, "y"), "booster tab: locked", 0.45)
+    lf("blue_tab", lambda: ui.tab(ui.BLUE, "b"), "booster tab: bought on use", 0.45)
+    lf("green_tab", lambda: ui.tab(ui.GREEN, "g"), "booster tab: none owned", 0.45)
+    lf("red_tab", lambda: ui.tab(ui.RED, "r"), "booster tab: owned", 0.45)
+    lf("add_booster_btn", lambda: ui.plus_badge(48, ui.GREEN), "plus badge on an empty booster tab", 0.6)
     # Buttons.
-    fr("purchase_btn", lambda: ui.button(300, 120, ui.ORANGE, "pu"), "tutorial Okay button", 0.5)
+    lf("purchase_btn", lambda: ui.button(300, 120, ui.ORANGE, "pu"), "tutorial Okay button", 0.5)
     fr("green_button", lambda: ui.button(320, 116, ui.GREEN, "gb"), "Play / Resume / Okay button", 0.85)
     fr("more_lives_btn", lambda: ui.button(320, 116, ui.ORANGE, "ml"), "Exit / Play Offline / About Us button", 0.75)
     fr("ask_fb_btn", lambda: ui.button(320, 116, ui.BLUE, "af"), "Ask Friends / Connect / Brag button", 0.75)
     fr("buymoves_btn", lambda: ui.button(440, 116, ui.GREEN, "bm"), "buy button with a gem at its right end", 0.75)
     fr("facebook_wood", lambda: ui.panel_button(), "wooden Connect sign under popups", 0.75)
-    fr("menu_btn", lambda: ui.icon_button(140, ui.BLUE, "mn", ui.map_icon(70, 24)), "back-to-map button", 0.75)
-    fr("restart", lambda: ui.icon_button(140, ui.ORANGE, "rs", ui.restart_icon(70, 24)), "replay button", 0.75)
-    fr("next_btn", lambda: ui.icon_button(140, ui.GREEN, "nx", ui.arrow_icon(70, 28, "right")), "next level button", 0.75)
-    fr("settings", lambda: ui.icon_button(140, ui.PURPLE, "st", ui.gear_icon(70, 30)), "settings button of the pause menu", 0.75)
+    lf("menu_btn", lambda: ui.icon_button(140, ui.BLUE, "mn", ui.map_icon(70, 24)), "back-to-map button", 0.75)
+    lf("restart", lambda: ui.icon_button(140, ui.ORANGE, "rs", ui.restart_icon(70, 24)), "replay button", 0.75)
+    lf("next_btn", lambda: ui.icon_button(140, ui.GREEN, "nx", ui.arrow_icon(70, 28, "right")), "next level button", 0.75)
+    lf("settings", lambda: ui.icon_button(140, ui.PURPLE, "st", ui.gear_icon(70, 30)), "settings button of the pause menu", 0.75)
     fr("settings_btn", lambda: ui.icon_button(100, ui.PURPLE, "sb", ui.gear_icon(50, 22)), "map settings button", 0.9)
     fr("envelope", lambda: ui.icon_button(100, ui.YELLOW, "ev", ui.envelope_icon()), "map mail button", 0.8)
     fr("back_btn", lambda: ui.icon_button(100, ui.ORANGE, "bk", ui.arrow_icon(50, 22, "left")), "map back button")
@@ -133,13 +142,13 @@ def entries():
     fr("short_title", lambda: ui.ribbon(460, 130, "st"), "title ribbon, short", 0.75)
     fr("long_title", lambda: ui.ribbon(640, 130, "lt"), "title ribbon, long", 0.75)
     fr("txt_bx", lambda: ui.panel(560, 170, "tx"), "objective text box of the play popup", 0.75)
-    fr("starburst", ui.starburst, "turning rays behind the level-complete window")
+    lf("starburst", ui.starburst, "turning rays behind the level-complete window")
     fr("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot", 0.75)
     fr("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned", 0.75)
     fr("star_empty", lambda: ui.star(80, False, "se"), "level-button star, not earned", 0.5)
     fr("star_full", lambda: ui.star(80, True, "sf"), "level-button star and booster edge star")
     fr("rope", ui.rope, "rope a panel hangs from", 0.75)
-    fr("newhighscore", ui.newhighscore, "new best score badge", 0.7)
+    lf("newhighscore", ui.newhighscore, "new best score badge", 0.7)
     fr("gem_facebook", ui.gem_facebook, "gems-for-connecting badge", 0.75)
     fr("friend_green", lambda: ui.friend_frame("#5cbf2a"), "frame of the player's picture (radius 106)")
     fr("friend_red", lambda: ui.friend_frame("#e8433a"), "frame of a beaten friend's picture (radius 106)")
@@ -169,7 +178,7 @@ def entries():
             e.append((board.bounds_name(sides) + theme, T, lambda sides=sides, theme=theme: board.bounds_svg(sides, theme),
                       "border wall of an out-of-play cell" + (" (%s levels)" % theme[1:] if theme else ""), 0.51))
     # Loose pictures.
-    particle("graphics/sparkle.png", board.star_particle, "sparkle particle texture")
+    particle("graphics/sparkle.png", board.star_particle, "sparkle particle texture", G)
     particle("graphics/sparkle2.png", lambda: board.soft_dot("#fff3a0"), "powerup spark particle texture")
     particle("graphics/weed_particle.png", board.leaf_particle, "weed burst particle texture")
     particle("graphics/rock_particle.png", board.rock_particle, "rock burst particle texture")
@@ -210,13 +219,13 @@ def main():
     manifest = {
         "sheets": {
             "game_sprites.png": {"table": "game_sprites.json", "padding": 2, "max_size": 4096},
+            "level_sprites.png": {"table": "level_sprites.json", "padding": 2, "max_size": 4096},
             "tile_sheet.png": {"table": "tile_sheet.json", "padding": 2, "max_size": 2048},
         },
         "frames": {},
         "files": {},
     }
     written = set()
-    G = "game_sprites.png"
     for name, sheet, build, use, scale in entries():
         src = build()
         m = re.search(r'width="(\d+)" height="(\d+)"', src)
@@ -238,7 +247,7 @@ def main():
         else:
             rec = {"path": name, **rec}
             if name in in_sheet:
-                rec["also_in_sheet"] = G
+                rec["also_in_sheet"] = in_sheet[name]
             manifest["files"][name] = rec
     # Remove sources that no entry writes any more.
     for root, _, files in os.walk(os.path.join(out, "svg")):

@@ -9,6 +9,17 @@ namespace hv {
 void Display::setRenderer(Renderer* renderer) {
   renderer_ = renderer;
   if (renderer_ && !soon_.empty()) renderer_->showSoon(soon_);
+  if (renderer_ && !sheets_.empty()) renderer_->useSheets(sheets_);
+}
+
+void Display::sceneChanged() {
+  if (renderer_) renderer_->sceneChanged();
+}
+
+void Display::useSheets(std::vector<std::string> sheets) {
+  if (sheets == sheets_) return;
+  sheets_ = std::move(sheets);
+  if (renderer_) renderer_->useSheets(sheets_);
 }
 
 void Display::showSoon(std::vector<ImageSource> pictures) {

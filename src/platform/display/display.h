@@ -39,7 +39,7 @@ class Display {
   float centerY() const { return contentHeight() / 2; }
 
   std::shared_ptr<Group> group(Group* parent);
-  // A frame of the resources' default sheet.
+  // A frame of the first sheet holding it, the resources' default sheet first.
   std::shared_ptr<Image> image(Group* parent, std::string_view frameName);
   // A frame of a sheet named by its logical name.
   std::shared_ptr<Image> sheetImage(Group* parent, std::string_view sheet, std::string_view frameName);
@@ -60,6 +60,16 @@ class Display {
   // it goes. Without a renderer only the list is kept.
   void showSoon(std::vector<ImageSource> pictures);
   const std::vector<ImageSource>& soonShown() const { return soon_; }
+  // The sprite sheets (logical names) the scene draws, or the next one will: a renderer decodes
+  // those it does not hold yet, and frees any other sheet named before as soon as a frame does not
+  // draw it, so a scene holds its own sheets and not the last one's. A scene names them when it
+  // starts, and again when it knows what comes next (the map's play popup names the level's).
+  // Without a renderer only the list is kept.
+  void useSheets(std::vector<std::string> sheets);
+  // Tells the renderer that a new scene has replaced the one on screen (the scene manager calls it),
+  // so that it lets go of what only the last scene drew.
+  void sceneChanged();
+  const std::vector<std::string>& sheetsInUse() const { return sheets_; }
   // A picture of `object` as it shows on screen now: its bounds cut to the content area, placed
   // where it was. Without a renderer it has the right size and no pixels.
   std::shared_ptr<Image> capture(Group* parent, DisplayObject& object);
@@ -86,6 +96,7 @@ class Display {
   std::vector<PendingCapture> pending_;
   std::vector<TakenCapture> taken_;
   std::vector<ImageSource> soon_;
+  std::vector<std::string> sheets_;
 
   Stage& stage_;
   Resources& resources_;

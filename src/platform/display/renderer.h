@@ -28,6 +28,12 @@ class Renderer {
   // Pictures not on screen yet but about to be (see Display::showSoon); a renderer that loads
   // pictures when first drawn may load these ahead. The next call replaces the list.
   virtual void showSoon(const std::vector<ImageSource>& pictures) { (void)pictures; }
+  // The sprite sheets the screen draws now or is about to (see Display::useSheets), by their
+  // logical names. The next call replaces the list.
+  virtual void useSheets(const std::vector<std::string>& sheets) { (void)sheets; }
+  // A new scene has replaced the one on screen: what the next frame does not draw (the last scene's
+  // pictures and texts) need not be kept.
+  virtual void sceneChanged() {}
 };
 
 // Writes RGBA pixels to a PNG file; false (and a log line) when it cannot.

@@ -277,15 +277,27 @@ ImageSource Resources::placeholder(std::string_view name) const {
   return src;
 }
 
+const std::string* Resources::sheetHolding(std::string_view frameName) const {
+  // Without a sheet named by the game, a bare name finds nothing.
+  if (defaultSheet_.empty()) return nullptr;
+  if (hasFrame(defaultSheet_, frameName)) return &defaultSheet_;
+  for (const auto& [name, s] : sheets_) {
+    if (name != defaultSheet_ && s.frames.count(std::string(frameName))) return &name;
+  }
+  return nullptr;
+}
+
+ImageSource Resources::frame(std::string_view frameName) const {
+  const std::string* holder = sheetHolding(frameName);
+  return holder ? frame(*holder, frameName) : placeholder(frameName);
+}
+
 ImageSource Resources::image(std::string_view logical) const {
-  // A picture that is also a frame of the game's sheet (the particle textures) is drawn from the
-  // sheet, so that drawing it among sprites needs no change of texture.
+  // A picture that is also a frame of a sheet (the particle textures) is drawn from the sheet, so
+  // that drawing it among sprites needs no change of texture.
   if (hasFrame(logical)) return frame(logical);
   auto file = path(logical);
-  if (!file) {
-    // A frame of the game's sheet may stand in for a loose picture of the same base name.
-    return placeholder(logical);
-  }
+  if (!file) return placeholder(logical);
   auto cached = imageSizes_.find(logical);
   Size size;
   if (cached != imageSizes_.end()) {

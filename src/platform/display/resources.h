@@ -37,7 +37,9 @@ class Resources {
  public:
   Resources() = default;
   // Reads every res/*.index.json under `dir`. Problems are logged; what could be read is kept.
-  // `defaultSheet` is the sheet that frame(name) and hasFrame(name) look in; the game names it.
+  // `defaultSheet` is the sheet that frame(name) and hasFrame(name) look in first (the game names
+  // it); a frame it does not hold is looked for in the other sheets, by their names in order.
+  // Without a default sheet, only frame(sheet, name) finds frames.
   explicit Resources(std::filesystem::path dir, std::string defaultSheet = {});
 
   // Why the directory cannot serve the game (no readable index, or no usable game sprite sheet);
@@ -52,14 +54,14 @@ class Resources {
   std::optional<std::filesystem::path> path(std::string_view logical) const;
   bool has(std::string_view logical) const { return path(logical).has_value(); }
 
-  // An image file by logical name ("graphics/sparkle2.png"): from the default sheet when it holds a
-  // frame of that name, else the loose file.
+  // An image file by logical name ("graphics/sparkle2.png"): from a sheet when one holds a frame of
+  // that name (see frame(name)), else the loose file.
   ImageSource image(std::string_view logical) const;
-  // A frame of a sheet; without a sheet name, of the default sheet.
-  ImageSource frame(std::string_view frameName) const { return frame(defaultSheet_, frameName); }
+  // A frame of a sheet; without a sheet name, of the first sheet holding it, the default first.
+  ImageSource frame(std::string_view frameName) const;
   ImageSource frame(std::string_view sheet, std::string_view frameName) const;
   bool hasFrame(std::string_view sheet, std::string_view frameName) const;
-  bool hasFrame(std::string_view frameName) const { return hasFrame(defaultSheet_, frameName); }
+  bool hasFrame(std::string_view frameName) const { return sheetHolding(frameName) != nullptr; }
   const Sheet* sheet(std::string_view name) const;
   const std::string& defaultSheet() const { return defaultSheet_; }
 
@@ -83,6 +85,8 @@ class Resources {
 
  private:
   void readIndex(const std::filesystem::path& file);
+  // The name of the sheet a bare frame name is taken from; null when no sheet holds it.
+  const std::string* sheetHolding(std::string_view frameName) const;
   ImageSource placeholder(std::string_view name) const;
 
   std::filesystem::path dir_;

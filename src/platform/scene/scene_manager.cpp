@@ -6,8 +6,13 @@
 
 namespace hv {
 
-SceneManager::SceneManager(Group& root, Timers& timers, TouchDispatcher& touches)
-    : root_(root), timers_(timers), touches_(touches), view_(make<Group>(&root)) {
+SceneManager::SceneManager(Group& root, Timers& timers, TouchDispatcher& touches,
+                           std::function<void()> changed)
+    : root_(root),
+      timers_(timers),
+      touches_(touches),
+      changed_(std::move(changed)),
+      view_(make<Group>(&root)) {
   view_->name = "sceneView";
 }
 
@@ -59,6 +64,7 @@ void SceneManager::finishChange() {
   current_->view().isVisible = true;
   touches_.setBlocked(false);
   log::line("Scene: {}", currentName_);
+  if (changed_) changed_();
 }
 
 void SceneManager::clear() {

@@ -19,7 +19,8 @@ class SceneManager {
   using Factory = std::function<std::shared_ptr<Scene>(const SceneParams&)>;
   static constexpr double kChangeDelayMs = 50;
 
-  SceneManager(Group& root, Timers& timers, TouchDispatcher& touches);
+  // `changed` hears each time a new scene has replaced the one on screen.
+  SceneManager(Group& root, Timers& timers, TouchDispatcher& touches, std::function<void()> changed = {});
   ~SceneManager();
 
   void registerScene(const std::string& name, Factory factory);
@@ -39,6 +40,7 @@ class SceneManager {
   Group& root_;
   Timers& timers_;
   TouchDispatcher& touches_;
+  std::function<void()> changed_;
   std::shared_ptr<Group> view_;
   std::map<std::string, Factory> factories_;
   std::shared_ptr<Scene> current_, next_;

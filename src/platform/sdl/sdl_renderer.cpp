@@ -131,9 +131,10 @@ struct SdlRenderer::Impl {
   FrameScaleLog frameScales;
   // glFinish when the GL renderer rasterises on the processor; see findSoftwareRasteriser.
   void (*finishFrame)() = nullptr;
+  const Resources& resources;  // where the sheets named by useSheets are
 
   Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
-      : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources) {
+      : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources), resources(resources) {
     using F = SDL_BlendFactor;
     const auto op = SDL_BLENDOPERATION_ADD;
     maskWrite = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ZERO, op,
@@ -870,6 +871,15 @@ void SdlRenderer::showSoon(const std::vector<ImageSource>& pictures) {
     if (picture.kind == ImageSource::Kind::File) files.push_back(picture.path);
   }
   impl_->textures.wantSoon(files);
+}
+
+void SdlRenderer::useSheets(const std::vector<std::string>& sheets) {
+  impl_->textures.useSheets(sheetFiles(impl_->resources, sheets));
+}
+
+void SdlRenderer::sceneChanged() {
+  impl_->textures.sceneChanged();
+  impl_->texts.sceneChanged();
 }
 
 void SdlRenderer::draw(Stage& stage) {

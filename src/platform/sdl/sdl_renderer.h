@@ -48,6 +48,8 @@ class SdlRenderer final : public Renderer {
   // Loose picture files about to show: decoded on the sheets' worker and put into textures a few
   // milliseconds a frame (with the sheets' strips), and kept until a list without them.
   void showSoon(const std::vector<ImageSource>& pictures) override;
+  void useSheets(const std::vector<std::string>& sheets) override;
+  void sceneChanged() override;
 
   // The SDL render driver in use ("opengl", "software", ...).
   std::string driverName() const;

@@ -92,8 +92,11 @@ void SdlTextCache::endFrame() {
     }
   }
   ++frame_;
+  // After a scene change, only what the frame just drawn used stays.
+  const long long keep = sceneChanged_ ? 1 : kKeepFrames;
+  sceneChanged_ = false;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
+    if (frame_ - it->second.lastUsed > keep) {
       it = drop(it);
     } else {
       ++it;

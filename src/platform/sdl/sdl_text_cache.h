@@ -32,6 +32,8 @@ class SdlTextCache {
   std::optional<Rendered> render(const Text& text);
 
   void endFrame();
+  // The scene on screen has been replaced: the texts the next frame does not draw go at its end.
+  void sceneChanged() { sceneChanged_ = true; }
   int textureCount() const { return int(entries_.size()); }
   std::size_t bytes() const { return bytes_; }
 
@@ -47,6 +49,7 @@ class SdlTextCache {
   TtfFontCache fonts_;
   std::map<std::string, Entry> entries_;
   long long frame_ = 0;
+  bool sceneChanged_ = false;
   std::size_t bytes_ = 0;
 };
 

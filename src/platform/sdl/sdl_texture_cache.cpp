@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_texture_cache.h"
 
+#include <malloc.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -104,6 +106,7 @@ SdlTextureCache::Entry& SdlTextureCache::add(const std::string& key, SDL_Texture
 void SdlTextureCache::erase(std::map<std::string, Entry, std::less<>>::iterator it) {
   const Entry& e = it->second;
   if (e.loose) looseBytes_ -= std::size_t(e.width) * std::size_t(e.height) * 4;
+  freedBytes_ += std::size_t(e.width) * std::size_t(e.height) * 4;
   SDL_DestroyTexture(e.texture);
   entries_.erase(it);
 }
@@ -448,6 +451,35 @@ void SdlTextureCache::wantSoon(const std::vector<std::string>& paths) {
   loader_->prefetch(decode);
 }
 
+void SdlTextureCache::useSheets(const std::vector<std::string>& paths) {
+  std::vector<std::string> dropped, decode;
+  for (const std::string& path : sheetsInUse_) {
+    if (std::find(paths.begin(), paths.end(), path) == paths.end()) dropped.push_back(path);
+  }
+  loader_->unqueue(dropped);
+  sheetsInUse_ = paths;
+  for (const std::string& path : paths) {
+    sheetPaths_.insert(path);
+    if (entries_.count(path) == 0 && !assemblies_.count(path) && !loader_->hasBegun(path) &&
+        !failed_.count(path)) {
+      decode.push_back(path);
+    }
+  }
+  loader_->prefetch(decode);
+}
+
+void SdlTextureCache::sceneChanged() {
+  sceneChanged_ = true;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const bool inUse = std::find(sheetsInUse_.begin(), sheetsInUse_.end(), it->first) != sheetsInUse_.end();
+    if (sheetPaths_.count(it->first) && !inUse) {
+      erase(it++);
+    } else {
+      ++it;
+    }
+  }
+}
+
 void SdlTextureCache::trimLoose() {
   if (looseBytes_ <= kLooseBytes) return;
   std::vector<std::map<std::string, Entry, std::less<>>::iterator> idle;
@@ -467,16 +499,30 @@ void SdlTextureCache::endFrame() {
   for (const std::string& path : wanted_) {
     if (auto it = entries_.find(path); it != entries_.end()) it->second.lastUsed = frame_;
   }
+  for (const std::string& path : sheetsInUse_) {
+    if (auto it = entries_.find(path); it != entries_.end()) it->second.lastUsed = frame_;
+  }
   trimLoose();
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     const bool orphan = e.watchesPixels && e.pixels.expired();
-    if (orphan || (!e.premultiplied && frame_ - e.lastUsed > kKeepFrames)) {
+    // The sheets of the scene before go as soon as a frame does not draw them (those in use count
+    // as drawn), and so does all else of the last scene.
+    const bool undrawn = e.lastUsed < frame_ - 1;
+    const bool leftBehind = undrawn && (sceneChanged_ ? !e.premultiplied : sheetPaths_.count(it->first) != 0);
+    if (orphan || leftBehind || (!e.premultiplied && frame_ - e.lastUsed > kKeepFrames)) {
       erase(it++);
     } else {
       ++it;
     }
+  }
+  sceneChanged_ = false;
+  // A big texture freed in the middle of the heap would otherwise stay in the process: glibc gives
+  // back only the heap's top unless asked.
+  if (freedBytes_ >= kTrimBytes) {
+    malloc_trim(0);
+    freedBytes_ = 0;
   }
 }
 

@@ -46,6 +46,8 @@ class SdlTextureCache {
   // Loose pictures' textures beyond this many bytes are freed, least recently drawn first; never
   // one drawn this frame or wanted soon, so what the screen needs may hold more.
   static constexpr std::size_t kLooseBytes = std::size_t(12) << 20;
+  // Once textures of this many bytes have been freed, the heap's free pages go back to the system.
+  static constexpr std::size_t kTrimBytes = std::size_t(1) << 20;
 
   // `loader` may already be decoding pictures ahead (made before the window); none: a new one.
   explicit SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader = nullptr);
@@ -81,6 +83,15 @@ class SdlTextureCache {
   // missing from this one are not decoded.
   void wantSoon(const std::vector<std::string>& paths);
   const std::vector<std::string>& wanted() const { return wanted_; }
+  // The sheet files the screen draws now or soon: those not yet textures are decoded on the
+  // worker, and all are kept as if drawn. A sheet named by an earlier call and not by this one is
+  // freed at the end of the first frame that does not draw it. Until the first call, sheets go
+  // like any picture, kKeepFrames after they were last drawn.
+  void useSheets(const std::vector<std::string>& paths);
+  // The scene on screen has been replaced: sheets no longer in use go at once (nothing still drawn
+  // can show them), and every other texture the next frame does not draw goes at its end, besides
+  // captures, which live as long as their pictures, and what is wanted soon.
+  void sceneChanged();
 
   // Counts a frame and frees what has gone unused.
   void endFrame();
@@ -133,7 +144,11 @@ class SdlTextureCache {
   std::map<std::string, SDL_Texture*> assemblies_;  // prefetched files' textures, not yet whole
   std::set<std::string, std::less<>> loosePaths_;   // files drawn or wanted as loose pictures
   std::vector<std::string> wanted_;
+  std::set<std::string, std::less<>> sheetPaths_;  // every sheet named by useSheets
+  std::vector<std::string> sheetsInUse_;
   std::size_t looseBytes_ = 0;
+  std::size_t freedBytes_ = 0;  // by textures freed since the heap was last trimmed
+  bool sceneChanged_ = false;   // the frame being drawn is a new scene's first
   long long frame_ = 0;
 };
 
