@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "shell/launch_picture.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -20,6 +21,8 @@ SplashScreen::SplashScreen(SplashContext context, const SceneParams& params) : c
   const auto background = params.get<std::string>("background", "Default-568h@2x.png");
   const float indicatorPos = params.get<float>("indicatorPos", 950.f);
   placeLaunchPicture(view(), runtime.resources(), runtime.stage().contentSize(), background);
+  // A new player goes on into level 1: the level's sheets decode while the splash shows.
+  display.useSheets(context_.hasScores && context_.hasScores() ? menuSheets() : levelSheets());
 
   connect_ = newButton(context_.ui, &view(),
                        {.background = "ask_fb_btn",

@@ -15,6 +15,7 @@
 #include "shell/login_popup.h"
 #include "shell/splash_screen.h"
 #include "support/temp_dir.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -74,6 +75,7 @@ TEST_F(AppStartupTest, AFirstStartGoesFromTheLaunchPictureThroughTheSplashIntoLe
   EXPECT_EQ(app->runtime().stage().findByName("launch_picture"), splash().view().findByName("launch_picture"))
       << "the splash took the picture over; the launch's own is gone";
   EXPECT_TRUE(splash().indicator().isRunning());
+  EXPECT_EQ(app->runtime().display().sheetsInUse(), levelSheets()) << "level 1 comes next: its sheets decode now";
   ASSERT_EQ(account->tempLogins.size(), 1u) << "no saved login: the device's account logs in";
   EXPECT_TRUE(account->facebookLogins.empty());
   account->tempLogins[0]();
@@ -93,6 +95,7 @@ TEST_F(AppStartupTest, AReturningPlayerWithoutASavedLoginWaitsFourSecondsOnTheSp
   saveScores({1200, 900});
   start();
   toSplash();
+  EXPECT_EQ(app->runtime().display().sheetsInUse(), menuSheets()) << "the map comes next";
   ASSERT_EQ(account->tempLogins.size(), 1u);
   account->tempLogins[0]();
   runMs(SplashScreen::kReturningPlayerMs - 200);
