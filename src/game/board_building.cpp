@@ -98,7 +98,7 @@ void GameScene::makeCell(int row, int column) {
           cell.isEnabled = false;
           break;
         case MapObjectKind::Mud: {
-          auto mud = display.image(nullptr, "mud");
+          auto mud = display.sheetImage(nullptr, levelSprites, "mud");
           mud->xScale = mud->yScale = 0.5f;
           mud->name = "mud";
           look.backImage = mud;

@@ -12,6 +12,7 @@
 #include "ingame/booster_manager.h"
 #include "platform/log.h"
 #include "player/player_module.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -263,7 +264,7 @@ void BoosterPlay::showInfoPanel() {
   const float bottom = display.centerY() + 414;
   panel_->y = bottom + 0.5f * (display.contentHeight() - bottom);
   panel_->x = display.centerX();
-  auto icon = display.image(panel_.get(), "icon-" + name_);
+  auto icon = display.sheetImage(panel_.get(), levelSprites, "icon-" + name_);
   icon->xScale = icon->yScale = 0.5f;
   icon->x = -280;
   auto box = display.roundedRect(panel_.get(), 40, 0, 500, 60, 20);
@@ -326,7 +327,7 @@ void BoosterPlay::spawnStar(int edge, int session, double delay) {
                      drift = {0, -kEdgeDrift};
                      break;
                  }
-                 auto star = display.image(stars_.get(), "star_full");
+                 auto star = display.sheetImage(stars_.get(), levelSprites, "star_full");
                  star->tag = "boosterStar";
                  star->x = at.x;
                  star->y = at.y;

@@ -11,6 +11,7 @@
 #include "ui/buttons.h"
 #include "ui/number_format.h"
 #include "ui/progress_bar.h"
+#include "ui/sprite_sheets.h"
 #include "ui/text_wrap.h"
 
 namespace hv {
@@ -118,7 +119,7 @@ void Hud::makeObjective() {
   const Objective& objective = scene_.state.objective;
 
   const auto [frame, scale] = objectiveIconFor(objective.type);
-  objectiveIcon_ = display.image(layer_.get(), frame);
+  objectiveIcon_ = display.sheetImage(layer_.get(), levelSprites, frame);
   objectiveIcon_->name = "objectiveIcon";
   objectiveIcon_->xScale = objectiveIcon_->yScale = scale;
   objectiveIcon_->x = across(0.07f);

@@ -93,12 +93,12 @@ std::shared_ptr<BoosterTab> BoosterManager::makeTab(const BoosterRecord& record,
   tab->background->anchorY = 0;
   if (locked) {
     tab->background->setFrame(BoosterTab::kLocked);
-    tab->lock = display.image(tab.get(), "lock");
+    tab->lock = display.sheetImage(tab.get(), levelSprites, "lock");
     tab->lock->xScale = tab->lock->yScale = kLockScale;
     tab->isEnabled = false;
     return tab;
   }
-  tab->icon = display.image(tab.get(), "icon-" + record.name);
+  tab->icon = display.sheetImage(tab.get(), levelSprites, "icon-" + record.name);
   tab->icon->xScale = tab->icon->yScale = kIconScale;
   if (record.count) {
     tab->count_label = display.text(tab.get(), {.text = "", .font = kTitleFont, .fontSize = kCountSize});

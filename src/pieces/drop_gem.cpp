@@ -2,6 +2,7 @@
 
 #include "pieces/particle_burst.h"
 #include "pieces/piece_art.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 
@@ -17,7 +18,7 @@ DropGem::DropGem(PieceContext& context)
 std::shared_ptr<DropGem> DropGem::create(PieceContext& context) {
   auto piece = std::make_shared<DropGem>(context);
   buildPieceBody(*piece, 40, kRestScale);
-  context.display.image(piece->sprite.get(), "jewel");
+  context.display.sheetImage(piece->sprite.get(), levelSprites, "jewel");
   return piece;
 }
 

@@ -2,6 +2,7 @@
 
 #include "pieces/particle_burst.h"
 #include "pieces/piece_art.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 
@@ -17,7 +18,7 @@ Weed::Weed(PieceContext& context)
 std::shared_ptr<Weed> Weed::create(PieceContext& context) {
   auto piece = std::make_shared<Weed>(context);
   buildPieceBody(*piece, 40, kRestScale);
-  context.display.image(piece->sprite.get(), "weed");
+  context.display.sheetImage(piece->sprite.get(), levelSprites, "weed");
   return piece;
 }
 

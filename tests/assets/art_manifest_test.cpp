@@ -88,7 +88,9 @@ TEST_F(ArtManifest, SheetsHoldOnlyListedFrames) {
         continue;
       }
       ASSERT_TRUE(hasFrame(name)) << sheet << " holds " << name << ", which the manifest does not list";
-      EXPECT_EQ(manifest["frames"][name]["sheet"], sheet) << name;
+      // A frame of one sheet may be copied into another, the one that names it as also in it.
+      const auto& listed = manifest["frames"][name];
+      EXPECT_TRUE(listed["sheet"] == sheet || listed.value("also_in_sheet", "") == sheet) << name;
     }
   }
 }

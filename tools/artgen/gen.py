@@ -33,6 +33,12 @@ def entries():
     def fr(name, build, use, scale=None):
         e.append((name, G, build, use, scale))
 
+    # Frames of the game's sheet that a level also draws among its own (the objective icons, the
+    # booster tabs' icons and locks): a copy in the level's sheet spares a change of texture there.
+    def both(name, build, use, scale=None):
+        fr(name, build, use, scale)
+        in_sheet[name] = L
+
     # Frames drawn only while a level is played (pieces, the board, the level's bars and popups): the
     # level's sheet, which the map does not hold.
     def lf(name, build, use, scale=None):
@@ -60,7 +66,7 @@ def entries():
         particle("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k],
                  G if k == 5 else L)
         lf("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
-    fr("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
+    both("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
     for i in range(1, 12):
         lf("Powerup_%d" % i, lambda i=i: board.powerup_marker(i), "bonus marker and flying powerup, frame %d of 11" % i)
         lf("Powerup_active_%d" % i, lambda i=i: board.powerup_active(i), "glow behind a special Rororo, frame %d of 11" % i, 0.5)
@@ -74,15 +80,15 @@ def entries():
     lf("tile_2", lambda: board.tile(2), "floor tile of cells with even row + column", 0.51)
     for lv in (1, 2, 3):
         lf("rock%d" % lv, lambda lv=lv: board.rock(lv), "rock, %d hit(s) left" % (4 - lv), 0.5)
-    fr("weed", board.weed, "weed obstacle and weed objective icon", 0.5)
+    both("weed", board.weed, "weed obstacle and weed objective icon", 0.5)
     lf("web", board.web, "spider web obstacle", 0.5)
-    fr("mud", board.mud, "mud under a cell's piece and mud objective icon", 0.5)
+    both("mud", board.mud, "mud under a cell's piece and mud objective icon", 0.5)
     lf("dirt", board.dirt, "dirt in front of a buried Rororo", 0.51)
     for st in range(4):
         lf("plant%d" % st, lambda st=st: board.plant(st), "plant, growth stage %d of 4" % (st + 1), 0.5)
     lf("can", board.watering_can, "watering can picture")
-    fr("lock", board.padlock, "padlock: locked booster tab, closed map area (also named as the can's frame)")
-    fr("jewel", board.jewel, "drop gem piece and gem icon", 0.7)
+    both("lock", board.padlock, "padlock: locked booster tab, closed map area (also named as the can's frame)")
+    both("jewel", board.jewel, "drop gem piece and gem icon", 0.7)
     lf("sparkle2", board.sparkle_ring, "turning ring behind a selected key", 0.6)
     # Level HUD.
     lf("topbar", lambda: ui.bar(768, 200, True, "tb"), "game screen top bar (anchored by its bottom edge)")
@@ -102,7 +108,7 @@ def entries():
        "five-moves-left banner", 0.85)
     lf("gem_objective", lambda: ui.svg_gem_objective(), "first-win gem reward of a drop level", 0.5)
     for b in BOOSTERS:
-        fr("icon-" + b, lambda b=b: ui.booster_icon(b), "booster icon: " + b, 0.5)
+        both("icon-" + b, lambda b=b: ui.booster_icon(b), "booster icon: " + b, 0.5)
     lf("yellow_tab", lambda: ui.tab(ui.YELLOW, "y"), "booster tab: locked", 0.45)
     lf("blue_tab", lambda: ui.tab(ui.BLUE, "b"), "booster tab: bought on use", 0.45)
     lf("green_tab", lambda: ui.tab(ui.GREEN, "g"), "booster tab: none owned", 0.45)
@@ -131,8 +137,8 @@ def entries():
     # Bars and widgets.
     fr("life_bar", lambda: ui.status_bar("life"), "lives counter bar")
     fr("jewel_bar", lambda: ui.status_bar("jewel"), "gem and token counter bar")
-    fr("progressbar_empty", lambda: ui.progressbar(False), "progress bar groove", 0.5)
-    fr("progressbar_full", lambda: ui.progressbar(True), "progress bar fill (masked)", 0.5)
+    lf("progressbar_empty", lambda: ui.progressbar(False), "progress bar groove", 0.5)
+    lf("progressbar_full", lambda: ui.progressbar(True), "progress bar fill (masked)", 0.5)
     fr("lives_graphic", lambda: ui.heart(200, 180, "lg"), "large life heart", 0.75)
     fr("life", lambda: ui.heart(80, 72, "li"), "life icon of gifts and offers")
     # Windows and ribbons.
@@ -146,7 +152,7 @@ def entries():
     fr("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot", 0.75)
     fr("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned", 0.75)
     fr("star_empty", lambda: ui.star(80, False, "se"), "level-button star, not earned", 0.5)
-    fr("star_full", lambda: ui.star(80, True, "sf"), "level-button star and booster edge star")
+    both("star_full", lambda: ui.star(80, True, "sf"), "level-button star and booster edge star")
     fr("rope", ui.rope, "rope a panel hangs from", 0.75)
     lf("newhighscore", ui.newhighscore, "new best score badge", 0.7)
     fr("gem_facebook", ui.gem_facebook, "gems-for-connecting badge", 0.75)
@@ -242,6 +248,8 @@ def main():
             rec["drawn_at"] = scale
         if sheet:
             rec = {"sheet": sheet, **rec}
+            if name in in_sheet:
+                rec["also_in_sheet"] = in_sheet[name]
             assert name not in manifest["frames"], name
             manifest["frames"][name] = rec
         else:

@@ -273,6 +273,13 @@ int main(int argc, char** argv) {
       std::string sheet = rec.at("sheet");
       if (!manifest.at("sheets").contains(sheet)) fail("manifest entry " + name + ": unknown sheet " + sheet);
       add(name, rec, sheet);
+      // A frame drawn among another sheet's frames may be in that sheet too, under the same name.
+      if (rec.contains("also_in_sheet")) {
+        const std::string other = rec.at("also_in_sheet");
+        if (!manifest.at("sheets").contains(other) || other == sheet)
+          fail("manifest entry " + name + ": also_in_sheet " + other + " is not another sheet");
+        add(name, rec, other);
+      }
     }
     for (auto& [name, rec] : manifest.at("files").items()) {
       add(name, rec, "");
