@@ -19,9 +19,10 @@ inline std::vector<std::string> menuSheets() {
 }
 
 // The sheets a level draws; the map names them too while its play popup is open, so that they are
-// decoded before the level opens.
+// decoded before the level opens. They decode in this order, the order a level's first frame draws
+// them in: a frame that draws a sheet still queued decodes all of it at once, beside its texture.
 inline std::vector<std::string> levelSheets() {
-  return {std::string(gameSprites), std::string(levelSprites), std::string(tileSheet)};
+  return {std::string(levelSprites), std::string(tileSheet), std::string(gameSprites)};
 }
 
 }  // namespace hv

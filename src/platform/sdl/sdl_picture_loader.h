@@ -65,7 +65,7 @@ class SdlPictureLoader {
 
   // Rows per strip: 64 rows of a 4096-wide sheet are 1 MB.
   static constexpr int kStripRows = 64;
-  static constexpr std::size_t kMaxWaitingBytes = std::size_t(8) << 20;
+  static constexpr std::size_t kMaxWaitingBytes = std::size_t(2) << 20;
 
   SdlPictureLoader();
   // Stops the worker after the strip in hand and frees what nobody took.

@@ -158,6 +158,8 @@ SdlTextureCache::Entry* SdlTextureCache::fileEntry(const std::string& path) {
   if (Entry* e = find(path)) return e;
   if (failed_.count(path)) return nullptr;
   if (assemblies_.count(path) || loader_->hasBegun(path)) return assemble(path, true);
+  // Decoded here and now, it is not decoded a second time when the worker reaches it.
+  loader_->unqueue({path});
   SdlPictureLoader::Picture picture = loader_->load(path);
   if (!picture.surface) {
     logOnce(path, picture.error.c_str());
