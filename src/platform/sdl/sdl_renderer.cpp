@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -81,6 +83,10 @@ constexpr float kOpaqueSide = 64;
 
 // How long a frame spends putting decoded strips of the sheets into their textures.
 constexpr double kSheetUploadMsPerFrame = 4;
+// Once textures of this many bytes have been freed, the heap's free pages go back to the system
+// (a trim takes about half a millisecond; a score counting up frees a megabyte of its texts in some
+// thirty frames).
+constexpr std::size_t kTrimBytes = std::size_t(1) << 20;
 
 struct SdlRenderer::Impl {
   // A render target being drawn into; (ox, oy) is the content point at its pixel (0, 0).
@@ -132,6 +138,7 @@ struct SdlRenderer::Impl {
   // glFinish when the GL renderer rasterises on the processor; see findSoftwareRasteriser.
   void (*finishFrame)() = nullptr;
   const Resources& resources;  // where the sheets named by useSheets are
+  std::size_t freedBytes = 0;  // by textures freed since the heap was last trimmed
 
   Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
       : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources), resources(resources) {
@@ -908,8 +915,14 @@ void SdlRenderer::draw(Stage& stage) {
   m.intoFrame = false;
   m.cover = nullptr;
   m.popLayer();
-  m.textures.endFrame();
-  m.texts.endFrame();
+  m.freedBytes += m.textures.endFrame();
+  m.freedBytes += m.texts.endFrame();
+  // Textures freed in the middle of the heap would otherwise stay in the process: glibc gives back
+  // only the heap's top unless asked.
+  if (m.freedBytes >= kTrimBytes) {
+    malloc_trim(0);
+    m.freedBytes = 0;
+  }
   m.freeIdleScratch();
 }
 

@@ -72,10 +72,12 @@ std::optional<SdlTextCache::Rendered> SdlTextCache::render(const Text& text) {
   return r;
 }
 
-void SdlTextCache::endFrame() {
+std::size_t SdlTextCache::endFrame() {
+  std::size_t freed = 0;
   const auto drop = [&](std::map<std::string, Entry>::iterator it) {
     SDL_DestroyTexture(it->second.rendered.texture);
     bytes_ -= it->second.bytes;
+    freed += it->second.bytes;
     return entries_.erase(it);
   };
   // What the frame just drawn used stays, however much it is.
@@ -102,6 +104,7 @@ void SdlTextCache::endFrame() {
       ++it;
     }
   }
+  return freed;
 }
 
 }  // namespace hv

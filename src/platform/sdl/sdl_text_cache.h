@@ -31,7 +31,8 @@ class SdlTextCache {
   // None for empty text or when no font opens.
   std::optional<Rendered> render(const Text& text);
 
-  void endFrame();
+  // Counts a frame and frees what has gone unused; the bytes of the textures freed.
+  std::size_t endFrame();
   // The scene on screen has been replaced: the texts the next frame does not draw go at its end.
   void sceneChanged() { sceneChanged_ = true; }
   int textureCount() const { return int(entries_.size()); }

@@ -1,12 +1,11 @@
 #include "platform/sdl/sdl_texture_cache.h"
 
-#include <malloc.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/sdl/pixel_filters.h"
@@ -496,7 +495,7 @@ void SdlTextureCache::trimLoose() {
   }
 }
 
-void SdlTextureCache::endFrame() {
+std::size_t SdlTextureCache::endFrame() {
   // Pictures wanted soon count as drawn: they are not freed before they show.
   for (const std::string& path : wanted_) {
     if (auto it = entries_.find(path); it != entries_.end()) it->second.lastUsed = frame_;
@@ -520,12 +519,7 @@ void SdlTextureCache::endFrame() {
     }
   }
   sceneChanged_ = false;
-  // A big texture freed in the middle of the heap would otherwise stay in the process: glibc gives
-  // back only the heap's top unless asked.
-  if (freedBytes_ >= kTrimBytes) {
-    malloc_trim(0);
-    freedBytes_ = 0;
-  }
+  return std::exchange(freedBytes_, 0);
 }
 
 }  // namespace hv

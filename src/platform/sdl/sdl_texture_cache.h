@@ -46,8 +46,6 @@ class SdlTextureCache {
   // Loose pictures' textures beyond this many bytes are freed, least recently drawn first; never
   // one drawn this frame or wanted soon, so what the screen needs may hold more.
   static constexpr std::size_t kLooseBytes = std::size_t(12) << 20;
-  // Once textures of this many bytes have been freed, the heap's free pages go back to the system.
-  static constexpr std::size_t kTrimBytes = std::size_t(1) << 20;
 
   // `loader` may already be decoding pictures ahead (made before the window); none: a new one.
   explicit SdlTextureCache(SDL_Renderer* renderer, std::shared_ptr<SdlPictureLoader> loader = nullptr);
@@ -93,8 +91,8 @@ class SdlTextureCache {
   // captures, which live as long as their pictures, and what is wanted soon.
   void sceneChanged();
 
-  // Counts a frame and frees what has gone unused.
-  void endFrame();
+  // Counts a frame and frees what has gone unused; the bytes of the textures freed.
+  std::size_t endFrame();
   int textureCount() const { return int(entries_.size()); }
   // True when the whole file at `path` is a texture now (not while its strips are still coming).
   bool holds(std::string_view path) const { return entries_.count(path) != 0; }
@@ -147,7 +145,7 @@ class SdlTextureCache {
   std::set<std::string, std::less<>> sheetPaths_;  // every sheet named by useSheets
   std::vector<std::string> sheetsInUse_;
   std::size_t looseBytes_ = 0;
-  std::size_t freedBytes_ = 0;  // by textures freed since the heap was last trimmed
+  std::size_t freedBytes_ = 0;  // by the textures freed this frame
   bool sceneChanged_ = false;   // the frame being drawn is a new scene's first
   long long frame_ = 0;
 };
