@@ -135,7 +135,7 @@ struct SdlRenderer::Impl {
   std::vector<DrawState> toWarm;  // in order; see warmSome
   std::set<DrawState> warmed;
   double warmMs = 0;
-  int warmDrawn = 0;
+  int warmDrawn = 0, warmLogged = 0;
   // glFinish when the GL renderer rasterises on the processor; see findSoftwareRasteriser.
   void (*finishFrame)() = nullptr;
 
@@ -215,7 +215,10 @@ struct SdlRenderer::Impl {
     }
     toWarm.erase(toWarm.begin(), toWarm.begin() + std::ptrdiff_t(done));
     warmMs += double(SDL_GetPerformanceCounter() - start) / ticksPerMs;
-    if (toWarm.empty()) log::line("Renderer: {} draw states built ahead in {:.0f} ms", warmDrawn, warmMs);
+    if (toWarm.empty() && warmDrawn > warmLogged) {
+      log::line("Renderer: {} draw states built ahead in {:.0f} ms", warmDrawn, warmMs);
+      warmLogged = warmDrawn;
+    }
   }
 
   // --- targets -------------------------------------------------------------------------------
