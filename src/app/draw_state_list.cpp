@@ -81,6 +81,27 @@ const std::vector<DrawState>& gameDrawStates() {
        .texture = SDL_PIXELFORMAT_ARGB8888,
        .targetTexture = true,
        .blend = DrawBlend::Premultiplied},
+      // Seen in the popups' and the level end's screenshot tests: texts a power of two high or wide,
+      // in the window and in the level end's still of the board, and additive particles clipped in it.
+      {.path = DrawState::Path::Geometry,
+       .texture = SDL_PIXELFORMAT_ARGB8888,
+       .potHeight = true,
+       .blend = DrawBlend::Normal},
+      {.path = DrawState::Path::Geometry,
+       .texture = SDL_PIXELFORMAT_ARGB8888,
+       .potHeight = true,
+       .blend = DrawBlend::Normal,
+       .target = SDL_PIXELFORMAT_ARGB8888},
+      {.path = DrawState::Path::Geometry,
+       .texture = SDL_PIXELFORMAT_ARGB8888,
+       .potWidth = true,
+       .blend = DrawBlend::Normal,
+       .target = SDL_PIXELFORMAT_ARGB8888},
+      {.path = DrawState::Path::Geometry,
+       .texture = SDL_PIXELFORMAT_ABGR8888,
+       .blend = DrawBlend::Add,
+       .target = SDL_PIXELFORMAT_ARGB8888,
+       .clipped = true},
   };
   return states;
 }
