@@ -71,7 +71,7 @@ class SdlRenderer final : public Renderer {
   // them (about kWarmUpMsPerFrame's worth, at least one) where they show nothing, before the stage.
   // A state already drawn or warmed is skipped, so each is drawn once.
   void warmUp(const std::vector<DrawState>& states);
-  static constexpr double kWarmUpMsPerFrame = 8;
+  static constexpr double kWarmUpMsPerFrame = 4;
   // States drawn by the warm-up so far, and whether some still wait.
   int warmedUpCount() const;
   bool warmingUp() const;
