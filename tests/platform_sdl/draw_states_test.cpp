@@ -172,6 +172,25 @@ TEST_F(DrawStatesTest, TheRenderersTargetClipAndColourArePutBack) {
   SDL_DestroyTexture(target);
 }
 
+TEST(DrawStatesWarmUp, ARendererWithoutTheCustomBlendsDrawsOnlyWhatItCanAndChangesNothing) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr);
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 40, 80, 120, 255));
+  SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(software, nullptr);
+  const auto before =
+      std::vector<Uint32>(static_cast<Uint32*>(surface->pixels), static_cast<Uint32*>(surface->pixels) + 64);
+  const int drawn = warmUp(software, everyBlendEverywhere());
+  // None of the six blends composed of factors: 4 blends x (4 triangles + 1 copy into a target) +
+  // the 3 copies into the window that keep it (normal, add, multiply).
+  EXPECT_EQ(drawn, 4 * 5 + 3);
+  EXPECT_EQ(
+      std::vector<Uint32>(static_cast<Uint32*>(surface->pixels), static_cast<Uint32*>(surface->pixels) + 64),
+      before);
+  SDL_DestroyRenderer(software);
+  SDL_FreeSurface(surface);
+}
+
 TEST_F(DrawStatesTest, AStateReadsBackAsItsInitializer) {
   const DrawState state{.path = DrawState::Path::Copy,
                         .texture = SDL_PIXELFORMAT_ARGB8888,

@@ -199,12 +199,10 @@ int warmUp(SDL_Renderer* renderer, const std::vector<DrawState>& states) {
     SDL_SetRenderTarget(renderer, into);
     const SDL_Rect corner{0, 0, 1, 1};
     SDL_RenderSetClipRect(renderer, s.clipped ? &corner : nullptr);
+    // A renderer that cannot blend so (the software one) would draw with another blend: skipped.
     const SDL_BlendMode mode = sdlBlend(s.blend);
-    if (tex) {
-      SDL_SetTextureBlendMode(tex, mode);
-    } else {
-      SDL_SetRenderDrawBlendMode(renderer, mode);
-    }
+    if ((tex ? SDL_SetTextureBlendMode(tex, mode) : SDL_SetRenderDrawBlendMode(renderer, mode)) != 0)
+      continue;
     bool ok = false;
     if (s.path == DrawState::Path::Geometry) {
       // In the window, a triangle of no area: the driver builds its programs for the draw, and
