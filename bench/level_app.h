@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/app_context.h"
+#include "app/draw_state_list.h"
 #include "frame_figures.h"
 #include "platform/display/resources.h"
 #include "platform/log.h"
@@ -32,6 +33,8 @@ class LevelApp {
     if (window_) {
       renderer_ =
           std::make_unique<SdlRenderer>(window_->renderer(), app_.contentSize(), app_.resources(), sheets_);
+      // As the game's main() does: the drawing states are built ahead, under the launch frames.
+      renderer_->warmUp(gameDrawStates());
       app_.runtime().setRenderer(renderer_.get());
     }
   }

@@ -110,6 +110,8 @@ void BM_PlayLevel(benchmark::State& state) {
     state.counters["win_update_pct"] = pctAt(update, winFrame - 1);
     state.counters["level_end_update_pct"] = pctAt(update, endFrame - 1);
     state.counters["level_end_draw_pct"] = std::max(pctAt(draw, endFrame - 1), pctAt(draw, endFrame));
+    // The level's first frames: the scene change (two frames) and the board's first drawing.
+    state.counters["level_start_draw_pct"] = std::max({pctAt(draw, 0), pctAt(draw, 1), pctAt(draw, 2)});
     bench::reportSpread(state, "update", update);
     // The update's own work, without the waits a loaded machine adds to the wall clock.
     bench::reportSpread(state, "update_cpu", updateCpu);

@@ -10,6 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/command_line.h"
+#include "app/draw_state_list.h"
 #include "app/social_demo.h"
 #include "autoplay/autoplayer.h"
 #include "platform/config.h"
@@ -60,6 +61,9 @@ int run(hv::AppOptions options) {
     window = hv::SdlWindow::open({.content = content, .offscreen = options.headless});
     if (!window) return 1;
     renderer = std::make_unique<hv::SdlRenderer>(window->renderer(), content, *windowResources, sheets);
+    // Built under the launch picture and the splash, a few a frame, rather than in a level's first
+    // frame.
+    renderer->warmUp(hv::gameDrawStates());
     if (!options.level && !options.demo) {
       showLaunchPicture(*renderer, *windowResources, content, hv::launchPictureFor(*profile).picture);
       hv::log::line("Start-up: the launch picture is shown");

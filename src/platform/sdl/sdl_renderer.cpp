@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "platform/display/text.h"
 #include "platform/log.h"
 #include "platform/particles/particle_emitter.h"
+#include "platform/sdl/draw_states.h"
 #include "platform/sdl/frame_scale_log.h"
 #include "platform/sdl/pixel_filters.h"
 #include "platform/sdl/sdl_mesh.h"
@@ -135,6 +137,11 @@ struct SdlRenderer::Impl {
   SDL_Texture* batchTexture = nullptr;
   SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
   FrameScaleLog frameScales;
+  DrawStates drawStates;
+  std::vector<DrawState> toWarm;  // in order; see warmSome
+  std::set<DrawState> warmed;
+  double warmMs = 0;
+  int warmDrawn = 0, warmLogged = 0;
   // glFinish when the GL renderer rasterises on the processor; see findSoftwareRasteriser.
   void (*finishFrame)() = nullptr;
   const Resources& resources;  // where the sheets named by useSheets are
@@ -142,21 +149,13 @@ struct SdlRenderer::Impl {
 
   Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
       : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources), resources(resources) {
-    using F = SDL_BlendFactor;
-    const auto op = SDL_BLENDOPERATION_ADD;
-    maskWrite = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ZERO, op,
-                                           F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ZERO, op);
-    maskApply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op,
-                                           F::SDL_BLENDFACTOR_DST_ALPHA, F::SDL_BLENDFACTOR_ZERO, op);
-    maskMultiply = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_SRC_ALPHA, op,
-                                              F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_SRC_ALPHA, op);
-    premultiplied =
-        SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op,
-                                   F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, op);
-    premultipliedAdd = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE, F::SDL_BLENDFACTOR_ONE, op,
-                                                  F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ONE, op);
-    screen = SDL_ComposeCustomBlendMode(F::SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, F::SDL_BLENDFACTOR_ONE, op,
-                                        F::SDL_BLENDFACTOR_ZERO, F::SDL_BLENDFACTOR_ONE, op);
+    maskWrite = hv::sdlBlend(DrawBlend::MaskWrite);
+    maskApply = hv::sdlBlend(DrawBlend::MaskApply);
+    maskMultiply = hv::sdlBlend(DrawBlend::MaskMultiply);
+    premultiplied = hv::sdlBlend(DrawBlend::Premultiplied);
+    premultipliedAdd = hv::sdlBlend(DrawBlend::PremultipliedAdd);
+    screen = hv::sdlBlend(DrawBlend::Screen);
+    textures.noteDrawsIn(&drawStates);
     // Renderers without custom blend modes (the software one) cannot mask.
     if (SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4)) {
       masks = SDL_SetTextureBlendMode(probe, maskWrite) == 0 &&
@@ -194,6 +193,40 @@ struct SdlRenderer::Impl {
     for (auto& s : scratch) SDL_DestroyTexture(s.texture);
     for (auto& [key, picture] : maskedPictures) SDL_DestroyTexture(picture.texture);
     if (frame) SDL_DestroyTexture(frame);
+  }
+
+  // Every draw goes through these two, so that the states drawn are known (see draw_states.h).
+  void drawMesh(SdlMesh& m, SDL_Texture* texture) {
+    if (m.empty()) return;
+    drawStates.note(r, texture, DrawState::Path::Geometry);
+    m.draw(r, texture);
+  }
+  void copy(SDL_Texture* texture, const SDL_Rect* from, const SDL_Rect* to) {
+    drawStates.note(r, texture, DrawState::Path::Copy);
+    SDL_RenderCopy(r, texture, from, to);
+  }
+
+  // Draws states waiting to be warmed up, for about `budgetMs` (at least one that is drawn).
+  void warmSome(double budgetMs) {
+    if (toWarm.empty()) return;
+    flush();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticksPerMs = double(SDL_GetPerformanceFrequency()) / 1000;
+    std::size_t done = 0;
+    while (done < toWarm.size()) {
+      const DrawState& s = toWarm[done++];
+      if (warmed.count(s) || drawStates.seen().count(s)) continue;
+      warmed.insert(s);
+      if (hv::warmUp(r, {s}) == 0) continue;
+      ++warmDrawn;
+      if (double(SDL_GetPerformanceCounter() - start) / ticksPerMs >= budgetMs) break;
+    }
+    toWarm.erase(toWarm.begin(), toWarm.begin() + std::ptrdiff_t(done));
+    warmMs += double(SDL_GetPerformanceCounter() - start) / ticksPerMs;
+    if (toWarm.empty() && warmDrawn > warmLogged) {
+      log::line("Renderer: {} draw states built ahead in {:.0f} ms", warmDrawn, warmMs);
+      warmLogged = warmDrawn;
+    }
   }
 
   // --- targets -------------------------------------------------------------------------------
@@ -307,7 +340,7 @@ struct SdlRenderer::Impl {
   void flush() {
     if (!opaqueMesh.empty()) {
       SDL_SetTextureBlendMode(batchTexture, SDL_BLENDMODE_NONE);
-      opaqueMesh.draw(r, batchTexture);
+      drawMesh(opaqueMesh, batchTexture);
     }
     if (mesh.empty()) return;
     if (batchTexture) {
@@ -315,7 +348,7 @@ struct SdlRenderer::Impl {
     } else {
       SDL_SetRenderDrawBlendMode(r, batchBlend);
     }
-    mesh.draw(r, batchTexture);
+    drawMesh(mesh, batchTexture);
   }
 
   // True when the frame covers the whole window: no bars beside it that must stay black.
@@ -696,7 +729,7 @@ struct SdlRenderer::Impl {
       mesh.quad(maskLocal, {-mw0 / 2, -mh0 / 2, mw0 / 2, mh0 / 2}, {255, 255, 255, 255}, maskTex.u0,
                 maskTex.v0, maskTex.u1, maskTex.v1);
       SDL_SetTextureBlendMode(maskTex.texture, maskMultiply);
-      mesh.draw(r, maskTex.texture);
+      drawMesh(mesh, maskTex.texture);
       popLayer();
       found = maskedPictures.emplace(key, MaskedPicture{target, local, 0}).first;
     }
@@ -735,11 +768,11 @@ struct SdlRenderer::Impl {
     flush();
     mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex.u0, maskTex.v0, maskTex.u1, maskTex.v1);
     SDL_SetTextureBlendMode(maskTex.texture, maskMultiply);
-    mesh.draw(r, maskTex.texture);
+    drawMesh(mesh, maskTex.texture);
     popLayer();
     const SDL_Rect local{0, 0, rect.w, rect.h};
     SDL_SetTextureBlendMode(pictureTex, o.blendMode == BlendMode::Add ? premultipliedAdd : premultiplied);
-    SDL_RenderCopy(r, pictureTex, &local, &rect);
+    copy(pictureTex, &local, &rect);
     releaseScratch(pictureTex);
   }
 
@@ -776,14 +809,14 @@ struct SdlRenderer::Impl {
     clearTransparent();
     mesh.quad(shift * maskT, maskBox, {255, 255, 255, 255}, maskTex.u0, maskTex.v0, maskTex.u1, maskTex.v1);
     SDL_SetTextureBlendMode(maskTex.texture, maskWrite);
-    mesh.draw(r, maskTex.texture);
+    drawMesh(mesh, maskTex.texture);
     const SDL_Rect local{0, 0, rect.w, rect.h};
     SDL_SetTextureBlendMode(pictureTex, maskApply);
-    SDL_RenderCopy(r, pictureTex, &local, &local);
+    copy(pictureTex, &local, &local);
     popLayer();
 
     SDL_SetTextureBlendMode(cutTex, o.blendMode == BlendMode::Add ? premultipliedAdd : premultiplied);
-    SDL_RenderCopy(r, cutTex, &local, &rect);
+    copy(cutTex, &local, &rect);
     releaseScratch(pictureTex);
     releaseScratch(cutTex);
   }
@@ -839,7 +872,34 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size content, const Resources& 
     : SdlRenderer(renderer, content, resources, decodeSheetsAhead(resources, prefetch)) {}
 
 bool SdlRenderer::preparingSheets() const {
-  return impl_->textures.prefetching();
+  return impl_->textures.prefetching() || !impl_->toWarm.empty();
+}
+
+std::vector<DrawState> SdlRenderer::drawStates() const {
+  const auto& seen = impl_->drawStates.seen();
+  return {seen.begin(), seen.end()};
+}
+
+void SdlRenderer::warmUp(const std::vector<DrawState>& states) {
+  // Pictures first, then plain colour, then copies, as a frame mostly draws them: SDL's GL renderer
+  // leaves the texture coordinates' array as the last draw had it, and the driver builds the vertex
+  // program of plain colour for the arrays it finds (warmed before any picture, level 7's first
+  // plain shape built a second one).
+  const auto rank = [](const DrawState& s) {
+    return s.path == DrawState::Path::Copy ? 2 : s.texture ? 0 : 1;
+  };
+  std::vector<DrawState> ordered = states;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const DrawState& a, const DrawState& b) { return rank(a) < rank(b); });
+  impl_->toWarm.insert(impl_->toWarm.end(), ordered.begin(), ordered.end());
+}
+
+int SdlRenderer::warmedUpCount() const {
+  return impl_->warmDrawn;
+}
+
+bool SdlRenderer::warmingUp() const {
+  return !impl_->toWarm.empty();
 }
 
 SdlRenderer::~SdlRenderer() = default;
@@ -909,6 +969,8 @@ void SdlRenderer::draw(Stage& stage) {
   const SDL_Color ground = m.cover ? toSdl(m.cover->fill, 1) : SDL_Color{0, 0, 0, 255};
   SDL_SetRenderDrawColor(m.r, ground.r, ground.g, ground.b, 255);
   SDL_RenderClear(m.r);
+  // Under the stage, which draws over anything the warm-up could leave (it leaves nothing).
+  if (m.frameCount > 1) m.warmSome(kWarmUpMsPerFrame);
   m.intoFrame = true;
   m.opaqueParts = 0;
   m.drawObject(stage, Affine{}, 1, false);

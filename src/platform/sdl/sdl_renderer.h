@@ -13,6 +13,7 @@
 
 #include "platform/display/renderer.h"
 #include "platform/geometry.h"
+#include "platform/sdl/draw_states.h"
 
 namespace hv {
 
@@ -65,9 +66,20 @@ class SdlRenderer final : public Renderer {
   int maskedPictureCount() const;
   // Opaque parts of pictures the last drawing of the stage laid down without blending.
   int opaquePartCount() const;
+  // The combinations of state this renderer has drawn the stage, captures and read-backs with (not
+  // counting the warm-up's), in the order of DrawState.
+  std::vector<DrawState> drawStates() const;
+  // Has the driver build these states ahead: from the second frame on, each frame draws some of
+  // them (about kWarmUpMsPerFrame's worth, at least one) where they show nothing, before the stage.
+  // A state already drawn or warmed is skipped, so each is drawn once.
+  void warmUp(const std::vector<DrawState>& states);
+  static constexpr double kWarmUpMsPerFrame = 4;
+  // States drawn by the warm-up so far, and whether some still wait.
+  int warmedUpCount() const;
+  bool warmingUp() const;
   // True while the prefetched sheets (or pictures named by showSoon) are still being decoded in
-  // the background (the sheets start at construction): a launch picture can stay until then, so
-  // the first screen shows at once.
+  // the background (the sheets start at construction), or states wait to be warmed up: a launch
+  // picture can stay until then, so the first screen shows at once.
   bool preparingSheets() const;
 
  private:

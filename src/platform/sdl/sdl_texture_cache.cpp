@@ -190,6 +190,7 @@ SDL_Surface* SdlTextureCache::readBack(SDL_Texture* texture, SDL_Rect src) {
   SDL_SetRenderTarget(renderer_, target);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   const SDL_Rect all{0, 0, src.w, src.h};
+  if (drawStates_) drawStates_->note(renderer_, texture, DrawState::Path::Copy);
   const bool ok =
       SDL_RenderCopy(renderer_, texture, &src, &all) == 0 &&
       SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) == 0;

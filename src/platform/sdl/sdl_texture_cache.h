@@ -19,6 +19,7 @@
 #include "platform/display/display_object.h"
 #include "platform/display/image_source.h"
 #include "platform/geometry.h"
+#include "platform/sdl/draw_states.h"
 #include "platform/sdl/opaque_blocks.h"
 #include "platform/sdl/sdl_picture_loader.h"
 
@@ -52,6 +53,9 @@ class SdlTextureCache {
   ~SdlTextureCache();
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+  // The draws this cache makes itself (reading pictures back) are noted in `states`.
+  void noteDrawsIn(DrawStates* states) { drawStates_ = states; }
 
   // The picture of `source` with `effect` applied; the placeholder checker when it has no pixels.
   // `straight`: never a premultiplied texture (for blends that need straight colours).
@@ -136,6 +140,7 @@ class SdlTextureCache {
   void logOnce(const std::string& path, const char* error);
 
   SDL_Renderer* renderer_;
+  DrawStates* drawStates_ = nullptr;
   std::shared_ptr<SdlPictureLoader> loader_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::string, bool> failed_;
