@@ -2,7 +2,8 @@
 // Rendered texts as white textures (tinted when drawn), keyed by font file, size, wrap width,
 // alignment and text, freed when no frame has drawn them for a while, or, the least recently drawn
 // first, when they hold more than kMaxBytes: a text that changes every frame (a score counting up)
-// makes a texture a frame.
+// makes a texture a frame, and the old values are worth nothing. What a frame draws stays, however
+// much it is, so the cap only bounds the stale.
 #include <SDL.h>
 
 #include <map>
@@ -17,7 +18,7 @@ namespace hv {
 class SdlTextCache {
  public:
   static constexpr long long kKeepFrames = 300;
-  static constexpr std::size_t kMaxBytes = std::size_t(4) << 20;
+  static constexpr std::size_t kMaxBytes = std::size_t(2) << 20;
 
   SdlTextCache(SDL_Renderer* renderer, const Resources& resources);
   ~SdlTextCache();
