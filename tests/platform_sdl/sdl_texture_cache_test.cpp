@@ -172,6 +172,25 @@ TEST_F(SdlTextureCacheTest, ASheetNoLongerInUseGoesWithTheFirstFrameThatDoesNotD
   EXPECT_TRUE(cache.holds(level));
 }
 
+// After a scene change, the new scene's first frame keeps what it draws and what is wanted soon,
+// and lets go of the rest of the last scene's pictures; frames after it go by age again.
+TEST_F(SdlTextureCacheTest, AfterASceneChangeWhatTheFirstFrameDoesNotDrawGoes) {
+  SdlTextureCache cache(window_->renderer());
+  const ImageSource old = loose("old", {200, 0, 0, 255}), kept = loose("kept", {0, 200, 0, 255});
+  const ImageSource soon = loose("soon", {0, 0, 200, 255}), later = loose("later", {90, 90, 90, 255});
+  frame(cache, {old, kept, soon});
+  cache.wantSoon({soon.path});
+  cache.sceneChanged();
+  frame(cache, {kept});
+  EXPECT_FALSE(cache.holds(old.path)) << "only the last scene drew it";
+  EXPECT_TRUE(cache.holds(kept.path));
+  EXPECT_TRUE(cache.holds(soon.path)) << "wanted soon";
+  // The next frames free nothing undrawn before its time.
+  frame(cache, {later});
+  frame(cache, {later});
+  EXPECT_TRUE(cache.holds(kept.path));
+}
+
 // A sheet no scene names is not freed by the scenes' lists: it goes by age like any picture.
 TEST_F(SdlTextureCacheTest, ASheetNeverNamedInUseGoesOnlyByAge) {
   SdlTextureCache cache(window_->renderer());
