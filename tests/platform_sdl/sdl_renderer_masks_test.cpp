@@ -118,6 +118,51 @@ TEST_F(SdlRendererMasksTest, CheapMasksDrawWhatTheGeneralCutDraws) {
   }
 }
 
+// A mask's picture file that is no texture is read from the file rather than drawn and read back
+// in the middle of the frame; one already drawn as a picture is read back from its texture. Both
+// mask alike.
+TEST_F(SdlRendererMasksTest, AMaskReadFromItsFileMasksAsOneReadBackFromItsTexture) {
+  if (!renderer_->supportsMasks()) GTEST_SKIP() << renderer_->driverName() << " cannot mask";
+  display().rect(stage(), kWidth / 2, kHeight / 2, kWidth, kHeight)->fill = {0.2f, 0.4f, 0.8f, 1};
+  auto red = addPicture("red.png", solid(70, 60, {255, 40, 40, 255}));
+  // The mask is a region of its file: white at the file's left, then black to white.
+  PixelBuffer wide = gradient(90, 50);
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 90; ++x) {
+      std::uint8_t* q = wide.rgba.data() + (std::size_t(y) * 90 + std::size_t(x)) * 4;
+      q[0] = q[1] = q[2] = x < 20 ? 255 : std::uint8_t((x - 20) * 255 / 69);
+    }
+  }
+  const auto fromFile = [&](const std::string& name) {
+    ImageSource source = addPicture(name, wide);
+    source.srcX = 20;
+    source.srcW = 60;
+    source.srcH = 50;
+    return source;
+  };
+  const ImageSource unseen = fromFile("unseen.png"), drawn = fromFile("drawn.png");
+  auto shown = make<Image>(stage(), resources_.image("drawn.png"));
+  shown->x = 20;
+  shown->y = 150;
+  drawFrame();  // "drawn.png" is a texture now
+  const auto maskedFrame = [&](const ImageSource& mask) {
+    auto masked = make<Image>(stage(), red);
+    masked->x = 100;
+    masked->y = 80;
+    masked->mask = std::make_shared<ImageMask>(mask);
+    masked->maskX = 3;
+    PixelBuffer frame = drawFrame();
+    masked->removeSelf();
+    return frame;
+  };
+  const PixelBuffer fileMasked = maskedFrame(unseen), textureMasked = maskedFrame(drawn);
+  // The picture is cut by the region: hidden at the mask's left edge, shown at its right.
+  EXPECT_LT(testing::at(fileMasked, 100 + 3 - 28, 80).r, 110);
+  EXPECT_GT(testing::at(fileMasked, 100 + 3 + 28, 80).r, 170);
+  const Difference d = compare(fileMasked, textureMasked, 2);
+  EXPECT_EQ(d.pixels, 0) << "worst channel difference " << d.worst;
+}
+
 // A mask that stays put on a picture (a buried piece in the ground) is drawn from a copy made once
 // the picture has shown it two frames running: the copy draws what the general cut draws, turned
 // and faded with its object, and a mask that moves every frame leaves no copies behind.

@@ -205,5 +205,24 @@ TEST_F(SdlTextureCacheTest, ASheetNeverNamedInUseGoesOnlyByAge) {
   EXPECT_FALSE(cache.holds(file.string()));
 }
 
+// A mask's own picture file is never drawn: the mask is made from the file's pixels, without a
+// texture of the file to read back in the middle of a frame. A file that is a texture already is
+// read back from it, and nothing is decoded twice.
+TEST_F(SdlTextureCacheTest, AMaskOfALooseFileLeavesNoTextureOfTheFile) {
+  SdlTextureCache cache(window_->renderer());
+  const ImageSource unseen = loose("unseen-mask", {255, 255, 255, 255});
+  const ImageSource drawn = loose("drawn-mask", {255, 255, 255, 255});
+  frame(cache, {drawn});
+  const int before = cache.textureCount();
+  for (const ImageSource& source : {unseen, drawn}) {
+    const std::optional<TextureRegion> mask = cache.mask(source);
+    ASSERT_TRUE(mask.has_value()) << source.name;
+    EXPECT_TRUE(mask->plainRectangle) << source.name;
+  }
+  EXPECT_FALSE(cache.holds(unseen.path));
+  EXPECT_TRUE(cache.holds(drawn.path));
+  EXPECT_EQ(cache.textureCount(), before + 2);  // the two masks
+}
+
 }  // namespace
 }  // namespace hv

@@ -297,15 +297,42 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
     }
     return out;
   }
+  // A loose file that is no texture yet (a mask's own picture, never drawn as itself) is read from
+  // the file: reading a texture back in the middle of a frame waits for everything drawn so far.
+  // Sheets, and files on their way into a texture, are read back from it, so they are decoded once.
+  if (!find(s.path) && sheetPaths_.count(s.path) == 0 && assemblies_.count(s.path) == 0 &&
+      !loader_->hasBegun(s.path)) {
+    SdlPictureLoader::Picture picture = loader_->load(s.path);
+    if (!picture.surface) {
+      logOnce(s.path, picture.error.c_str());
+      return nullptr;
+    }
+    SDL_Surface* out = nullptr;
+    if (const std::optional<SDL_Rect> src = regionWithin(s, picture.surface->w, picture.surface->h)) {
+      out = newRgba(src->w, src->h);
+      for (int y = 0; out && y < src->h; ++y) {
+        std::copy_n(static_cast<const std::uint8_t*>(picture.surface->pixels) +
+                        std::size_t(src->y + y) * std::size_t(picture.surface->pitch) +
+                        std::size_t(src->x) * 4,
+                    std::size_t(src->w) * 4, static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+      }
+    }
+    SDL_FreeSurface(picture.surface);
+    return out;
+  }
   Entry* whole = fileEntry(s.path);
   if (!whole) return nullptr;
-  const SDL_Rect src{s.srcX, s.srcY, s.srcW > 0 ? s.srcW : whole->width, s.srcH > 0 ? s.srcH : whole->height};
-  if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > whole->width ||
-      src.y + src.h > whole->height) {
+  const std::optional<SDL_Rect> src = regionWithin(s, whole->width, whole->height);
+  return src ? readBack(whole->texture, *src) : nullptr;
+}
+
+std::optional<SDL_Rect> SdlTextureCache::regionWithin(const ImageSource& s, int width, int height) {
+  const SDL_Rect src{s.srcX, s.srcY, s.srcW > 0 ? s.srcW : width, s.srcH > 0 ? s.srcH : height};
+  if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > width || src.y + src.h > height) {
     logOnce(s.path, "the region lies outside the picture");
-    return nullptr;
+    return std::nullopt;
   }
-  return readBack(whole->texture, src);
+  return src;
 }
 
 TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect, bool straight) {

@@ -136,6 +136,8 @@ class SdlTextureCache {
   SDL_Surface* readBack(SDL_Texture* texture, SDL_Rect src);
   // A copy of the source's region as RGBA32 pixels; null when unreadable.
   SDL_Surface* copyRegion(const ImageSource& source);
+  // The source's region of a picture of this size; none (and a log line) when it lies outside.
+  std::optional<SDL_Rect> regionWithin(const ImageSource& source, int width, int height);
   SDL_Texture* fromSurface(SDL_Surface* surface);
   void logOnce(const std::string& path, const char* error);
 
