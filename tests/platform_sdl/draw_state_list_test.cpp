@@ -1,6 +1,6 @@
 // The game's list of drawing states, warmed up under the launch picture: the picture looks the
-// same in every frame of the warm-up, and the list names every state the levels, the map and their popups
-// draw, so none is left to be built in a level's frame.
+// same in every frame of the warm-up, and the list names every state the levels, the map and their
+// popups draw, so none is left to be built the first time one shows.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
