@@ -4,6 +4,8 @@
 // compare two builds far more steadily than a play-through's median and p95 do.
 //
 //   harvora_bench --benchmark_filter=DrawStill          (taskset -c 0,1 for a two-core player)
+//
+// DrawStillLevelComplete draws the level-complete popup over the level's end the same way.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "app/app_context.h"
 #include "frame_figures.h"
+#include "game/game_scene.h"
 #include "level_app.h"
 
 namespace hv {
@@ -21,8 +24,12 @@ namespace {
 constexpr int kSettleFrames = 400;
 constexpr int kWarmFrames = 30;
 constexpr int kStillFrames = 600;
+// Frames from the level's end to the still of its popup: it has come in and counted the score up.
+constexpr int kEndFrames = 420;
 
-void BM_DrawStill(benchmark::State& state) {
+// The still of a level's opening play, or (`atEnd`) of its level-complete popup once it has come in
+// and the score has counted up.
+void drawStill(benchmark::State& state, bool atEnd) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const int levelNumber = int(state.range(0));
@@ -42,6 +49,23 @@ void BM_DrawStill(benchmark::State& state) {
         level.drawFrame();
       }
     }
+    if (atEnd) {
+      auto* game = dynamic_cast<GameScene*>(runtime.scenes().current());
+      if (!game) {
+        state.SkipWithError("the level did not open");
+        return;
+      }
+      game->state.levelScore = 9000;
+      game->completeLevel();
+      for (int i = 0; i < kEndFrames; ++i) {
+        runtime.update();
+        level.drawFrame();
+      }
+      if (!runtime.stage().findByName("LevelCompletePopup")) {
+        state.SkipWithError("the level-complete popup did not open");
+        return;
+      }
+    }
     std::vector<double> draw;
     for (int i = 0; i < kStillFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -54,7 +78,14 @@ void BM_DrawStill(benchmark::State& state) {
     state.counters["draw_median_pct"] = bench::percentile(draw, 0.5) / bench::kFrameMs * 100;
   }
 }
+void BM_DrawStill(benchmark::State& state) {
+  drawStill(state, false);
+}
+void BM_DrawStillLevelComplete(benchmark::State& state) {
+  drawStill(state, true);
+}
 BENCHMARK(BM_DrawStill)->Arg(7)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_DrawStillLevelComplete)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace hv
