@@ -118,24 +118,17 @@ TEST(GameDrawStates, TheListNamesEveryStateTheLevelsTheMapAndTheirPopupsDraw) {
     std::optional<int> level;
     Play play;
   };
+  const Play toLevelComplete = [](AppContext& app, const auto& frames) {
+    frames(180);
+    ASSERT_NE(levelOn(app), nullptr);
+    levelOn(app)->state.levelScore = 9000;
+    levelOn(app)->completeLevel();
+    frames(180);
+    EXPECT_NE(app.runtime().stage().findByName("LevelCompletePopup"), nullptr);
+  };
   const Case cases[] = {
-      {"level 7 to its level-complete popup", 7,
-       [](AppContext& app, const auto& frames) {
-         frames(180);
-         ASSERT_NE(levelOn(app), nullptr);
-         levelOn(app)->state.levelScore = 9000;
-         levelOn(app)->completeLevel();
-         frames(180);
-         EXPECT_NE(app.runtime().stage().findByName("LevelCompletePopup"), nullptr);
-       }},
-      {"level 18 to its level-complete popup", 18,
-       [](AppContext& app, const auto& frames) {
-         frames(180);
-         ASSERT_NE(levelOn(app), nullptr);
-         levelOn(app)->state.levelScore = 9000;
-         levelOn(app)->completeLevel();
-         frames(180);
-       }},
+      {"level 7 to its level-complete popup", 7, toLevelComplete},
+      {"level 18 to its level-complete popup", 18, toLevelComplete},
       {"level 7 paused", 7,
        [](AppContext& app, const auto& frames) {
          frames(180);
