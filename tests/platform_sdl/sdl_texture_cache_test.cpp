@@ -206,22 +206,25 @@ TEST_F(SdlTextureCacheTest, ASheetNeverNamedInUseGoesOnlyByAge) {
 }
 
 // A mask's own picture file is never drawn: the mask is made from the file's pixels, without a
-// texture of the file to read back in the middle of a frame. A file that is a texture already is
-// read back from it, and nothing is decoded twice.
+// texture of the file to read back in the middle of a frame. A file that is a texture already, or
+// is coming as one (wanted soon), is read back from it, and nothing is decoded twice.
 TEST_F(SdlTextureCacheTest, AMaskOfALooseFileLeavesNoTextureOfTheFile) {
   SdlTextureCache cache(window_->renderer());
   const ImageSource unseen = loose("unseen-mask", {255, 255, 255, 255});
   const ImageSource drawn = loose("drawn-mask", {255, 255, 255, 255});
+  const ImageSource coming = loose("coming-mask", {255, 255, 255, 255});
   frame(cache, {drawn});
+  cache.wantSoon({coming.path});
   const int before = cache.textureCount();
-  for (const ImageSource& source : {unseen, drawn}) {
+  for (const ImageSource& source : {unseen, drawn, coming}) {
     const std::optional<TextureRegion> mask = cache.mask(source);
     ASSERT_TRUE(mask.has_value()) << source.name;
     EXPECT_TRUE(mask->plainRectangle) << source.name;
   }
   EXPECT_FALSE(cache.holds(unseen.path));
   EXPECT_TRUE(cache.holds(drawn.path));
-  EXPECT_EQ(cache.textureCount(), before + 2);  // the two masks
+  EXPECT_TRUE(cache.holds(coming.path));
+  EXPECT_EQ(cache.textureCount(), before + 4);  // the three masks and the picture that was coming
 }
 
 }  // namespace

@@ -398,6 +398,11 @@ bool SdlPictureLoader::hasBegun(const std::string& path) const {
   return streams_.count(path) != 0;
 }
 
+bool SdlPictureLoader::isQueued(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return std::find(queue_.begin(), queue_.end(), path) != queue_.end();
+}
+
 bool SdlPictureLoader::ready(const std::string& path) const {
   std::lock_guard lock(mutex_);
   auto it = streams_.find(path);

@@ -80,6 +80,8 @@ class SdlPictureLoader {
   // Files the worker has begun and whose strips are not all taken yet.
   std::vector<std::string> begun() const;
   bool hasBegun(const std::string& path) const;
+  // True while `path` waits in the queue, not yet begun.
+  bool isQueued(const std::string& path) const;
   // True when a begun file has a strip waiting, or its end.
   bool ready(const std::string& path) const;
   // The strips of a begun or queued file decoded so far, `most` of them at most (`wait`: at least

@@ -285,7 +285,7 @@ SDL_Surface* SdlTextureCache::readRendered(const PixelBuffer& pixels) {
   return out;
 }
 
-SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
+SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s, bool readLooseFile) {
   if (s.kind == ImageSource::Kind::Pixels) {
     if (!s.pixels || s.pixels->width <= 0 || s.pixels->height <= 0) return nullptr;
     if (s.pixels->rgba.empty()) return readRendered(*s.pixels);
@@ -300,8 +300,8 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s) {
   // A loose file that is no texture yet (a mask's own picture, never drawn as itself) is read from
   // the file: reading a texture back in the middle of a frame waits for everything drawn so far.
   // Sheets, and files on their way into a texture, are read back from it, so they are decoded once.
-  if (!find(s.path) && sheetPaths_.count(s.path) == 0 && assemblies_.count(s.path) == 0 &&
-      !loader_->hasBegun(s.path)) {
+  if (readLooseFile && !find(s.path) && sheetPaths_.count(s.path) == 0 && assemblies_.count(s.path) == 0 &&
+      !loader_->hasBegun(s.path) && !loader_->isQueued(s.path)) {
     SdlPictureLoader::Picture picture = loader_->load(s.path);
     if (!picture.surface) {
       logOnce(s.path, picture.error.c_str());
@@ -394,7 +394,7 @@ std::optional<TextureRegion> SdlTextureCache::mask(const ImageSource& s) {
     return r;
   };
   if (Entry* e = find(key)) return regionOfMask(*e);
-  SDL_Surface* copy = copyRegion(s);
+  SDL_Surface* copy = copyRegion(s, true);
   if (!copy) return std::nullopt;
   pixels::luminanceToAlpha(static_cast<std::uint8_t*>(copy->pixels),
                            std::size_t(copy->w) * std::size_t(copy->h));

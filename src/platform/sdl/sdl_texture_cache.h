@@ -134,8 +134,9 @@ class SdlTextureCache {
   Entry* assemble(const std::string& path, bool wait, std::size_t most = SIZE_MAX);
   // The pixels of `src` of `texture`, drawn into a target and read back; null when that fails.
   SDL_Surface* readBack(SDL_Texture* texture, SDL_Rect src);
-  // A copy of the source's region as RGBA32 pixels; null when unreadable.
-  SDL_Surface* copyRegion(const ImageSource& source);
+  // A copy of the source's region as RGBA32 pixels; null when unreadable. `readLooseFile`: a loose
+  // file that is no texture and not coming is read from the file, and no texture of it is made.
+  SDL_Surface* copyRegion(const ImageSource& source, bool readLooseFile = false);
   // The source's region of a picture of this size; none (and a log line) when it lies outside.
   std::optional<SDL_Rect> regionWithin(const ImageSource& source, int width, int height);
   SDL_Texture* fromSurface(SDL_Surface* surface);
