@@ -308,13 +308,14 @@ SDL_Surface* SdlTextureCache::copyRegion(const ImageSource& s, bool readLooseFil
       return nullptr;
     }
     SDL_Surface* out = nullptr;
-    if (const std::optional<SDL_Rect> src = regionWithin(s, picture.surface->w, picture.surface->h)) {
+    if (std::optional<SDL_Rect> src = regionWithin(s, picture.surface->w, picture.surface->h)) {
+      // Both RGBA32: an unblended blit copies the region as it is.
       out = newRgba(src->w, src->h);
-      for (int y = 0; out && y < src->h; ++y) {
-        std::copy_n(static_cast<const std::uint8_t*>(picture.surface->pixels) +
-                        std::size_t(src->y + y) * std::size_t(picture.surface->pitch) +
-                        std::size_t(src->x) * 4,
-                    std::size_t(src->w) * 4, static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
+      SDL_SetSurfaceBlendMode(picture.surface, SDL_BLENDMODE_NONE);
+      if (out && SDL_BlitSurface(picture.surface, &*src, out, nullptr) != 0) {
+        logOnce(s.path, SDL_GetError());
+        SDL_FreeSurface(out);
+        out = nullptr;
       }
     }
     SDL_FreeSurface(picture.surface);
