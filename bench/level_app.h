@@ -28,6 +28,7 @@ class LevelApp {
               .level = level,
               .resourceDir = resourceDir(),
               .sound = false,
+              .waitForSheets = true,
               .levelSeed = 1}),
         window_(SdlWindow::open({.content = app_.contentSize(), .offscreen = true})) {
     if (window_) {

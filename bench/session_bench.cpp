@@ -22,7 +22,6 @@
 #include "player/score_table.h"
 #include "shell/level_select_scene.h"
 #include "touches.h"
-#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -90,8 +89,7 @@ void BM_Session(benchmark::State& state) {
     flingMap();
     report("map");
 
-    // A second with the level's play popup open, whose sheets decode meanwhile.
-    runtime.display().useSheets(levelSheets());
+    // A second on the map, as a player reads the play popup.
     for (int i = 0; i < 60; ++i) frame();
     app.openLevel(kLevel);
     const auto levelShown = [&] { return dynamic_cast<GameScene*>(runtime.scenes().current()); };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <type_traits>
 
 #include "app/demo_scene.h"
 #include "app/no_lives_scene.h"
@@ -54,6 +55,41 @@ ViewOptions viewOf(const SettingsModule& settings) {
           .leftHanded = settings.leftHanded};
 }
 
+// A menu of the shell opened over a level (the settings, the gem shop, a gift request) draws from
+// the game's sheet, which a level does not hold: the sheet decodes on the worker and the menu opens
+// over `parent` once it is a texture, a few frames later, rather than in a frame that decodes it. The
+// sheet then stays for the rest of the level. A parent gone meanwhile opens nothing.
+template <typename... Args>
+std::function<void(Group&, Args...)> overLevel(
+    Display& display, std::type_identity_t<std::function<void(Group&, Args...)>> open) {
+  return [&display, open = std::move(open)](Group& parent, Args... args) {
+    std::weak_ptr<DisplayObject> weak = parent.weak_from_this();
+    if (weak.expired()) {
+      open(parent, args...);
+      return;
+    }
+    display.useSheets(levelAndMenuSheets());
+    display.whenSheetsReady([weak, open, args...] {
+      if (auto group = std::dynamic_pointer_cast<Group>(weak.lock())) open(*group, args...);
+    });
+  };
+}
+
+// What shows between two scenes while the next one's sheets decode (a few frames): the level's
+// earth and a word, drawn without a picture so that it needs no sheet itself.
+std::shared_ptr<DisplayObject> loadingCover(Display& display) {
+  auto cover = display.group(nullptr);
+  cover->name = "loadingCover";
+  auto earth = display.rect(cover.get(), display.centerX(), display.centerY(), display.contentWidth(),
+                            display.contentHeight());
+  earth->fill = Color::rgb255(173, 111, 66);
+  auto word = display.embossedText(cover.get(),
+                                   {.text = "Loading", .font = "GrilledCheeseBTNToasted", .fontSize = 56});
+  word->x = display.centerX();
+  word->y = display.centerY();
+  return cover;
+}
+
 std::filesystem::path resourceDirOf(const AppOptions& options) {
   if (!options.resourceDir.empty()) return options.resourceDir;
   auto found = defaultResourceDir();
@@ -81,6 +117,7 @@ AppContext::AppContext(AppOptions options)
     audio_ = std::make_unique<SilentAudio>(resolver);
   }
   runtime_ = std::make_unique<Runtime>(contentSize(), resources_, *metrics_);
+  runtime_->display().setWaitsForSheets(options_.waitForSheets);
   // First on the runtime, so it hears every request before anyone takes it.
   replays_ = std::make_unique<ReplayArchive>(*files_);
   attempts_ = std::make_unique<AttemptRecorder>(
@@ -380,10 +417,12 @@ AppContext::AppContext(AppOptions options)
           },
       .logEvent = [this](std::string_view event, const nlohmann::json& fields) { logEvent(event, fields); },
       .updateUser = [this](const nlohmann::json& fields) { account_->updateUser(fields); },
-      .openSettings = [this](Group& parent) { SettingsPopup::create(*menus_, parent); },
-      .openOutOfJewels = openOutOfJewels(*storePopups_),
-      .openRequestGift = [request = openRequestGift(*socialScreens_, *deviceClock_)](
-                             Group& parent, const std::string&) { request(parent); },
+      .openSettings =
+          overLevel<>(runtime_->display(), [this](Group& parent) { SettingsPopup::create(*menus_, parent); }),
+      .openOutOfJewels = overLevel<int>(runtime_->display(), openOutOfJewels(*storePopups_)),
+      .openRequestGift = overLevel<const std::string&>(
+          runtime_->display(), [request = openRequestGift(*socialScreens_, *deviceClock_)](
+                                   Group& parent, const std::string&) { request(parent); }),
       .isLoggedIn = [this] { return account_->isLoggedIn(); },
       .loginToFacebook =
           [this](std::function<void()> success, std::function<void()> failure) {
@@ -512,43 +551,48 @@ void AppContext::start() {
                   [this] { return viewOf(*settings_); }},
         *player_, [this](int level) { openLevel(level); }, params, storePopups_.get());
   });
-  runtime_->scenes().registerScene("LevelSelectScene", [this](const SceneParams& params) {
-    return std::make_shared<LevelSelectScene>(
-        LevelSelectContext{.menus = *menus_,
-                           .catalogue = *catalogue_,
-                           .files = *files_,
-                           .player = *player_,
-                           .account = account_.get(),
-                           .pictures = pictures_.get(),
-                           .friends = [this] { return mapFriends(*account_); },
-                           .self = [this] { return mapSelf(*account_); },
-                           .askForRating =
-                               [this](Group& parent, std::function<void()> onComplete) {
-                                 return askForRating(parent, onComplete);
-                               },
-                           .playLevel = [this](int level) { openLevel(level); },
-                           .openOutOfLives = openOutOfLives(*storePopups_),
-                           .openLivesStore = openPurchaseLives(*storePopups_),
-                           .openGemStore = openPurchaseJewels(*storePopups_),
-                           .rankingPanel = rankingPanel(*socialScreens_),
-                           .openMail = openMailbox(*socialScreens_, *deviceClock_),
-                           .mailWaiting = [this] { return mailWaiting(*account_); },
-                           .mailSeen = [this] { account_->clearNewMail(); },
-                           .openOffers = [this](Group& parent) { OfferPopup::create(*offerPopups_, parent); },
-                           .askToQuit =
-                               [this] {
-                                 if (askingToQuit_) return;
-                                 askingToQuit_ = true;
-                                 alerts_->show({.title = "Quit Harvora?",
-                                                .message = "Do you want to leave the game?",
-                                                .buttons = {"Quit", "Play on"},
-                                                .onChoice = [this](int button) {
-                                                  askingToQuit_ = false;
-                                                  if (button == 0) runtime_->requestQuit();
-                                                }});
-                               }},
-        params);
-  });
+  runtime_->scenes().registerScene(
+      "LevelSelectScene",
+      [this](const SceneParams& params) {
+        return std::make_shared<LevelSelectScene>(
+            LevelSelectContext{
+                .menus = *menus_,
+                .catalogue = *catalogue_,
+                .files = *files_,
+                .player = *player_,
+                .account = account_.get(),
+                .pictures = pictures_.get(),
+                .friends = [this] { return mapFriends(*account_); },
+                .self = [this] { return mapSelf(*account_); },
+                .askForRating =
+                    [this](Group& parent, std::function<void()> onComplete) {
+                      return askForRating(parent, onComplete);
+                    },
+                .playLevel = [this](int level) { openLevel(level); },
+                .openOutOfLives = openOutOfLives(*storePopups_),
+                .openLivesStore = openPurchaseLives(*storePopups_),
+                .openGemStore = openPurchaseJewels(*storePopups_),
+                .rankingPanel = rankingPanel(*socialScreens_),
+                .openMail = openMailbox(*socialScreens_, *deviceClock_),
+                .mailWaiting = [this] { return mailWaiting(*account_); },
+                .mailSeen = [this] { account_->clearNewMail(); },
+                .openOffers = [this](Group& parent) { OfferPopup::create(*offerPopups_, parent); },
+                .askToQuit =
+                    [this] {
+                      if (askingToQuit_) return;
+                      askingToQuit_ = true;
+                      alerts_->show({.title = "Quit Harvora?",
+                                     .message = "Do you want to leave the game?",
+                                     .buttons = {"Quit", "Play on"},
+                                     .onChoice = [this](int button) {
+                                       askingToQuit_ = false;
+                                       if (button == 0) runtime_->requestQuit();
+                                     }});
+                    }},
+            params);
+      },
+      [](const SceneParams&) { return std::optional(menuSheets()); });
+  runtime_->scenes().setLoadingCover([this] { return loadingCover(runtime_->display()); });
   runtime_->scenes().registerScene("SplashScreen", [this](const SceneParams& params) {
     return std::make_shared<SplashScreen>(
         SplashContext{

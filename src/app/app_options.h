@@ -24,6 +24,11 @@ struct AppOptions {
   std::filesystem::path resourceDir;  // empty: the build's res/
   bool sound = true;                  // false: the silent audio backend
   bool demo = false;                  // show the runtime demo instead of the game
+  // What needs a sprite sheet not yet decoded waits for the worker over frames: a change of scene
+  // frees the last scene's pictures and shows a cover while the next one's sheets decode, and a menu
+  // over a level opens once the game's sheet is in. The game in a window, and benchmarks of it. Off,
+  // a frame decodes what it lacks, so a run's frames do not hang on the worker's speed (tests).
+  bool waitForSheets = false;
 
   // Seeds the levels that name no seed, for repeatable runs; none: the clock.
   std::optional<std::int64_t> levelSeed;

@@ -42,6 +42,9 @@ int run(hv::AppOptions options) {
   if (options.resourceDir.empty()) options.resourceDir = hv::defaultResourceDir().value_or("");
   // Headless runs draw only when a screenshot is asked for, and then only the last frame.
   const bool draws = !options.headless || !options.screenshot.empty();
+  // In a window every frame counts: what lacks a sheet waits for the worker rather than for a frame
+  // that decodes it.
+  options.waitForSheets = !options.headless;
   // The window opens, and shows the launch picture, before the application sets itself up, so the
   // player sees the game at once; the sheets decode on a worker meanwhile. An unknown device or a
   // missing resource folder is refused by the application below.

@@ -26,7 +26,8 @@ Runtime::Runtime(Size content, Resources& resources, FontMetrics& metrics)
       timers_(clock_),
       tweens_(clock_),
       touches_(*stage_),
-      scenes_(*stage_, timers_, touches_, [this] { display_.sceneChanged(); }) {}
+      scenes_(
+          *stage_, timers_, touches_, [this] { display_.sceneChanged(); }, &display_) {}
 
 Runtime::~Runtime() {
   scenes_.clear();
@@ -115,6 +116,8 @@ void Runtime::frame() {
     display_.takeCaptures();
     display_.deliverCaptures([this](const std::function<void()>& fn) { guarded(fn); });
   }
+  if (!renderer_ || !drawing_)
+    display_.deliverSheetsReady([this](const std::function<void()>& fn) { guarded(fn); });
 }
 
 void Runtime::draw() {
@@ -125,6 +128,7 @@ void Runtime::draw() {
     renderer_->present();
   });
   display_.deliverCaptures([this](const std::function<void()>& fn) { guarded(fn); });
+  display_.deliverSheetsReady([this](const std::function<void()>& fn) { guarded(fn); });
 }
 
 void Runtime::update() {

@@ -67,7 +67,10 @@ class Runtime {
   void setRenderer(Renderer* renderer);
   Renderer* renderer() const { return renderer_; }
   // When false, frame() skips drawing even with a renderer (the autoplayer).
-  void setDrawing(bool on) { drawing_ = on; }
+  void setDrawing(bool on) {
+    drawing_ = on;
+    display_.setDrawing(on);
+  }
 
   // Frame-start listeners run first in a frame, before its touches (also while suspended);
   // per-frame listeners run after tweens; pollers (network, store) after them. Each runs until its

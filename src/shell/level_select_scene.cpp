@@ -595,14 +595,8 @@ void LevelSelectScene::openPlayPopup(int level) {
                                      {.Level = level,
                                       .Stars = buttonStars(level),
                                       .CleanupFunction = [this] { cleanUp(); },
-                                      .onCancel =
-                                          [this] {
-                                            showTopButtons(true);
-                                            ui().runtime.display().useSheets(menuSheets());
-                                          }});
+                                      .onCancel = [this] { showTopButtons(true); }});
   popup->parentLayer = topLayer_;
-  // The level is likely next: its sheets decode while the popup shows.
-  ui().runtime.display().useSheets(levelSheets());
   auto once = std::make_shared<bool>(false);
   popup->didLogin = [this, a, once] {
     if (*once) return;

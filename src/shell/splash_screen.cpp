@@ -22,7 +22,7 @@ SplashScreen::SplashScreen(SplashContext context, const SceneParams& params) : c
   const float indicatorPos = params.get<float>("indicatorPos", 950.f);
   placeLaunchPicture(view(), runtime.resources(), runtime.stage().contentSize(), background);
   // A new player goes on into level 1: the level's sheets decode while the splash shows.
-  display.useSheets(context_.hasScores && context_.hasScores() ? menuSheets() : levelSheets());
+  display.useSheets(context_.hasScores && context_.hasScores() ? menuSheets() : levelAndMenuSheets());
 
   connect_ = newButton(context_.ui, &view(),
                        {.background = "ask_fb_btn",

@@ -1,8 +1,9 @@
 #pragma once
 // The game's sprite sheets by their logical names: `gameSprites` holds the buttons, popups and bars
-// every screen shows and is where a frame named without a sheet is looked up first; `levelSprites`
-// holds what only a level draws (the pieces, the board's art, the level's bars and popups), and the
-// tile sheet the board's walls. The map holds only the game's sheet.
+// of the menus and is where a frame named without a sheet is looked up when no sheet in use holds
+// it; `levelSprites` holds what a level draws (the pieces, the board's art, the level's bars and
+// popups, with copies of the popup frames it shares with the menus), and the tile sheet the board's
+// walls. The map holds only the game's sheet, a level only its own two.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,15 @@ inline std::vector<std::string> menuSheets() {
   return {std::string(gameSprites)};
 }
 
-// The sheets a level draws; the map names them too while its play popup is open, so that they are
-// decoded before the level opens. They decode in this order, the order a level's first frame draws
-// them in: a frame that draws a sheet still queued decodes all of it at once, beside its texture.
+// The sheets a level draws. They decode in this order, the order a level's first frame draws them
+// in: a frame that draws a sheet still queued decodes all of it at once, beside its texture.
 inline std::vector<std::string> levelSheets() {
+  return {std::string(levelSprites), std::string(tileSheet)};
+}
+
+// A level with a menu of the shell over it (the settings, the gem shop), or the splash of a new
+// player, who goes on into level 1: the level's sheets first, then the menus'.
+inline std::vector<std::string> levelAndMenuSheets() {
   return {std::string(levelSprites), std::string(tileSheet), std::string(gameSprites)};
 }
 

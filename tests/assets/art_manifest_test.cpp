@@ -43,6 +43,12 @@ std::optional<PngSize> pngSize(const fs::path& file) {
   return PngSize{be(16), be(20)};
 }
 
+// True when the manifest entry lists `sheet` among the other sheets it is copied into.
+bool alsoIn(const json& entry, const std::string& sheet) {
+  const json list = entry.value("also_in_sheet", json::array());
+  return std::find(list.begin(), list.end(), sheet) != list.end();
+}
+
 class ArtManifest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,13 +90,13 @@ TEST_F(ArtManifest, SheetsHoldOnlyListedFrames) {
     for (auto& [name, frame] : table["frames"].items()) {
       // A loose picture listed as also in this sheet is a frame of it under its file name.
       if (manifest["files"].contains(name)) {
-        EXPECT_EQ(manifest["files"][name].value("also_in_sheet", ""), sheet) << name;
+        EXPECT_TRUE(alsoIn(manifest["files"][name], sheet)) << name;
         continue;
       }
       ASSERT_TRUE(hasFrame(name)) << sheet << " holds " << name << ", which the manifest does not list";
       // A frame of one sheet may be copied into another, the one that names it as also in it.
       const auto& listed = manifest["frames"][name];
-      EXPECT_TRUE(listed["sheet"] == sheet || listed.value("also_in_sheet", "") == sheet) << name;
+      EXPECT_TRUE(listed["sheet"] == sheet || alsoIn(listed, sheet)) << name;
     }
   }
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/display/renderer.h"
 #include "platform/headless_runtime.h"
 #include "platform/log.h"
 
@@ -157,6 +161,91 @@ TEST(SceneParamsTest, TypedValuesWithFallbacks) {
   EXPECT_EQ(p.get<int>("Stars", 3), 3);
   EXPECT_TRUE(p.has("name"));
   EXPECT_FALSE(p.has("Stars"));
+}
+
+// A renderer whose sheets are ready when the test says so.
+class SheetsRenderer : public Renderer {
+ public:
+  void draw(Stage&) override {}
+  void present() override {}
+  std::optional<PixelBuffer> readPixels() override { return std::nullopt; }
+  std::shared_ptr<const PixelBuffer> capture(DisplayObject&, const Bounds&) override { return nullptr; }
+  std::optional<PixelBuffer> readCapture(const PixelBuffer&) override { return std::nullopt; }
+  bool sheetsReady(const std::vector<std::string>& sheets) const override {
+    return std::all_of(sheets.begin(), sheets.end(), [this](const std::string& s) { return ready.count(s); });
+  }
+  std::set<std::string> ready;
+};
+
+class SceneSheetsTest : public SceneManagerTest {
+ protected:
+  void SetUp() override {
+    SceneManagerTest::SetUp();
+    scenes().registerScene(
+        "level",
+        [this](const SceneParams& p) { return std::make_shared<RecordingScene>(journal, "level", p); },
+        [](const SceneParams& p) -> std::optional<std::vector<std::string>> {
+          if (p.get<int>("Level", 0) > 100) return std::nullopt;
+          return std::vector<std::string>{"level.png"};
+        });
+    scenes().setLoadingCover([this] {
+      auto cover = runtime.display().group(nullptr);
+      cover->name = "cover";
+      return cover;
+    });
+    runtime.setRenderer(&renderer);
+    runtime.display().setWaitsForSheets(true);
+    ASSERT_TRUE(scenes().gotoScene("map"));
+    runtime.advance(100);
+    journal.events.clear();
+  }
+  void TearDown() override { runtime.setRenderer(nullptr); }
+  SheetsRenderer renderer;
+};
+
+TEST_F(SceneSheetsTest, ASceneIsBuiltOnlyOnceTheOneBeforeHasGoneAndItsSheetsAreReady) {
+  ASSERT_TRUE(scenes().gotoScene("level", SceneParams().set("Level", 3)));
+  EXPECT_TRUE(journal.events.empty()) << "not built while the map shows";
+  EXPECT_EQ(scenes().currentName(), "map");
+  runtime.advance(100);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"teardown map", "destroy map"}))
+      << "the map goes first, so its pictures are freed before the level's decode";
+  EXPECT_EQ(runtime.display().sheetsInUse(), (std::vector<std::string>{"level.png"}));
+  ASSERT_NE(runtime.find("cover"), nullptr);
+  EXPECT_TRUE(scenes().isLoading());
+  EXPECT_FALSE(scenes().gotoScene("map")) << "a change is running";
+  runtime.advance(500);
+  EXPECT_EQ(scenes().current(), nullptr) << "still waiting for the sheets";
+
+  renderer.ready.insert("level.png");
+  runtime.advanceFrames(1);
+  EXPECT_EQ(journal.events.back(), "build level level 3");
+  EXPECT_EQ(scenes().currentName(), "level");
+  EXPECT_EQ(runtime.find("cover"), nullptr);
+  EXPECT_FALSE(scenes().isChanging());
+  EXPECT_TRUE(capture.contains("Scene: level"));
+}
+
+TEST_F(SceneSheetsTest, ASceneWhoseSheetsAreReadyOrCannotBeBuiltChangesAsAnyOther) {
+  EXPECT_FALSE(scenes().gotoScene("level", SceneParams().set("Level", 101)));
+  EXPECT_TRUE(capture.contains("Scene \"level\" could not be built"));
+  EXPECT_EQ(scenes().currentName(), "map");
+  EXPECT_FALSE(scenes().isChanging());
+
+  renderer.ready.insert("level.png");
+  ASSERT_TRUE(scenes().gotoScene("level", SceneParams().set("Level", 4)));
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build level level 4"})) << "built at once";
+  runtime.advance(100);
+  EXPECT_EQ(scenes().currentName(), "level");
+  EXPECT_EQ(runtime.find("cover"), nullptr);
+}
+
+TEST_F(SceneSheetsTest, ADisplayThatDoesNotWaitDecodesInPlaceAndBuildsAtOnce) {
+  runtime.display().setWaitsForSheets(false);
+  ASSERT_TRUE(scenes().gotoScene("level", SceneParams().set("Level", 5)));
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build level level 5"}));
+  runtime.advance(100);
+  EXPECT_EQ(scenes().currentName(), "level");
 }
 
 }  // namespace

@@ -1,19 +1,24 @@
-// The game's list of drawing states, warmed up under the launch picture: the picture looks the
-// same in every frame of the warm-up, and the list names every state the levels, the map and their
-// popups draw, so none is left to be built the first time one shows.
+// What the levels, the map and their popups draw. The game's list of drawing states, warmed up under
+// the launch picture: the picture looks the same in every frame of the warm-up, and the list names
+// every state they draw, so none is left to be built the first time one shows. And the sheets: a
+// level draws from its own alone, and a menu of the shell over it waits for the game's sheet.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/draw_state_list.h"
 #include "game/game_scene.h"
+#include "ingame/booster_manager.h"
+#include "platform/display/resources.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -22,6 +27,7 @@
 #include "shell/level_select_scene.h"
 #include "support/temp_dir.h"
 #include "ui/buttons.h"
+#include "ui/sprite_sheets.h"
 
 namespace hv {
 namespace {
@@ -73,7 +79,12 @@ TEST(GameDrawStates, TheLaunchPictureLooksTheSameInEveryFrameOfTheWarmUp) {
 // levels won. `play` runs the scene on screen; it is given one more frame after each call to
 // `frames`.
 using Play = std::function<void(AppContext&, const std::function<void(int)>& frames)>;
-std::vector<DrawState> statesOf(std::optional<int> level, const Play& play) {
+struct Drawn {
+  std::vector<DrawState> states;
+  std::map<std::string, std::set<std::string>, std::less<>> frames;  // by picture file
+};
+
+Drawn drawnIn(std::optional<int> level, const Play& play) {
   log::Capture logs;
   test::TempDir docs;
   AppContext app(AppOptions{.headless = true,
@@ -85,6 +96,7 @@ std::vector<DrawState> statesOf(std::optional<int> level, const Play& play) {
   auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
   if (!window) return {};
   SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
+  renderer.noteFramesDrawn();
   Runtime& runtime = app.runtime();
   runtime.setRenderer(&renderer);
   if (!level) ScoreTable(std::vector<std::int64_t>(30, 4000)).save(app.files());
@@ -93,7 +105,7 @@ std::vector<DrawState> statesOf(std::optional<int> level, const Play& play) {
     for (int i = 0; i < n; ++i) runtime.frame();
   });
   runtime.setRenderer(nullptr);
-  return renderer.drawStates();
+  return {renderer.drawStates(), renderer.framesDrawn()};
 }
 
 GameScene* levelOn(AppContext& app) {
@@ -112,77 +124,115 @@ void press(AppContext& app, std::string_view name) {
   button->onRelease(*button);
 }
 
+struct Screens {
+  std::string name;
+  std::optional<int> level;
+  Play play;
+};
+
+// The levels, the map and their popups, each drawn once (the tests below share them).
+struct DrawnScreens {
+  std::string name;
+  std::optional<int> level;
+  Drawn drawn;
+};
+
+const std::vector<DrawnScreens>& drawnScreens() {
+  static const std::vector<DrawnScreens> all = [] {
+    const Play toLevelComplete = [](AppContext& app, const auto& frames) {
+      frames(180);
+      ASSERT_NE(levelOn(app), nullptr);
+      levelOn(app)->state.levelScore = 9000;
+      levelOn(app)->completeLevel();
+      frames(180);
+      EXPECT_NE(app.runtime().stage().findByName("LevelCompletePopup"), nullptr);
+    };
+    const Screens cases[] = {
+        {"level 7 to its level-complete popup", 7, toLevelComplete},
+        {"level 18 to its level-complete popup", 18, toLevelComplete},
+        {"level 7 paused", 7,
+         [](AppContext& app, const auto& frames) {
+           frames(180);
+           ASSERT_NE(levelOn(app), nullptr);
+           levelOn(app)->openPauseMenu();
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("PauseMenuPopup"), nullptr);
+         }},
+        {"level 7 paused, then left through the exit warning", 7,
+         [](AppContext& app, const auto& frames) {
+           frames(180);
+           ASSERT_NE(levelOn(app), nullptr);
+           levelOn(app)->putLifeAtStake();
+           levelOn(app)->openPauseMenu();
+           frames(120);
+           press(app, "menu_btn");
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("LoseLifePopup"), nullptr);
+         }},
+        {"level 18, a booster's buy popup", 18,
+         [](AppContext& app, const auto& frames) {
+           frames(180);
+           ASSERT_NE(levelOn(app), nullptr);
+           BoosterManager& bar = *levelOn(app)->boosterBar;
+           ASSERT_NE(bar.getBoosterByName("Bomb"), nullptr);
+           bar.showDetails(*bar.getBoosterByName("Bomb"));
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("BuyBoosterPopup"), nullptr);
+         }},
+        {"level 18 with boosters out", 18,
+         [](AppContext& app, const auto& frames) {
+           frames(180);
+           ASSERT_NE(levelOn(app), nullptr);
+           levelOn(app)->useBooster("Extra Moves");
+           frames(90);
+           for (int i = 0; i < 600 && levelOn(app)->state.sceneState != SceneState::Playing; ++i) frames(1);
+           levelOn(app)->useBooster("Bomb");
+           EXPECT_EQ(levelOn(app)->state.sceneState, SceneState::Booster);
+           frames(90);
+         }},
+        {"level 7 out of moves, then failed", 7,
+         [](AppContext& app, const auto& frames) {
+           frames(180);
+           ASSERT_NE(levelOn(app), nullptr);
+           levelOn(app)->outOfMoves();
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("OutOfMovesPopup"), nullptr);
+           levelOn(app)->failLevel();
+           frames(180);
+           EXPECT_NE(app.runtime().stage().findByName("LevelFailedPopup"), nullptr);
+         }},
+        {"the map, an area open, its play popup, the settings and the offers", std::nullopt,
+         [](AppContext& app, const auto& frames) {
+           for (int i = 0; i < 2000 && !mapOn(app); ++i) frames(1);
+           ASSERT_NE(mapOn(app), nullptr);
+           frames(60);
+           mapOn(app)->openAreaNow(1, true);
+           frames(120);
+           mapOn(app)->openPlayPopup(7);
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("PlayGamePopup"), nullptr);
+           mapOn(app)->closeArea();
+           frames(60);
+           press(app, "settings_btn");
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("SettingsPopup"), nullptr);
+           mapOn(app)->offersButton().onRelease(mapOn(app)->offersButton());
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("OfferPopup"), nullptr);
+         }},
+    };
+    std::vector<DrawnScreens> drawn;
+    for (const Screens& c : cases) drawn.push_back({c.name, c.level, drawnIn(c.level, c.play)});
+    return drawn;
+  }();
+  return all;
+}
+
 TEST(GameDrawStates, TheListNamesEveryStateTheLevelsTheMapAndTheirPopupsDraw) {
-  struct Case {
-    std::string name;
-    std::optional<int> level;
-    Play play;
-  };
-  const Play toLevelComplete = [](AppContext& app, const auto& frames) {
-    frames(180);
-    ASSERT_NE(levelOn(app), nullptr);
-    levelOn(app)->state.levelScore = 9000;
-    levelOn(app)->completeLevel();
-    frames(180);
-    EXPECT_NE(app.runtime().stage().findByName("LevelCompletePopup"), nullptr);
-  };
-  const Case cases[] = {
-      {"level 7 to its level-complete popup", 7, toLevelComplete},
-      {"level 18 to its level-complete popup", 18, toLevelComplete},
-      {"level 7 paused", 7,
-       [](AppContext& app, const auto& frames) {
-         frames(180);
-         ASSERT_NE(levelOn(app), nullptr);
-         levelOn(app)->openPauseMenu();
-         frames(120);
-         EXPECT_NE(app.runtime().stage().findByName("PauseMenuPopup"), nullptr);
-       }},
-      {"level 18 with boosters out", 18,
-       [](AppContext& app, const auto& frames) {
-         frames(180);
-         ASSERT_NE(levelOn(app), nullptr);
-         levelOn(app)->useBooster("Extra Moves");
-         frames(90);
-         for (int i = 0; i < 600 && levelOn(app)->state.sceneState != SceneState::Playing; ++i) frames(1);
-         levelOn(app)->useBooster("Bomb");
-         EXPECT_EQ(levelOn(app)->state.sceneState, SceneState::Booster);
-         frames(90);
-       }},
-      {"level 7 out of moves, then failed", 7,
-       [](AppContext& app, const auto& frames) {
-         frames(180);
-         ASSERT_NE(levelOn(app), nullptr);
-         levelOn(app)->outOfMoves();
-         frames(120);
-         EXPECT_NE(app.runtime().stage().findByName("OutOfMovesPopup"), nullptr);
-         levelOn(app)->failLevel();
-         frames(180);
-         EXPECT_NE(app.runtime().stage().findByName("LevelFailedPopup"), nullptr);
-       }},
-      {"the map, an area open, its play popup, the settings and the offers", std::nullopt,
-       [](AppContext& app, const auto& frames) {
-         for (int i = 0; i < 2000 && !mapOn(app); ++i) frames(1);
-         ASSERT_NE(mapOn(app), nullptr);
-         frames(60);
-         mapOn(app)->openAreaNow(1, true);
-         frames(120);
-         mapOn(app)->openPlayPopup(7);
-         frames(120);
-         EXPECT_NE(app.runtime().stage().findByName("PlayGamePopup"), nullptr);
-         mapOn(app)->closeArea();
-         frames(60);
-         press(app, "settings_btn");
-         frames(120);
-         EXPECT_NE(app.runtime().stage().findByName("SettingsPopup"), nullptr);
-         mapOn(app)->offersButton().onRelease(mapOn(app)->offersButton());
-         frames(120);
-         EXPECT_NE(app.runtime().stage().findByName("OfferPopup"), nullptr);
-       }},
-  };
   const auto& list = gameDrawStates();
-  for (const Case& c : cases) {
+  for (const DrawnScreens& c : drawnScreens()) {
     SCOPED_TRACE(c.name);
-    const auto drawn = statesOf(c.level, c.play);
+    const auto& drawn = c.drawn.states;
     EXPECT_GT(drawn.size(), 5u);
     for (const DrawState& state : drawn) {
       EXPECT_TRUE(std::find(list.begin(), list.end(), state) != list.end())
@@ -190,6 +240,113 @@ TEST(GameDrawStates, TheListNamesEveryStateTheLevelsTheMapAndTheirPopupsDraw) {
           << " (or record the list again with HARVORA_DRAW_STATES, see src/app/draw_state_list.h)";
     }
   }
+}
+
+// A level holds only its own sheets: a frame it draws from another (the game's, the menus') would
+// keep that sheet decoded beside them, or decode it in the middle of play.
+TEST(GameDrawStates, ALevelAndItsPopupsDrawFromTheLevelsSheetsAlone) {
+  const Resources resources(resourceDir(), std::string(gameSprites));
+  std::set<std::string, std::less<>> levelFiles, otherSheets;
+  for (const std::string& name : levelSheets()) levelFiles.insert(resources.sheet(name)->image.string());
+  for (const std::string& name :
+       {std::string(gameSprites), std::string(levelSprites), std::string(tileSheet)}) {
+    if (!levelFiles.count(resources.sheet(name)->image.string()))
+      otherSheets.insert(resources.sheet(name)->image.string());
+  }
+  ASSERT_FALSE(otherSheets.empty());
+  for (const DrawnScreens& c : drawnScreens()) {
+    if (!c.level) continue;
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.drawn.frames.empty());
+    for (const auto& [file, frames] : c.drawn.frames) {
+      EXPECT_FALSE(otherSheets.count(file))
+          << "drawn from " << file << ": " << ::testing::PrintToString(frames);
+    }
+  }
+}
+
+// The gem shop's shortage popup, a menu of the shell, over a level that does not hold the game's
+// sheet: the sheet decodes on the worker and the popup opens once it is whole, so no frame decodes it.
+TEST(GameDrawStates, AMenuOverALevelOpensOnceTheGameSheetIsATexture) {
+  log::Capture logs;
+  test::TempDir docs;
+  AppContext app(AppOptions{.headless = true,
+                            .dataDir = docs.path(),
+                            .level = 18,
+                            .resourceDir = resourceDir(),
+                            .sound = false,
+                            .waitForSheets = true,
+                            .levelSeed = 1});
+  auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
+  ASSERT_TRUE(window) << "the offscreen video driver did not start";
+  SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
+  Runtime& runtime = app.runtime();
+  runtime.setRenderer(&renderer);
+  app.start();
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) runtime.frame();
+  };
+  const std::string gameSheet = app.resources().sheet(gameSprites)->image.string();
+  for (int i = 0; i < 3000 && !levelOn(app); ++i) frames(1);
+  ASSERT_NE(levelOn(app), nullptr);
+  frames(180);
+  BoosterManager& bar = *levelOn(app)->boosterBar;
+  ASSERT_NE(bar.getBoosterByName("Bomb"), nullptr);
+  bar.showDetails(*bar.getBoosterByName("Bomb"));
+  frames(60);
+  ASSERT_FALSE(renderer.holdsPicture(gameSheet));
+  app.player().useCurrency(app.player().currency());
+  press(app, "buy");
+  int waited = 0;
+  for (; waited < 600 && !runtime.stage().findByName("OutOfJewelsPopup"); ++waited) frames(1);
+  ASSERT_NE(runtime.stage().findByName("OutOfJewelsPopup"), nullptr) << "the popup never opened";
+  EXPECT_GT(waited, 1) << "the popup opened before the sheet could decode";
+  EXPECT_TRUE(renderer.holdsPicture(gameSheet));
+  frames(30);
+  EXPECT_TRUE(renderer.holdsPicture(gameSheet)) << "the sheet went while the popup shows";
+  runtime.setRenderer(nullptr);
+}
+
+// From the map into a level, as in a window: the map's sheet goes before the level's decode, so the
+// two are never held at once, and a cover shows between them; the level is built once its sheets
+// are whole, so its first frame decodes nothing.
+TEST(GameDrawStates, TheMapsPicturesGoBeforeTheLevelsSheetsDecode) {
+  log::Capture logs;
+  test::TempDir docs;
+  AppContext app(AppOptions{.headless = true,
+                            .dataDir = docs.path(),
+                            .resourceDir = resourceDir(),
+                            .sound = false,
+                            .waitForSheets = true,
+                            .levelSeed = 1});
+  auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
+  ASSERT_TRUE(window) << "the offscreen video driver did not start";
+  SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
+  Runtime& runtime = app.runtime();
+  runtime.setRenderer(&renderer);
+  ScoreTable(std::vector<std::int64_t>(30, 4000)).save(app.files());
+  app.start();
+  const auto& sheet = [&](std::string_view name) { return app.resources().sheet(name)->image.string(); };
+  for (int i = 0; i < 3000 && !mapOn(app); ++i) runtime.frame();
+  ASSERT_NE(mapOn(app), nullptr);
+  for (int i = 0; i < 60; ++i) runtime.frame();
+  ASSERT_TRUE(renderer.holdsPicture(sheet(gameSprites)));
+  app.openLevel(7);
+  bool covered = false;
+  for (int i = 0; i < 3000 && !levelOn(app); ++i) {
+    runtime.frame();
+    EXPECT_FALSE(renderer.holdsPicture(sheet(gameSprites)) && renderer.holdsPicture(sheet(levelSprites)))
+        << "frame " << i << " holds the map's sheet and the level's";
+    covered = covered || runtime.stage().findByName("loadingCover");
+  }
+  ASSERT_NE(levelOn(app), nullptr);
+  EXPECT_TRUE(covered) << "nothing showed between the map and the level";
+  EXPECT_EQ(runtime.stage().findByName("loadingCover"), nullptr);
+  EXPECT_TRUE(renderer.holdsPicture(sheet(levelSprites)));
+  EXPECT_TRUE(renderer.holdsPicture(sheet(tileSheet)));
+  runtime.frame();
+  EXPECT_FALSE(renderer.holdsPicture(sheet(gameSprites)));
+  runtime.setRenderer(nullptr);
 }
 
 }  // namespace

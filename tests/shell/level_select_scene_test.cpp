@@ -194,15 +194,15 @@ TEST_F(MapTest, ALevelButtonOpensItsPlayPopupWithItsStarsAndHidesTheTopButtons) 
   EXPECT_TRUE(map.backButton().isVisible);
 }
 
-// The map holds the game's sheet alone; its play popup names the level's sheets so that they are
-// decoded before the level opens, and closing it gives them up again.
-TEST_F(MapTest, ThePlayPopupNamesTheLevelsSheetsWhileItIsOpen) {
+// The map holds the game's sheet alone, with its play popup open too: the level's sheets decode
+// once the map has gone, so that the two scenes' pictures are not held at once.
+TEST_F(MapTest, TheMapHoldsTheGamesSheetAloneWithItsPlayPopupOpen) {
   openMap(SceneParams().set("Level", 1));
   EXPECT_EQ(rt.display().sheetsInUse(), menuSheets());
   rt.advance(600);
   tapIn("levelGrid", "level_1");
   ASSERT_EQ(playPopupLevel(), 1);
-  EXPECT_EQ(rt.display().sheetsInUse(), levelSheets());
+  EXPECT_EQ(rt.display().sheetsInUse(), menuSheets());
   rt.advance(1100);
   tapIn("PlayGamePopup", "close");
   rt.advance(1000);

@@ -21,7 +21,8 @@ AREAS = ["Ruby Farms", "Summer Seed Market", "Old Maize Mill", "Camp Chestnut", 
 BOOSTERS = ["Bomb", "Blaster", "Basket", "Wheelbarrow", "Extra Moves"]
 
 G, L, T = "game_sprites.png", "level_sprites.png", "tile_sheet.png"
-# Loose pictures that also get a frame of the same name in a sheet (see particle()): name -> sheet.
+# Frames and loose pictures that also get a frame of the same name in other sheets (see both() and
+# particle()): name -> list of sheets.
 in_sheet = {}
 
 
@@ -33,11 +34,13 @@ def entries():
     def fr(name, build, use, scale=None):
         e.append((name, G, build, use, scale))
 
-    # Frames of the game's sheet that a level also draws among its own (the objective icons, the
-    # booster tabs' icons and locks): a copy in the level's sheet spares a change of texture there.
+    # Frames of the game's sheet that a level also draws: the objective icons, the booster tabs' icons
+    # and locks, which a copy in the level's sheet spares a change of texture among the level's own
+    # frames, and the popups' windows, ribbons and buttons, the friends' ranking strip and the like,
+    # which a copy there lets a level draw without holding the game's sheet.
     def both(name, build, use, scale=None):
         fr(name, build, use, scale)
-        in_sheet[name] = L
+        in_sheet[name] = [L]
 
     # Frames drawn only while a level is played (pieces, the board, the level's bars and popups): the
     # level's sheet, which the map does not hold.
@@ -50,10 +53,10 @@ def entries():
     # Particle textures are drawn by the hundred among sheet sprites: a copy of each in a sheet lets a
     # burst draw without a change of texture. The loose file stays for everything else. Those of the
     # pieces' bursts go into the level's sheet; the sparkle (the map's stars) and the green chunk (the
-    # activity indicator) into the game's.
-    def particle(name, build, use, sheet=L):
+    # activity indicator) into the game's too.
+    def particle(name, build, use, sheets=(L,)):
         fl(name, build, use)
-        in_sheet[name] = sheet
+        in_sheet[name] = list(sheets)
 
     for k in range(1, 6):
         for n in range(1, 16):
@@ -64,7 +67,7 @@ def entries():
         lf("%d-splat" % k, lambda k=k: rororo.splat(k), "burst image where a %s Rororo is cleared" % KINDS[k], 0.5)
         lf("snow%d" % k, lambda k=k: rororo.snow(k), "snow cover of a %s Rororo" % KINDS[k], 0.5)
         particle("graphics/%d_chunk.png" % k, lambda k=k: rororo.chunk(k), "burst particle texture of a %s Rororo" % KINDS[k],
-                 G if k == 5 else L)
+                 (G, L) if k == 5 else (L,))
         lf("shovel%d" % k, lambda k=k: board.shovel(k), "key (a shovel) of the %s kind, with the kind's silhouette" % KINDS[k], 0.45)
     both("shovel", lambda: board.shovel(0), "shovel icon of dig-out objectives", 0.35)
     for i in range(1, 12):
@@ -116,11 +119,11 @@ def entries():
     lf("add_booster_btn", lambda: ui.plus_badge(48, ui.GREEN), "plus badge on an empty booster tab", 0.6)
     # Buttons.
     lf("purchase_btn", lambda: ui.button(300, 120, ui.ORANGE, "pu"), "tutorial Okay button", 0.5)
-    fr("green_button", lambda: ui.button(320, 116, ui.GREEN, "gb"), "Play / Resume / Okay button", 0.85)
-    fr("more_lives_btn", lambda: ui.button(320, 116, ui.ORANGE, "ml"), "Exit / Play Offline / About Us button", 0.75)
-    fr("ask_fb_btn", lambda: ui.button(320, 116, ui.BLUE, "af"), "Ask Friends / Connect / Brag button", 0.75)
-    fr("buymoves_btn", lambda: ui.button(440, 116, ui.GREEN, "bm"), "buy button with a gem at its right end", 0.75)
-    fr("facebook_wood", lambda: ui.panel_button(), "wooden Connect sign under popups", 0.75)
+    both("green_button", lambda: ui.button(320, 116, ui.GREEN, "gb"), "Play / Resume / Okay button", 0.85)
+    both("more_lives_btn", lambda: ui.button(320, 116, ui.ORANGE, "ml"), "Exit / Play Offline / About Us button", 0.75)
+    both("ask_fb_btn", lambda: ui.button(320, 116, ui.BLUE, "af"), "Ask Friends / Connect / Brag button", 0.75)
+    both("buymoves_btn", lambda: ui.button(440, 116, ui.GREEN, "bm"), "buy button with a gem at its right end", 0.75)
+    both("facebook_wood", lambda: ui.panel_button(), "wooden Connect sign under popups", 0.75)
     lf("menu_btn", lambda: ui.icon_button(140, ui.BLUE, "mn", ui.map_icon(70, 24)), "back-to-map button", 0.75)
     lf("restart", lambda: ui.icon_button(140, ui.ORANGE, "rs", ui.restart_icon(70, 24)), "replay button", 0.75)
     lf("next_btn", lambda: ui.icon_button(140, ui.GREEN, "nx", ui.arrow_icon(70, 28, "right")), "next level button", 0.75)
@@ -128,7 +131,7 @@ def entries():
     fr("settings_btn", lambda: ui.icon_button(100, ui.PURPLE, "sb", ui.gear_icon(50, 22)), "map settings button", 0.9)
     fr("envelope", lambda: ui.icon_button(100, ui.YELLOW, "ev", ui.envelope_icon()), "map mail button", 0.8)
     fr("back_btn", lambda: ui.icon_button(100, ui.ORANGE, "bk", ui.arrow_icon(50, 22, "left")), "map back button")
-    fr("close_btn", lambda: ui.icon_button(80, ui.RED, "cl", ui.close_icon(40, 12)), "popup close button", 0.75)
+    both("close_btn", lambda: ui.icon_button(80, ui.RED, "cl", ui.close_icon(40, 12)), "popup close button", 0.75)
     fr("exclamation", ui.exclamation, "new-mail badge")
     fr("add_button", lambda: ui.plus_badge(56, ui.GREEN), "plus button of the life, gem and token bars")
     fr("toggle_on", lambda: ui.toggle(True), "settings switch, on", 0.75)
@@ -139,32 +142,32 @@ def entries():
     fr("jewel_bar", lambda: ui.status_bar("jewel"), "gem and token counter bar")
     lf("progressbar_empty", lambda: ui.progressbar(False), "progress bar groove", 0.5)
     lf("progressbar_full", lambda: ui.progressbar(True), "progress bar fill (masked)", 0.5)
-    fr("lives_graphic", lambda: ui.heart(200, 180, "lg"), "large life heart", 0.75)
+    both("lives_graphic", lambda: ui.heart(200, 180, "lg"), "large life heart", 0.75)
     fr("life", lambda: ui.heart(80, 72, "li"), "life icon of gifts and offers")
     # Windows and ribbons.
-    fr("small_window", lambda: ui.window(820, 700, "sw"), "small popup window", 0.7)
-    fr("long_window", lambda: ui.window(820, 1100, "lw"), "tall popup window", 0.7)
+    both("small_window", lambda: ui.window(820, 700, "sw"), "small popup window", 0.7)
+    both("long_window", lambda: ui.window(820, 1100, "lw"), "tall popup window", 0.7)
     fr("playgame_pop", lambda: ui.window(820, 1000, "pg"), "play-level popup window", 0.7)
-    fr("short_title", lambda: ui.ribbon(460, 130, "st"), "title ribbon, short", 0.75)
-    fr("long_title", lambda: ui.ribbon(640, 130, "lt"), "title ribbon, long", 0.75)
+    both("short_title", lambda: ui.ribbon(460, 130, "st"), "title ribbon, short", 0.75)
+    both("long_title", lambda: ui.ribbon(640, 130, "lt"), "title ribbon, long", 0.75)
     fr("txt_bx", lambda: ui.panel(560, 170, "tx"), "objective text box of the play popup", 0.75)
     lf("starburst", ui.starburst, "turning rays behind the level-complete window")
-    fr("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot", 0.75)
-    fr("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned", 0.75)
+    both("star_empty_play", lambda: ui.star(150, False, "ep"), "popup star slot", 0.75)
+    both("star_full_play", lambda: ui.star(150, True, "fp"), "popup star, earned", 0.75)
     fr("star_empty", lambda: ui.star(80, False, "se"), "level-button star, not earned", 0.5)
     both("star_full", lambda: ui.star(80, True, "sf"), "level-button star and booster edge star")
-    fr("rope", ui.rope, "rope a panel hangs from", 0.75)
+    both("rope", ui.rope, "rope a panel hangs from", 0.75)
     lf("newhighscore", ui.newhighscore, "new best score badge", 0.7)
-    fr("gem_facebook", ui.gem_facebook, "gems-for-connecting badge", 0.75)
-    fr("friend_green", lambda: ui.friend_frame("#5cbf2a"), "frame of the player's picture (radius 106)")
-    fr("friend_red", lambda: ui.friend_frame("#e8433a"), "frame of a beaten friend's picture (radius 106)")
+    both("gem_facebook", ui.gem_facebook, "gems-for-connecting badge", 0.75)
+    both("friend_green", lambda: ui.friend_frame("#5cbf2a"), "frame of the player's picture (radius 106)")
+    both("friend_red", lambda: ui.friend_frame("#e8433a"), "frame of a beaten friend's picture (radius 106)")
     for col, hx in (("red", "#e8433a"), ("green", "#5cbf2a"), ("purple", "#9a4ad0"), ("blue", "#3a9ae0")):
         fr("profile_" + col, lambda hx=hx: ui.profile_ring(hx), "coloured ring over a friend's picture (radius 120 inside)",
            0.8)
     fr("fb_window", lambda: ui.panel(130, 130, "fw"), "backing of one to three friend icons")
     fr("fb_window_large", lambda: ui.panel(600, 260, "fl"), "backing of four or more friend icons")
-    fr("invite_profile", ui.invite_profile, "empty ranking slot: invite friends", 0.75)
-    fr("invitefriends_pop", lambda: ui.panel(800, 280, "ip"), "background of the friends' ranking strip", 0.75)
+    both("invite_profile", ui.invite_profile, "empty ranking slot: invite friends", 0.75)
+    both("invitefriends_pop", lambda: ui.panel(800, 280, "ip"), "background of the friends' ranking strip", 0.75)
     fr("collect_bar", lambda: ui.panel(700, 180, "cb", "#e6f6d6"), "mailbox row: a gift to collect", 0.75)
     fr("send_bar", lambda: ui.panel(700, 180, "sd", "#e6f0ff"), "mailbox row: send a gift", 0.75)
     fr("mailbox_scroll", lambda: ui.scroll_frame(740, 680, "msw"), "frame of the mailbox's and the gift request's scrolling list", 0.75)
@@ -184,7 +187,7 @@ def entries():
             e.append((board.bounds_name(sides) + theme, T, lambda sides=sides, theme=theme: board.bounds_svg(sides, theme),
                       "border wall of an out-of-play cell" + (" (%s levels)" % theme[1:] if theme else ""), 0.51))
     # Loose pictures.
-    particle("graphics/sparkle.png", board.star_particle, "sparkle particle texture", G)
+    particle("graphics/sparkle.png", board.star_particle, "sparkle particle texture", (G, L))
     particle("graphics/sparkle2.png", lambda: board.soft_dot("#fff3a0"), "powerup spark particle texture")
     particle("graphics/weed_particle.png", board.leaf_particle, "weed burst particle texture")
     particle("graphics/rock_particle.png", board.rock_particle, "rock burst particle texture")

@@ -51,6 +51,19 @@ struct Item {
   throw std::runtime_error(what);
 }
 
+// The other sheets an entry's picture is copied into: its "also_in_sheet" list of sheet names.
+std::vector<std::string> alsoInSheets(const std::string& name, const json& rec) {
+  if (!rec.contains("also_in_sheet")) return {};
+  const json& list = rec.at("also_in_sheet");
+  if (!list.is_array()) fail("manifest entry " + name + ": also_in_sheet is not a list of sheets");
+  std::vector<std::string> sheets;
+  for (const json& sheet : list) {
+    if (!sheet.is_string()) fail("manifest entry " + name + ": also_in_sheet holds a non-name");
+    sheets.push_back(sheet.get<std::string>());
+  }
+  return sheets;
+}
+
 std::string shellQuote(const std::string& s) {
   std::string out = "'";
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -273,9 +286,8 @@ int main(int argc, char** argv) {
       std::string sheet = rec.at("sheet");
       if (!manifest.at("sheets").contains(sheet)) fail("manifest entry " + name + ": unknown sheet " + sheet);
       add(name, rec, sheet);
-      // A frame drawn among another sheet's frames may be in that sheet too, under the same name.
-      if (rec.contains("also_in_sheet")) {
-        const std::string other = rec.at("also_in_sheet");
+      // A frame drawn among other sheets' frames may be in those sheets too, under the same name.
+      for (const std::string& other : alsoInSheets(name, rec)) {
         if (!manifest.at("sheets").contains(other) || other == sheet)
           fail("manifest entry " + name + ": also_in_sheet " + other + " is not another sheet");
         add(name, rec, other);
@@ -284,8 +296,7 @@ int main(int argc, char** argv) {
     for (auto& [name, rec] : manifest.at("files").items()) {
       add(name, rec, "");
       // A loose picture may also be a frame of a sheet, under the same name.
-      if (rec.contains("also_in_sheet")) {
-        const std::string sheet = rec.at("also_in_sheet");
+      for (const std::string& sheet : alsoInSheets(name, rec)) {
         if (!manifest.at("sheets").contains(sheet))
           fail("manifest entry " + name + ": unknown sheet " + sheet);
         add(name, rec, sheet);

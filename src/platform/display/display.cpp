@@ -3,6 +3,7 @@
 #include "platform/display/renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hv {
 
@@ -19,7 +20,31 @@ void Display::sceneChanged() {
 void Display::useSheets(std::vector<std::string> sheets) {
   if (sheets == sheets_) return;
   sheets_ = std::move(sheets);
+  resources_.preferSheets(sheets_);
   if (renderer_) renderer_->useSheets(sheets_);
+}
+
+bool Display::sheetsReady(const std::vector<std::string>& sheets) const {
+  return !renderer_ || renderer_->sheetsReady(sheets);
+}
+
+void Display::whenSheetsReady(std::function<void()> then) {
+  if (!waitsForSheets()) {
+    if (renderer_) renderer_->finishSheets();
+    then();
+    return;
+  }
+  waitingForSheets_.push_back(std::move(then));
+}
+
+void Display::deliverSheetsReady(const std::function<void(const std::function<void()>&)>& guarded) {
+  if (waitingForSheets_.empty()) return;
+  if (!waitsForSheets()) {
+    if (renderer_) renderer_->finishSheets();
+  } else if (!sheetsReady()) {
+    return;
+  }
+  for (const auto& then : std::exchange(waitingForSheets_, {})) guarded(then);
 }
 
 void Display::showSoon(std::vector<ImageSource> pictures) {

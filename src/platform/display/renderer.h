@@ -31,6 +31,15 @@ class Renderer {
   // The sprite sheets the screen draws now or is about to (see Display::useSheets), by their
   // logical names. The next call replaces the list.
   virtual void useSheets(const std::vector<std::string>& sheets) { (void)sheets; }
+  // True when each of these sheets is a whole texture (or cannot be read), so drawing it waits for
+  // no decoding.
+  virtual bool sheetsReady(const std::vector<std::string>& sheets) const {
+    (void)sheets;
+    return true;
+  }
+  // Decodes now what of the sheets in use is not a texture yet (for a display that does not wait for
+  // sheets over frames, see Display::setWaitsForSheets).
+  virtual void finishSheets() {}
   // A new scene has replaced the one on screen: what the next frame does not draw (the last scene's
   // pictures and texts) need not be kept.
   virtual void sceneChanged() {}

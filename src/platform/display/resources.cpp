@@ -280,6 +280,9 @@ ImageSource Resources::placeholder(std::string_view name) const {
 const std::string* Resources::sheetHolding(std::string_view frameName) const {
   // Without a sheet named by the game, a bare name finds nothing.
   if (defaultSheet_.empty()) return nullptr;
+  for (const std::string& preferred : preferredSheets_) {
+    if (hasFrame(preferred, frameName)) return &preferred;
+  }
   if (hasFrame(defaultSheet_, frameName)) return &defaultSheet_;
   for (const auto& [name, s] : sheets_) {
     if (name != defaultSheet_ && s.frames.count(std::string(frameName))) return &name;

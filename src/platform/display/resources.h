@@ -57,13 +57,17 @@ class Resources {
   // An image file by logical name ("graphics/sparkle2.png"): from a sheet when one holds a frame of
   // that name (see frame(name)), else the loose file.
   ImageSource image(std::string_view logical) const;
-  // A frame of a sheet; without a sheet name, of the first sheet holding it, the default first.
+  // A frame of a sheet; without a sheet name, of the first sheet holding it: the preferred sheets
+  // in order, then the default, then the others.
   ImageSource frame(std::string_view frameName) const;
   ImageSource frame(std::string_view sheet, std::string_view frameName) const;
   bool hasFrame(std::string_view sheet, std::string_view frameName) const;
   bool hasFrame(std::string_view frameName) const { return sheetHolding(frameName) != nullptr; }
   const Sheet* sheet(std::string_view name) const;
   const std::string& defaultSheet() const { return defaultSheet_; }
+  // The sheets a bare frame name is looked for in first, in order: those the screen holds now (see
+  // Display::useSheets), so that a frame copied into several sheets is drawn from one it holds.
+  void preferSheets(std::vector<std::string> sheets) { preferredSheets_ = std::move(sheets); }
 
   // The font file of a family name ("GrilledCheeseBTNToasted"); none when unknown.
   std::optional<std::filesystem::path> font(std::string_view family) const;
@@ -91,6 +95,7 @@ class Resources {
 
   std::filesystem::path dir_;
   std::string defaultSheet_;
+  std::vector<std::string> preferredSheets_;
   std::map<std::string, std::filesystem::path, std::less<>> files_;
   std::map<std::string, Sheet, std::less<>> sheets_;
   std::map<std::string, std::filesystem::path, std::less<>> fonts_;

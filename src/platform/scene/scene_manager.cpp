@@ -1,17 +1,19 @@
 #include "platform/scene/scene_manager.h"
 
 #include "platform/anim/timers.h"
+#include "platform/display/display.h"
 #include "platform/input/touch_dispatcher.h"
 #include "platform/log.h"
 
 namespace hv {
 
 SceneManager::SceneManager(Group& root, Timers& timers, TouchDispatcher& touches,
-                           std::function<void()> changed)
+                           std::function<void()> changed, Display* display)
     : root_(root),
       timers_(timers),
       touches_(touches),
       changed_(std::move(changed)),
+      display_(display),
       view_(make<Group>(&root)) {
   view_->name = "sceneView";
 }
@@ -20,21 +22,37 @@ SceneManager::~SceneManager() {
   clear();
 }
 
-void SceneManager::registerScene(const std::string& name, Factory factory) {
-  factories_[name] = std::move(factory);
+void SceneManager::registerScene(const std::string& name, Factory factory, Sheets sheets) {
+  factories_[name] = {std::move(factory), std::move(sheets)};
 }
 
 bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
-  if (next_) return false;
+  if (isChanging()) return false;
   auto it = factories_.find(name);
   if (it == factories_.end()) {
     log::line("Scene \"{}\" does not exist", name);
     return false;
   }
+  std::optional<std::vector<std::string>> sheets;
+  if (it->second.sheets && display_ && display_->waitsForSheets()) {
+    sheets = it->second.sheets(params);
+    if (!sheets) {
+      log::line("Scene \"{}\" could not be built", name);
+      return false;
+    }
+  }
+  // A scene whose sheets are not all textures yet is built once the scene before has gone and they
+  // are (see the header); one whose are, at once.
+  if (sheets && !display_->sheetsReady(*sheets)) {
+    touches_.setBlocked(true);
+    waiting_ = Waiting{name, std::move(params), std::move(*sheets), false, ++waits_};
+    timers_.after(kChangeDelayMs, [this] { leaveForWaiting(); });
+    return true;
+  }
   touches_.setBlocked(true);
   std::shared_ptr<Scene> scene;
   try {
-    scene = it->second(params);
+    scene = it->second.factory(params);
   } catch (...) {
     // A scene that fails to build must not leave the game deaf to touches.
     touches_.setBlocked(false);
@@ -53,12 +71,61 @@ bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
   return true;
 }
 
+void SceneManager::discardCurrent() {
+  if (!current_) return;
+  current_->teardown();
+  current_->view().removeSelf();
+  current_.reset();
+}
+
+void SceneManager::leaveForWaiting() {
+  if (!waiting_ || waiting_->leftOld) return;
+  discardCurrent();
+  currentName_.clear();
+  waiting_->leftOld = true;
+  display_->useSheets(waiting_->sheets);
+  // The scene before's pictures go now, before the next one's sheets are decoded beside them.
+  if (changed_) changed_();
+  if (display_->sheetsReady()) {
+    showWaiting(waiting_->id);
+    return;
+  }
+  if (cover_) {
+    shownCover_ = cover_();
+    if (shownCover_) view_->insert(shownCover_);
+  }
+  display_->whenSheetsReady([this, id = waiting_->id] { showWaiting(id); });
+}
+
+void SceneManager::showWaiting(int id) {
+  if (!waiting_ || waiting_->id != id) return;
+  if (shownCover_) {
+    shownCover_->removeSelf();
+    shownCover_.reset();
+  }
+  Waiting change = std::move(*waiting_);
+  waiting_.reset();
+  std::shared_ptr<Scene> scene;
+  try {
+    scene = factories_.at(change.name).factory(change.params);
+  } catch (...) {
+    touches_.setBlocked(false);
+    throw;
+  }
+  touches_.setBlocked(false);
+  if (!scene) {
+    log::line("Scene \"{}\" could not be built", change.name);
+    return;
+  }
+  current_ = std::move(scene);
+  currentName_ = change.name;
+  view_->insert(current_->viewPtr());
+  log::line("Scene: {}", currentName_);
+}
+
 void SceneManager::finishChange() {
   if (!next_) return;
-  if (current_) {
-    current_->teardown();
-    current_->view().removeSelf();
-  }
+  discardCurrent();
   current_ = std::move(next_);
   currentName_ = nextName_;
   current_->view().isVisible = true;
@@ -68,16 +135,17 @@ void SceneManager::finishChange() {
 }
 
 void SceneManager::clear() {
+  waiting_.reset();
+  if (shownCover_) {
+    shownCover_->removeSelf();
+    shownCover_.reset();
+  }
   if (next_) {
     next_->teardown();
     next_->view().removeSelf();
     next_.reset();
   }
-  if (current_) {
-    current_->teardown();
-    current_->view().removeSelf();
-    current_.reset();
-  }
+  discardCurrent();
   touches_.setBlocked(false);
 }
 

@@ -138,7 +138,8 @@ struct SdlRenderer::Impl {
   SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
   FrameScaleLog frameScales;
   DrawStates drawStates;
-  std::vector<DrawState> toWarm;  // in order; see warmSome
+  SdlTextureCache::FramesByFile framesDrawn;  // once noteFramesDrawn() is called
+  std::vector<DrawState> toWarm;              // in order; see warmSome
   std::set<DrawState> warmed;
   double warmMs = 0;
   int warmDrawn = 0, warmLogged = 0;
@@ -875,6 +876,14 @@ bool SdlRenderer::preparingSheets() const {
   return impl_->textures.prefetching() || !impl_->toWarm.empty();
 }
 
+void SdlRenderer::noteFramesDrawn() {
+  impl_->textures.noteFramesIn(&impl_->framesDrawn);
+}
+
+std::map<std::string, std::set<std::string>, std::less<>> SdlRenderer::framesDrawn() const {
+  return impl_->framesDrawn;
+}
+
 std::vector<DrawState> SdlRenderer::drawStates() const {
   const auto& seen = impl_->drawStates.seen();
   return {seen.begin(), seen.end()};
@@ -942,6 +951,14 @@ void SdlRenderer::showSoon(const std::vector<ImageSource>& pictures) {
 
 void SdlRenderer::useSheets(const std::vector<std::string>& sheets) {
   impl_->textures.useSheets(sheetFiles(impl_->resources, sheets));
+}
+
+bool SdlRenderer::sheetsReady(const std::vector<std::string>& sheets) const {
+  return impl_->textures.ready(sheetFiles(impl_->resources, sheets));
+}
+
+void SdlRenderer::finishSheets() {
+  impl_->textures.finishSheets();
 }
 
 void SdlRenderer::sceneChanged() {

@@ -7,7 +7,9 @@
 //   runtime.setRenderer(&renderer);
 #include <SDL.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ class SdlRenderer final : public Renderer {
   // milliseconds a frame (with the sheets' strips), and kept until a list without them.
   void showSoon(const std::vector<ImageSource>& pictures) override;
   void useSheets(const std::vector<std::string>& sheets) override;
+  bool sheetsReady(const std::vector<std::string>& sheets) const override;
+  void finishSheets() override;
   void sceneChanged() override;
 
   // The SDL render driver in use ("opengl", "software", ...).
@@ -60,6 +64,10 @@ class SdlRenderer final : public Renderer {
   // masking are compared with.
   void useGeneralMasks(bool on);
   int cachedTextureCount() const;
+  // From the call on, notes which pictures are drawn: by file, the names of the frames drawn from
+  // each sheet (a loose file's own name). For tests of what a screen draws from which sheet.
+  void noteFramesDrawn();
+  std::map<std::string, std::set<std::string>, std::less<>> framesDrawn() const;
   // True when the picture file at `path` is a whole texture now.
   bool holdsPicture(const std::string& path) const;
   // Masked pictures kept as ready copies (a mask that stays put on an image or a sprite's frame).

@@ -244,6 +244,9 @@ SdlTextureCache::Entry* SdlTextureCache::assemble(const std::string& path, bool 
           part.finished = true;
           break;
         }
+        // What the driver copied the strip through goes back to the heap: counted as freed, so that
+        // the heap is trimmed while a sheet comes in rather than once the next texture goes.
+        freedBytes_ += strip.rgba.size();
       }
     }
     if (!part.finished) {
@@ -338,6 +341,7 @@ std::optional<SDL_Rect> SdlTextureCache::regionWithin(const ImageSource& s, int 
 
 TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& effect, bool straight) {
   if (s.kind == ImageSource::Kind::Placeholder) return placeholder();
+  if (framesAsked_ && !s.path.empty()) (*framesAsked_)[s.path].insert(s.name);
   const bool filtered = effect.kind != FillEffect::Kind::None;
   // A straight copy of a rendered picture is made like a filtered one, under its own key.
   const bool rendered = s.kind == ImageSource::Kind::Pixels && s.pixels && s.pixels->rgba.empty();
@@ -383,6 +387,7 @@ TextureRegion SdlTextureCache::image(const ImageSource& s, const FillEffect& eff
 
 std::optional<TextureRegion> SdlTextureCache::mask(const ImageSource& s) {
   if (s.kind == ImageSource::Kind::Placeholder) return std::nullopt;
+  if (framesAsked_ && !s.path.empty()) (*framesAsked_)[s.path].insert(s.name);
   const std::string key = "mask:" + (s.kind == ImageSource::Kind::Pixels
                                          ? fmt::format("{}", static_cast<const void*>(s.pixels.get()))
                                          : regionKey(s));
@@ -496,6 +501,18 @@ void SdlTextureCache::useSheets(const std::vector<std::string>& paths) {
     }
   }
   loader_->prefetch(decode);
+}
+
+bool SdlTextureCache::ready(const std::vector<std::string>& paths) const {
+  return std::all_of(paths.begin(), paths.end(), [this](const std::string& path) {
+    return path.empty() || entries_.count(path) != 0 || failed_.count(path) != 0;
+  });
+}
+
+void SdlTextureCache::finishSheets() {
+  for (const std::string& path : std::vector<std::string>(sheetsInUse_)) {
+    if (!path.empty()) fileEntry(path);
+  }
 }
 
 void SdlTextureCache::sceneChanged() {

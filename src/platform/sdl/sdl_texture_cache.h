@@ -56,6 +56,10 @@ class SdlTextureCache {
 
   // The draws this cache makes itself (reading pictures back) are noted in `states`.
   void noteDrawsIn(DrawStates* states) { drawStates_ = states; }
+  // Every picture file asked for from now on is noted in `frames`, with the names of the frames
+  // asked for from it (a loose file's own name); none stops the noting.
+  using FramesByFile = std::map<std::string, std::set<std::string>, std::less<>>;
+  void noteFramesIn(FramesByFile* frames) { framesAsked_ = frames; }
 
   // The picture of `source` with `effect` applied; the placeholder checker when it has no pixels.
   // `straight`: never a premultiplied texture (for blends that need straight colours).
@@ -90,6 +94,10 @@ class SdlTextureCache {
   // freed at the end of the first frame that does not draw it. Until the first call, sheets go
   // like any picture, kKeepFrames after they were last drawn.
   void useSheets(const std::vector<std::string>& paths);
+  // True when each of these files is a whole texture or cannot be read.
+  bool ready(const std::vector<std::string>& paths) const;
+  // Makes the sheets in use whole textures now, waiting for the worker or decoding them here.
+  void finishSheets();
   // The scene on screen has been replaced: sheets no longer in use go at once (nothing still drawn
   // can show them), and every other texture the next frame does not draw goes at its end, besides
   // captures, which live as long as their pictures, and what is wanted soon.
@@ -144,6 +152,7 @@ class SdlTextureCache {
 
   SDL_Renderer* renderer_;
   DrawStates* drawStates_ = nullptr;
+  FramesByFile* framesAsked_ = nullptr;
   std::shared_ptr<SdlPictureLoader> loader_;
   std::map<std::string, Entry, std::less<>> entries_;
   std::map<std::string, bool> failed_;
