@@ -69,7 +69,7 @@ std::function<void(Group&, Args...)> overLevel(
       return;
     }
     display.useSheets(levelAndMenuSheets());
-    display.whenSheetsReady([weak, open, args...] {
+    display.whenPicturesReady([weak, open, args...] {
       if (auto group = std::dynamic_pointer_cast<Group>(weak.lock())) open(*group, args...);
     });
   };

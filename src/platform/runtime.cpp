@@ -117,7 +117,7 @@ void Runtime::frame() {
     display_.deliverCaptures([this](const std::function<void()>& fn) { guarded(fn); });
   }
   if (!renderer_ || !drawing_)
-    display_.deliverSheetsReady([this](const std::function<void()>& fn) { guarded(fn); });
+    display_.deliverPicturesReady([this](const std::function<void()>& fn) { guarded(fn); });
 }
 
 void Runtime::draw() {
@@ -128,7 +128,7 @@ void Runtime::draw() {
     renderer_->present();
   });
   display_.deliverCaptures([this](const std::function<void()>& fn) { guarded(fn); });
-  display_.deliverSheetsReady([this](const std::function<void()>& fn) { guarded(fn); });
+  display_.deliverPicturesReady([this](const std::function<void()>& fn) { guarded(fn); });
 }
 
 void Runtime::update() {

@@ -174,7 +174,9 @@ class SheetsRenderer : public Renderer {
   bool sheetsReady(const std::vector<std::string>& sheets) const override {
     return std::all_of(sheets.begin(), sheets.end(), [this](const std::string& s) { return ready.count(s); });
   }
+  bool soonShownReady() const override { return soonReady; }
   std::set<std::string> ready;
+  bool soonReady = true;
 };
 
 class SceneSheetsTest : public SceneManagerTest {
@@ -246,6 +248,22 @@ TEST_F(SceneSheetsTest, ADisplayThatDoesNotWaitDecodesInPlaceAndBuildsAtOnce) {
   EXPECT_EQ(journal.events, (std::vector<std::string>{"build level level 5"}));
   runtime.advance(100);
   EXPECT_EQ(scenes().currentName(), "level");
+}
+
+TEST_F(SceneSheetsTest, ANewSceneShowsOnlyOnceThePicturesItWantsSoonAreIn) {
+  renderer.ready.insert("level.png");
+  renderer.soonReady = false;
+  ASSERT_TRUE(scenes().gotoScene("level", SceneParams().set("Level", 6)));
+  runtime.advance(300);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"build level level 6"}));
+  EXPECT_EQ(scenes().currentName(), "map") << "the map stays while the level's pictures decode";
+  EXPECT_TRUE(scenes().isChanging());
+
+  renderer.soonReady = true;
+  runtime.advanceFrames(1);
+  EXPECT_EQ(scenes().currentName(), "level");
+  EXPECT_TRUE(HeadlessRuntime::isShown(*runtime.find("level")));
+  EXPECT_EQ(runtime.find("map"), nullptr);
 }
 
 }  // namespace

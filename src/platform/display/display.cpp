@@ -28,7 +28,11 @@ bool Display::sheetsReady(const std::vector<std::string>& sheets) const {
   return !renderer_ || renderer_->sheetsReady(sheets);
 }
 
-void Display::whenSheetsReady(std::function<void()> then) {
+bool Display::picturesReady() const {
+  return !renderer_ || (renderer_->sheetsReady(sheets_) && renderer_->soonShownReady());
+}
+
+void Display::whenPicturesReady(std::function<void()> then) {
   if (!waitsForSheets()) {
     if (renderer_) renderer_->finishSheets();
     then();
@@ -37,11 +41,11 @@ void Display::whenSheetsReady(std::function<void()> then) {
   waitingForSheets_.push_back(std::move(then));
 }
 
-void Display::deliverSheetsReady(const std::function<void(const std::function<void()>&)>& guarded) {
+void Display::deliverPicturesReady(const std::function<void(const std::function<void()>&)>& guarded) {
   if (waitingForSheets_.empty()) return;
   if (!waitsForSheets()) {
     if (renderer_) renderer_->finishSheets();
-  } else if (!sheetsReady()) {
+  } else if (!picturesReady()) {
     return;
   }
   for (const auto& then : std::exchange(waitingForSheets_, {})) guarded(then);

@@ -70,24 +70,26 @@ class Display {
   // so that it lets go of what only the last scene drew.
   void sceneChanged();
   const std::vector<std::string>& sheetsInUse() const { return sheets_; }
-  // Runs `then` after the first frame drawn once the sheets in use are ready to draw (see
-  // Renderer::sheetsReady): a screen that names a sheet it lacks shows what needs it only once the
-  // worker has decoded it, rather than decoding it in a frame. Unless it waits for sheets (see
-  // setWaitsForSheets), at once, the sheets decoded in place first.
-  void whenSheetsReady(std::function<void()> then);
-  // True when these sheets (the ones in use) can be drawn without decoding; always without a renderer.
+  // Runs `then` after the first frame drawn once the sheets in use and the pictures about to show
+  // (showSoon) are ready to draw (see Renderer::sheetsReady): a screen that needs a picture it lacks
+  // shows it only once the worker has decoded it, rather than decoding it in a frame. Unless it waits
+  // for sheets (see setWaitsForSheets), at once, the sheets decoded in place first.
+  void whenPicturesReady(std::function<void()> then);
+  // True when these sheets can be drawn without decoding; always without a renderer.
   bool sheetsReady(const std::vector<std::string>& sheets) const;
   bool sheetsReady() const { return sheetsReady(sheets_); }
+  // True when the sheets in use and the pictures about to show are ready to draw.
+  bool picturesReady() const;
   // Whether the runtime draws its frames (see Runtime::setDrawing).
   void setDrawing(bool on) { drawing_ = on; }
-  // On, what needs a sheet not yet decoded waits for the worker over frames (whenSheetsReady, and
+  // On, what needs a sheet not yet decoded waits for the worker over frames (whenPicturesReady, and
   // changes of scene, see SceneManager): the windowed game, which must keep its frames short. Off
-  // (the default), whenSheetsReady decodes in place and runs at once, so that a run's frames are the
+  // (the default), whenPicturesReady decodes in place and runs at once, so that a run's frames are the
   // same however fast the worker is (tests, headless runs).
   void setWaitsForSheets(bool on) { waitsForSheets_ = on; }
   bool waitsForSheets() const { return waitsForSheets_ && renderer_ && drawing_; }
   // Runs what waits for the sheets if they are ready now (the runtime calls it after each frame).
-  void deliverSheetsReady(const std::function<void(const std::function<void()>&)>& guarded);
+  void deliverPicturesReady(const std::function<void(const std::function<void()>&)>& guarded);
   // A picture of `object` as it shows on screen now: its bounds cut to the content area, placed
   // where it was. Without a renderer it has the right size and no pixels.
   std::shared_ptr<Image> capture(Group* parent, DisplayObject& object);

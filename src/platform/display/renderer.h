@@ -37,6 +37,8 @@ class Renderer {
     (void)sheets;
     return true;
   }
+  // True when the pictures of the last showSoon are all textures (or cannot be read).
+  virtual bool soonShownReady() const { return true; }
   // Decodes now what of the sheets in use is not a texture yet (for a display that does not wait for
   // sheets over frames, see Display::setWaitsForSheets).
   virtual void finishSheets() {}

@@ -94,38 +94,53 @@ void SceneManager::leaveForWaiting() {
     shownCover_ = cover_();
     if (shownCover_) view_->insert(shownCover_);
   }
-  display_->whenSheetsReady([this, id = waiting_->id] { showWaiting(id); });
+  display_->whenPicturesReady([this, id = waiting_->id] { showWaiting(id); });
 }
 
 void SceneManager::showWaiting(int id) {
   if (!waiting_ || waiting_->id != id) return;
-  if (shownCover_) {
-    shownCover_->removeSelf();
-    shownCover_.reset();
-  }
   Waiting change = std::move(*waiting_);
   waiting_.reset();
   std::shared_ptr<Scene> scene;
   try {
     scene = factories_.at(change.name).factory(change.params);
   } catch (...) {
+    removeCover();
     touches_.setBlocked(false);
     throw;
   }
-  touches_.setBlocked(false);
   if (!scene) {
+    removeCover();
+    touches_.setBlocked(false);
     log::line("Scene \"{}\" could not be built", change.name);
     return;
   }
-  current_ = std::move(scene);
-  currentName_ = change.name;
-  view_->insert(current_->viewPtr());
-  log::line("Scene: {}", currentName_);
+  // Built hidden, behind the cover, it shows once the pictures it has asked for are in too.
+  next_ = std::move(scene);
+  nextName_ = change.name;
+  next_->view().isVisible = false;
+  view_->insert(next_->viewPtr());
+  finishChange();
+}
+
+void SceneManager::removeCover() {
+  if (!shownCover_) return;
+  shownCover_->removeSelf();
+  shownCover_.reset();
 }
 
 void SceneManager::finishChange() {
   if (!next_) return;
+  // In a window the new scene waits, hidden, until the pictures it named are textures, so that its
+  // first frame decodes none of them; the scene before (or the cover) shows meanwhile.
+  if (display_ && display_->waitsForSheets() && !display_->picturesReady()) {
+    display_->whenPicturesReady([this, scene = std::weak_ptr<Scene>(next_)] {
+      if (!scene.expired() && scene.lock() == next_) finishChange();
+    });
+    return;
+  }
   discardCurrent();
+  removeCover();
   current_ = std::move(next_);
   currentName_ = nextName_;
   current_->view().isVisible = true;
@@ -136,10 +151,7 @@ void SceneManager::finishChange() {
 
 void SceneManager::clear() {
   waiting_.reset();
-  if (shownCover_) {
-    shownCover_->removeSelf();
-    shownCover_.reset();
-  }
+  removeCover();
   if (next_) {
     next_->teardown();
     next_->view().removeSelf();

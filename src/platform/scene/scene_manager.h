@@ -4,7 +4,9 @@
 // Display::setWaitsForSheets), a scene registered with its sprite sheets, when they are not all
 // textures, is built only then: the current scene goes first, so that its pictures are freed before
 // the new one's sheets decode, and while they decode a loading cover shows; the new scene is built,
-// and its animations start, once they are ready. A request made while a change is running is ignored, and
+// and its animations start, once they are ready. There, a new scene also shows only once the loose
+// pictures it asked for (Display::showSoon) are textures; the scene before, or the cover, stays
+// until then. A request made while a change is running is ignored, and
 // touches are blocked until the change is over. Each change writes one log line.
 #include <functional>
 #include <map>
@@ -45,7 +47,7 @@ class SceneManager {
 
   bool isChanging() const { return bool(next_) || bool(waiting_); }
   // True while the cover shows, the scene before gone and the next one's sheets decoding.
-  bool isLoading() const { return waiting_ && waiting_->leftOld; }
+  bool isLoading() const { return (waiting_ && waiting_->leftOld) || (next_ && !current_); }
   Scene* current() const { return current_.get(); }
   const std::string& currentName() const { return currentName_; }
   // The group that holds the shown scene (what a crash report photographs).
@@ -71,6 +73,7 @@ class SceneManager {
   // The scene before goes; the waiting one is built once its sheets are ready.
   void leaveForWaiting();
   void showWaiting(int id);
+  void removeCover();
   Group& root_;
   Timers& timers_;
   TouchDispatcher& touches_;

@@ -957,13 +957,22 @@ bool SdlRenderer::sheetsReady(const std::vector<std::string>& sheets) const {
   return impl_->textures.ready(sheetFiles(impl_->resources, sheets));
 }
 
+bool SdlRenderer::soonShownReady() const {
+  return impl_->textures.ready(impl_->textures.wanted());
+}
+
 void SdlRenderer::finishSheets() {
   impl_->textures.finishSheets();
 }
 
 void SdlRenderer::sceneChanged() {
-  impl_->textures.sceneChanged();
-  impl_->texts.sceneChanged();
+  Impl& m = *impl_;
+  m.textures.sceneChanged();
+  m.texts.sceneChanged();
+  // The last scene's sheets are gone: their memory leaves now, before the next scene's decode.
+  m.flush();
+  m.textures.letFreedTexturesGo();
+  malloc_trim(0);
 }
 
 void SdlRenderer::draw(Stage& stage) {
@@ -999,6 +1008,7 @@ void SdlRenderer::draw(Stage& stage) {
   // Textures freed in the middle of the heap would otherwise stay in the process: glibc gives back
   // only the heap's top unless asked.
   if (m.freedBytes >= kTrimBytes) {
+    m.textures.letFreedTexturesGo();
     malloc_trim(0);
     m.freedBytes = 0;
   }

@@ -53,6 +53,7 @@ class SdlRenderer final : public Renderer {
   void showSoon(const std::vector<ImageSource>& pictures) override;
   void useSheets(const std::vector<std::string>& sheets) override;
   bool sheetsReady(const std::vector<std::string>& sheets) const override;
+  bool soonShownReady() const override;
   void finishSheets() override;
   void sceneChanged() override;
 

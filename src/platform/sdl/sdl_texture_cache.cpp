@@ -527,6 +527,11 @@ void SdlTextureCache::sceneChanged() {
   }
 }
 
+void SdlTextureCache::letFreedTexturesGo() {
+  SDL_Surface* pixel = readBack(placeholder().texture, SDL_Rect{0, 0, 1, 1});
+  if (pixel) SDL_FreeSurface(pixel);
+}
+
 void SdlTextureCache::trimLoose() {
   if (looseBytes_ <= kLooseBytes) return;
   std::vector<std::map<std::string, Entry, std::less<>>::iterator> idle;

@@ -105,6 +105,10 @@ class SdlTextureCache {
 
   // Counts a frame and frees what has gone unused; the bytes of the textures freed.
   std::size_t endFrame();
+  // The software rasteriser gives a deleted texture's memory back only when it next waits for its
+  // drawing to finish, as a read-back does: one pixel is read back, so that textures freed now leave
+  // the process before the next pictures come (a frame that draws without reading back does not).
+  void letFreedTexturesGo();
   int textureCount() const { return int(entries_.size()); }
   // True when the whole file at `path` is a texture now (not while its strips are still coming).
   bool holds(std::string_view path) const { return entries_.count(path) != 0; }
