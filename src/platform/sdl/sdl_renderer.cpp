@@ -147,6 +147,7 @@ struct SdlRenderer::Impl {
   void (*finishFrame)() = nullptr;
   const Resources& resources;  // where the sheets named by useSheets are
   std::size_t freedBytes = 0;  // by textures freed since the heap was last trimmed
+  bool releaseFreed = false;   // a scene change freed textures: see sceneChanged
 
   Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
       : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources), resources(resources) {
@@ -969,15 +970,18 @@ void SdlRenderer::sceneChanged() {
   Impl& m = *impl_;
   m.textures.sceneChanged();
   m.texts.sceneChanged();
-  // The last scene's sheets are gone: their memory leaves now, before the next scene's decode.
-  m.flush();
-  m.textures.letFreedTexturesGo();
-  malloc_trim(0);
+  // The last scene's sheets are gone: their memory leaves at the start of the next frame, before
+  // the next scene's strips go into textures, and out of the update that changed the scene.
+  m.releaseFreed = true;
 }
 
 void SdlRenderer::draw(Stage& stage) {
   Impl& m = *impl_;
   if (m.finishFrame) m.finishFrame();
+  if (std::exchange(m.releaseFreed, false)) {
+    m.textures.letFreedTexturesGo();
+    malloc_trim(0);
+  }
   m.lastStage = &stage;
   m.frameW = int(std::lround(stage.contentSize().width));
   m.frameH = int(std::lround(stage.contentSize().height));
