@@ -43,11 +43,12 @@ void drawStill(benchmark::State& state, bool atEnd) {
     Runtime& runtime = level.runtime();
     app.start();
     runtime.sendSystemEvent(SystemEvent::Start);
+    // Frames that are not drawn cannot wait for the worker: the runtime hears which are.
     for (int i = 0; i < kSettleFrames; ++i) {
+      const bool drawn = i >= kSettleFrames - kWarmFrames;
+      runtime.setDrawing(drawn);
       runtime.update();
-      if (i >= kSettleFrames - kWarmFrames) {
-        level.drawFrame();
-      }
+      if (drawn) level.drawFrame();
     }
     if (atEnd) {
       auto* game = dynamic_cast<GameScene*>(runtime.scenes().current());
