@@ -21,8 +21,9 @@ SplashScreen::SplashScreen(SplashContext context, const SceneParams& params) : c
   const auto background = params.get<std::string>("background", "Default-568h@2x.png");
   const float indicatorPos = params.get<float>("indicatorPos", 950.f);
   placeLaunchPicture(view(), runtime.resources(), runtime.stage().contentSize(), background);
-  // A new player goes on into level 1: the level's sheets decode while the splash shows.
-  display.useSheets(context_.hasScores && context_.hasScores() ? menuSheets() : levelAndMenuSheets());
+  // The splash and its login draw from the menus' sheet; a new player's level 1 decodes its own once
+  // the splash has gone, so the two are not held at once.
+  display.useSheets(menuSheets());
 
   connect_ = newButton(context_.ui, &view(),
                        {.background = "ask_fb_btn",

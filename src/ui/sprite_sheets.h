@@ -25,8 +25,8 @@ inline std::vector<std::string> levelSheets() {
   return {std::string(levelSprites), std::string(tileSheet)};
 }
 
-// A level with a menu of the shell over it (the settings, the gem shop), or the splash of a new
-// player, who goes on into level 1: the level's sheets first, then the menus'.
+// A level with a menu of the shell over it (the settings, the gem shop): the level's sheets first,
+// then the menus'.
 inline std::vector<std::string> levelAndMenuSheets() {
   return {std::string(levelSprites), std::string(tileSheet), std::string(gameSprites)};
 }

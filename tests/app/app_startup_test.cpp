@@ -75,8 +75,8 @@ TEST_F(AppStartupTest, AFirstStartGoesFromTheLaunchPictureThroughTheSplashIntoLe
   EXPECT_EQ(app->runtime().stage().findByName("launch_picture"), splash().view().findByName("launch_picture"))
       << "the splash took the picture over; the launch's own is gone";
   EXPECT_TRUE(splash().indicator().isRunning());
-  EXPECT_EQ(app->runtime().display().sheetsInUse(), levelAndMenuSheets())
-      << "level 1 comes next: its sheets decode now, the menus' for the login after them";
+  EXPECT_EQ(app->runtime().display().sheetsInUse(), menuSheets())
+      << "the splash and its login draw from the menus' sheet; level 1's decode once it has gone";
   ASSERT_EQ(account->tempLogins.size(), 1u) << "no saved login: the device's account logs in";
   EXPECT_TRUE(account->facebookLogins.empty());
   account->tempLogins[0]();
