@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_context.h"
@@ -84,28 +86,43 @@ struct Drawn {
   std::map<std::string, std::set<std::string>, std::less<>> frames;  // by picture file
 };
 
-Drawn drawnIn(std::optional<int> level, const Play& play) {
+// The game started on level `level`, or (none) on the map of a player with thirty levels won, drawn
+// offscreen through the real renderer; `waitForSheets` as in a window.
+struct DrawnGame {
+  explicit DrawnGame(std::optional<int> level, bool waitForSheets = false)
+      : app(AppOptions{.headless = true,
+                       .dataDir = docs.path(),
+                       .level = level,
+                       .resourceDir = resourceDir(),
+                       .sound = false,
+                       .waitForSheets = waitForSheets,
+                       .levelSeed = 1}),
+        window(SdlWindow::open({.content = app.contentSize(), .offscreen = true})) {
+    if (!window) return;
+    renderer = std::make_unique<SdlRenderer>(window->renderer(), app.contentSize(), app.resources());
+    renderer->noteFramesDrawn();
+    app.runtime().setRenderer(renderer.get());
+    if (!level) ScoreTable(std::vector<std::int64_t>(30, 4000)).save(app.files());
+    app.start();
+  }
+  ~DrawnGame() { app.runtime().setRenderer(nullptr); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) app.runtime().frame();
+  }
+  std::string sheetFile(std::string_view sheet) { return app.resources().sheet(sheet)->image.string(); }
+
   log::Capture logs;
   test::TempDir docs;
-  AppContext app(AppOptions{.headless = true,
-                            .dataDir = docs.path(),
-                            .level = level,
-                            .resourceDir = resourceDir(),
-                            .sound = false,
-                            .levelSeed = 1});
-  auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
-  if (!window) return {};
-  SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
-  renderer.noteFramesDrawn();
-  Runtime& runtime = app.runtime();
-  runtime.setRenderer(&renderer);
-  if (!level) ScoreTable(std::vector<std::int64_t>(30, 4000)).save(app.files());
-  app.start();
-  play(app, [&](int n) {
-    for (int i = 0; i < n; ++i) runtime.frame();
-  });
-  runtime.setRenderer(nullptr);
-  return {renderer.drawStates(), renderer.framesDrawn()};
+  AppContext app;
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<SdlRenderer> renderer;
+};
+
+Drawn drawnIn(std::optional<int> level, const Play& play) {
+  DrawnGame game(level);
+  if (!game.renderer) return {};
+  play(game.app, [&](int n) { game.frames(n); });
+  return {game.renderer->drawStates(), game.renderer->framesDrawn()};
 }
 
 GameScene* levelOn(AppContext& app) {
@@ -268,25 +285,13 @@ TEST(GameDrawStates, ALevelAndItsPopupsDrawFromTheLevelsSheetsAlone) {
 // The gem shop's shortage popup, a menu of the shell, over a level that does not hold the game's
 // sheet: the sheet decodes on the worker and the popup opens once it is whole, so no frame decodes it.
 TEST(GameDrawStates, AMenuOverALevelOpensOnceTheGameSheetIsATexture) {
-  log::Capture logs;
-  test::TempDir docs;
-  AppContext app(AppOptions{.headless = true,
-                            .dataDir = docs.path(),
-                            .level = 18,
-                            .resourceDir = resourceDir(),
-                            .sound = false,
-                            .waitForSheets = true,
-                            .levelSeed = 1});
-  auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
-  ASSERT_TRUE(window) << "the offscreen video driver did not start";
-  SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
+  DrawnGame game(18, true);
+  ASSERT_TRUE(game.renderer) << "the offscreen video driver did not start";
+  AppContext& app = game.app;
   Runtime& runtime = app.runtime();
-  runtime.setRenderer(&renderer);
-  app.start();
-  const auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) runtime.frame();
-  };
-  const std::string gameSheet = app.resources().sheet(gameSprites)->image.string();
+  SdlRenderer& renderer = *game.renderer;
+  const auto frames = [&](int n) { game.frames(n); };
+  const std::string gameSheet = game.sheetFile(gameSprites);
   for (int i = 0; i < 3000 && !levelOn(app); ++i) frames(1);
   ASSERT_NE(levelOn(app), nullptr);
   frames(180);
@@ -304,29 +309,18 @@ TEST(GameDrawStates, AMenuOverALevelOpensOnceTheGameSheetIsATexture) {
   EXPECT_TRUE(renderer.holdsPicture(gameSheet));
   frames(30);
   EXPECT_TRUE(renderer.holdsPicture(gameSheet)) << "the sheet went while the popup shows";
-  runtime.setRenderer(nullptr);
 }
 
 // From the map into a level, as in a window: the map's sheet goes before the level's decode, so the
 // two are never held at once, and a cover shows between them; the level is built once its sheets
 // are whole, so its first frame decodes nothing.
 TEST(GameDrawStates, TheMapsPicturesGoBeforeTheLevelsSheetsDecode) {
-  log::Capture logs;
-  test::TempDir docs;
-  AppContext app(AppOptions{.headless = true,
-                            .dataDir = docs.path(),
-                            .resourceDir = resourceDir(),
-                            .sound = false,
-                            .waitForSheets = true,
-                            .levelSeed = 1});
-  auto window = SdlWindow::open({.content = app.contentSize(), .offscreen = true});
-  ASSERT_TRUE(window) << "the offscreen video driver did not start";
-  SdlRenderer renderer(window->renderer(), app.contentSize(), app.resources());
+  DrawnGame game(std::nullopt, true);
+  ASSERT_TRUE(game.renderer) << "the offscreen video driver did not start";
+  AppContext& app = game.app;
   Runtime& runtime = app.runtime();
-  runtime.setRenderer(&renderer);
-  ScoreTable(std::vector<std::int64_t>(30, 4000)).save(app.files());
-  app.start();
-  const auto& sheet = [&](std::string_view name) { return app.resources().sheet(name)->image.string(); };
+  SdlRenderer& renderer = *game.renderer;
+  const auto sheet = [&](std::string_view name) { return game.sheetFile(name); };
   for (int i = 0; i < 3000 && !mapOn(app); ++i) runtime.frame();
   ASSERT_NE(mapOn(app), nullptr);
   for (int i = 0; i < 60; ++i) runtime.frame();
@@ -346,7 +340,6 @@ TEST(GameDrawStates, TheMapsPicturesGoBeforeTheLevelsSheetsDecode) {
   EXPECT_TRUE(renderer.holdsPicture(sheet(tileSheet)));
   runtime.frame();
   EXPECT_FALSE(renderer.holdsPicture(sheet(gameSprites)));
-  runtime.setRenderer(nullptr);
 }
 
 }  // namespace
