@@ -33,17 +33,14 @@ bool Display::picturesReady() const {
 }
 
 void Display::whenPicturesReady(std::function<void()> then) {
-  if (!waitsForSheets()) {
-    if (renderer_) renderer_->finishSheets();
-    then();
-    return;
-  }
   waitingForSheets_.push_back(std::move(then));
+  if (!waitsForSheets()) deliverPicturesReady([](const std::function<void()>& fn) { fn(); });
 }
 
 void Display::deliverPicturesReady(const std::function<void(const std::function<void()>&)>& guarded) {
   if (waitingForSheets_.empty()) return;
   if (!waitsForSheets()) {
+    // Nothing waits over frames here: what is missing is decoded in place.
     if (renderer_) renderer_->finishSheets();
   } else if (!picturesReady()) {
     return;

@@ -77,7 +77,6 @@ class Display {
   void whenPicturesReady(std::function<void()> then);
   // True when these sheets can be drawn without decoding; always without a renderer.
   bool sheetsReady(const std::vector<std::string>& sheets) const;
-  bool sheetsReady() const { return sheetsReady(sheets_); }
   // True when the sheets in use and the pictures about to show are ready to draw.
   bool picturesReady() const;
   // Whether the runtime draws its frames (see Runtime::setDrawing).

@@ -86,10 +86,6 @@ void SceneManager::leaveForWaiting() {
   display_->useSheets(waiting_->sheets);
   // The scene before's pictures go now, before the next one's sheets are decoded beside them.
   if (changed_) changed_();
-  if (display_->sheetsReady()) {
-    showWaiting(waiting_->id);
-    return;
-  }
   if (cover_) {
     shownCover_ = cover_();
     if (shownCover_) view_->insert(shownCover_);

@@ -510,7 +510,7 @@ bool SdlTextureCache::ready(const std::vector<std::string>& paths) const {
 }
 
 void SdlTextureCache::finishSheets() {
-  for (const std::string& path : std::vector<std::string>(sheetsInUse_)) {
+  for (const std::string& path : sheetsInUse_) {
     if (!path.empty()) fileEntry(path);
   }
 }
