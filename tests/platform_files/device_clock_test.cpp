@@ -19,11 +19,19 @@ TEST(DeviceClock, ManualClockIsSetAndAdvancedInWholeSeconds) {
   EXPECT_EQ(device.now(), 40);
 }
 
+// std::time reads the kernel's coarse clock, which can lag the precise one by a tick and so still
+// name the second before just after it has turned: the bounds come from the precise clock.
+std::int64_t preciseUnixSeconds() {
+  std::timespec spec{};
+  std::timespec_get(&spec, TIME_UTC);
+  return spec.tv_sec;
+}
+
 TEST(DeviceClock, SystemClockGivesUnixSeconds) {
   SystemDeviceClock clock;
-  const std::int64_t before = std::time(nullptr);
+  const std::int64_t before = preciseUnixSeconds();
   const std::int64_t now = clock.now();
-  const std::int64_t after = std::time(nullptr);
+  const std::int64_t after = preciseUnixSeconds();
   EXPECT_LE(before, now);
   EXPECT_LE(now, after);
 }
