@@ -88,6 +88,19 @@ const std::vector<DrawState>& gameDrawStates() {
        .texture = SDL_PIXELFORMAT_ARGB8888,
        .targetTexture = true,
        .blend = DrawBlend::Premultiplied},
+      // The friends' ranking strip over a level: the friends' masked pictures, copied from their
+      // targets as they are sized.
+      {.path = DrawState::Path::Copy,
+       .texture = SDL_PIXELFORMAT_ARGB8888,
+       .nearest = true,
+       .targetTexture = true,
+       .blend = DrawBlend::Premultiplied},
+      {.path = DrawState::Path::Copy,
+       .texture = SDL_PIXELFORMAT_ARGB8888,
+       .nearest = true,
+       .targetTexture = true,
+       .potHeight = true,
+       .blend = DrawBlend::Premultiplied},
       // Seen in the popups' and the level end's screenshot tests: texts a power of two high or wide,
       // in the window and in the level end's still of the board, and additive particles clipped in it.
       {.path = DrawState::Path::Geometry,

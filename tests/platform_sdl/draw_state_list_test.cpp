@@ -18,6 +18,7 @@
 
 #include "app/app_context.h"
 #include "app/draw_state_list.h"
+#include "app/social_demo.h"
 #include "game/game_scene.h"
 #include "ingame/booster_manager.h"
 #include "platform/display/resources.h"
@@ -87,16 +88,18 @@ struct Drawn {
 };
 
 // The game started on level `level`, or (none) on the map of a player with thirty levels won, drawn
-// offscreen through the real renderer; `waitForSheets` as in a window.
+// offscreen through the real renderer; `waitForSheets` as in a window; `account` none: offline.
 struct DrawnGame {
-  explicit DrawnGame(std::optional<int> level, bool waitForSheets = false)
+  explicit DrawnGame(std::optional<int> level, bool waitForSheets = false,
+                     std::shared_ptr<Account> account = {})
       : app(AppOptions{.headless = true,
                        .dataDir = docs.path(),
                        .level = level,
                        .resourceDir = resourceDir(),
                        .sound = false,
                        .waitForSheets = waitForSheets,
-                       .levelSeed = 1}),
+                       .levelSeed = 1,
+                       .account = std::move(account)}),
         window(SdlWindow::open({.content = app.contentSize(), .offscreen = true})) {
     if (!window) return;
     renderer = std::make_unique<SdlRenderer>(window->renderer(), app.contentSize(), app.resources());
@@ -118,8 +121,8 @@ struct DrawnGame {
   std::unique_ptr<SdlRenderer> renderer;
 };
 
-Drawn drawnIn(std::optional<int> level, const Play& play) {
-  DrawnGame game(level);
+Drawn drawnIn(std::optional<int> level, const Play& play, std::shared_ptr<Account> account) {
+  DrawnGame game(level, false, std::move(account));
   if (!game.renderer) return {};
   play(game.app, [&](int n) { game.frames(n); });
   return {game.renderer->drawStates(), game.renderer->framesDrawn()};
@@ -145,6 +148,7 @@ struct Screens {
   std::string name;
   std::optional<int> level;
   Play play;
+  bool loggedIn = false;  // with friends who played the levels
 };
 
 // The levels, the map and their popups, each drawn once (the tests below share them).
@@ -167,6 +171,15 @@ const std::vector<DrawnScreens>& drawnScreens() {
     const Screens cases[] = {
         {"level 7 to its level-complete popup", 7, toLevelComplete},
         {"level 18 to its level-complete popup", 18, toLevelComplete},
+        {"level 7 logged in: the friends' ranking, then a beaten friend", 7,
+         [&](AppContext& app, const auto& frames) {
+           toLevelComplete(app, frames);
+           EXPECT_NE(app.runtime().stage().findByName("rankingPanel"), nullptr);
+           press(app, "next_btn");
+           frames(120);
+           EXPECT_NE(app.runtime().stage().findByName("BeatFriendPopup"), nullptr);
+         },
+         true},
         {"level 7 paused", 7,
          [](AppContext& app, const auto& frames) {
            frames(180);
@@ -239,7 +252,10 @@ const std::vector<DrawnScreens>& drawnScreens() {
          }},
     };
     std::vector<DrawnScreens> drawn;
-    for (const Screens& c : cases) drawn.push_back({c.name, c.level, drawnIn(c.level, c.play)});
+    for (const Screens& c : cases) {
+      auto account = c.loggedIn ? socialDemoAccount(1'700'000'000) : nullptr;
+      drawn.push_back({c.name, c.level, drawnIn(c.level, c.play, account)});
+    }
     return drawn;
   }();
   return all;

@@ -162,7 +162,7 @@ def entries():
     both("friend_green", lambda: ui.friend_frame("#5cbf2a"), "frame of the player's picture (radius 106)")
     both("friend_red", lambda: ui.friend_frame("#e8433a"), "frame of a beaten friend's picture (radius 106)")
     for col, hx in (("red", "#e8433a"), ("green", "#5cbf2a"), ("purple", "#9a4ad0"), ("blue", "#3a9ae0")):
-        fr("profile_" + col, lambda hx=hx: ui.profile_ring(hx), "coloured ring over a friend's picture (radius 120 inside)",
+        both("profile_" + col, lambda hx=hx: ui.profile_ring(hx), "coloured ring over a friend's picture (radius 120 inside)",
            0.8)
     fr("fb_window", lambda: ui.panel(130, 130, "fw"), "backing of one to three friend icons")
     fr("fb_window_large", lambda: ui.panel(600, 260, "fl"), "backing of four or more friend icons")
