@@ -109,7 +109,9 @@ TEST_F(SdlTextureCacheTest, AWantedPictureNoLongerWantedBeforeItsTurnIsNotDecode
   waitForPrefetch(cache);
   EXPECT_TRUE(cache.holds(first.path));
   // The worker may have begun the second before it was dropped; then it came in whole.
-  if (!cache.holds(second.path)) EXPECT_EQ(cache.textureCount(), 1);
+  if (!cache.holds(second.path)) {
+    EXPECT_EQ(cache.textureCount(), 1);
+  }
   // Drawn later, it is decoded then and shows.
   frame(cache, {second});
   EXPECT_TRUE(cache.holds(second.path));

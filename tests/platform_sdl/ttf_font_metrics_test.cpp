@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/display/resources.h"
 #include "platform/log.h"
 
@@ -51,6 +53,24 @@ TEST(TtfFontMetricsTest, FractionalSizesScale) {
   const Size whole = metrics.measure("", 20, "Rororo", 0);
   const Size bigger = metrics.measure("", 40, "Rororo", 0);
   EXPECT_NEAR(bigger.width, 2 * whole.width, whole.width * 0.15f);
+}
+
+// The measurer and the renderer each keep a cache; a font opens once for both, and stays open for
+// one while the other goes.
+TEST(TtfFontMetricsTest, CachesShareAnOpenFontWhileEitherHoldsIt) {
+  Resources resources;
+  log::Capture capture;
+  auto first = std::make_unique<TtfFontCache>(resources);
+  TtfFontCache second(resources);
+  TTF_Font* font = first->font("", 23);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(second.font("", 23), font);
+  EXPECT_NE(second.font("", 24), font);
+  const int width = TtfFontCache::lineWidth(font, "Harvest");
+  first.reset();
+  ASSERT_EQ(second.font("", 23), font);
+  EXPECT_EQ(TtfFontCache::lineWidth(second.font("", 23), "Harvest"), width);
+  EXPECT_GT(width, 0);
 }
 
 }  // namespace

@@ -4,12 +4,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/display/resources.h"
 #include "platform/log.h"
 
 namespace hv {
 namespace fs = std::filesystem;
+namespace {
+
+using FontKey = std::pair<std::string, int>;
+
+// The fonts open in the process, by file and pixel size; each closes with its last holder.
+std::shared_ptr<TTF_Font> openShared(const FontKey& key) {
+  static std::mutex mutex;
+  static std::map<FontKey, std::weak_ptr<TTF_Font>> open;
+  const std::lock_guard lock(mutex);
+  std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
+  if (auto it = open.find(key); it != open.end()) return it->second.lock();
+  TTF_Font* font = TTF_OpenFont(key.first.c_str(), key.second);
+  if (!font) return nullptr;
+  std::shared_ptr<TTF_Font> shared(font, TTF_CloseFont);
+  open.emplace(key, shared);
+  return shared;
+}
+
+}  // namespace
 
 TtfFontCache::TtfFontCache(const Resources& resources) : resources_(resources) {
   ready_ = TTF_Init() == 0;
@@ -17,9 +37,7 @@ TtfFontCache::TtfFontCache(const Resources& resources) : resources_(resources) {
 }
 
 TtfFontCache::~TtfFontCache() {
-  for (auto& [key, font] : fonts_) {
-    if (font) TTF_CloseFont(font);
-  }
+  fonts_.clear();  // before SDL_ttf's count of users drops
   if (ready_) TTF_Quit();
 }
 
@@ -59,12 +77,11 @@ TTF_Font* TtfFontCache::font(std::string_view family, int pixelSize) {
   pixelSize = std::max(1, pixelSize);
   const fs::path file = fileFor(family);
   if (file.empty()) return nullptr;
-  auto key = std::make_pair(file.string(), pixelSize);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+  FontKey key{file.string(), pixelSize};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  std::shared_ptr<TTF_Font> f = openShared(key);
   if (!f) log::line("Text: cannot open font {}: {}", file.string(), TTF_GetError());
-  fonts_.emplace(std::move(key), f);
-  return f;
+  return fonts_.emplace(std::move(key), std::move(f)).first->second.get();
 }
 
 int TtfFontCache::lineWidth(TTF_Font* font, const std::string& line) {

@@ -1,8 +1,11 @@
 #pragma once
 // Opens each font file once per pixel size and lays text out in lines, so measuring and drawing
 // agree to the pixel. A family the resources do not know falls back to a system font (one log line).
+// An open font is shared by every cache in the process (the text measurer's and the renderer's),
+// each a few hundred KB; all use it on the thread that draws.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,7 +46,7 @@ class TtfFontCache {
  private:
   const Resources& resources_;
   bool ready_ = false;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, std::shared_ptr<TTF_Font>> fonts_;  // null: would not open
   std::map<std::string, std::filesystem::path, std::less<>> families_;
   bool loggedFallback_ = false;
 };
