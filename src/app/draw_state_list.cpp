@@ -88,8 +88,14 @@ const std::vector<DrawState>& gameDrawStates() {
        .texture = SDL_PIXELFORMAT_ARGB8888,
        .targetTexture = true,
        .blend = DrawBlend::Premultiplied},
-      // The friends' ranking strip over a level: the friends' masked pictures, copied from their
-      // targets as they are sized.
+      // The friends' pictures cut round (their round mask is a power of two each way) and, in the
+      // ranking strip over a level, copied from their targets as they are sized.
+      {.path = DrawState::Path::Geometry,
+       .texture = SDL_PIXELFORMAT_ABGR8888,
+       .potWidth = true,
+       .potHeight = true,
+       .blend = DrawBlend::MaskMultiply,
+       .target = SDL_PIXELFORMAT_ARGB8888},
       {.path = DrawState::Path::Copy,
        .texture = SDL_PIXELFORMAT_ARGB8888,
        .nearest = true,

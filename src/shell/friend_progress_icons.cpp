@@ -43,9 +43,7 @@ std::shared_ptr<Group> profilePicture(const FriendIconsContext& context, Group* 
   if (context.pictures) {
     AddDisplayPictureFill(*context.pictures, circle, fbID);
   } else {
-    auto placeholder = display.imageFile(group.get(), FriendPictures::kPlaceholder);
-    const float side = std::max(placeholder->width(), placeholder->height());
-    if (side > 0) placeholder->xScale = placeholder->yScale = 2 * radius / side;
+    fitPictureOver(*display.imageFile(group.get(), FriendPictures::kPlaceholder), *circle);
   }
   auto ring = display.image(group.get(), "profile_" + colour);
   ring->name = "ring";

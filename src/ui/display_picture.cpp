@@ -42,6 +42,23 @@ std::shared_ptr<const ImageMask> makeCircleMask() {
 
 }  // namespace
 
+void fitPictureOver(Image& picture, const Shape& shape) {
+  picture.setSize(shape.width(), shape.height());
+  picture.x = shape.x;
+  picture.y = shape.y;
+  picture.xScale = shape.xScale;
+  picture.yScale = shape.yScale;
+  picture.rotation = shape.rotation;
+  picture.anchorX = shape.anchorX;
+  picture.anchorY = shape.anchorY;
+  if (shape.type() == DisplayObject::Type::Circle) {
+    static const std::shared_ptr<const ImageMask> circle = makeCircleMask();
+    picture.mask = circle;
+    picture.maskScaleX = shape.width() / kMaskSide;
+    picture.maskScaleY = shape.height() / kMaskSide;
+  }
+}
+
 FriendPictures::FriendPictures(Runtime& runtime, Net& net, const Files& files, std::string pictureAddress)
     : runtime_(runtime), net_(net), files_(files), pictureAddress_(std::move(pictureAddress)) {}
 
@@ -158,20 +175,7 @@ void FriendPictures::show(const std::shared_ptr<Shape>& shape, const ImageSource
     filled_.push_back({shape, picture});
   }
   picture->setSource(source);
-  picture->setSize(shape->width(), shape->height());
-  picture->x = shape->x;
-  picture->y = shape->y;
-  picture->xScale = shape->xScale;
-  picture->yScale = shape->yScale;
-  picture->rotation = shape->rotation;
-  picture->anchorX = shape->anchorX;
-  picture->anchorY = shape->anchorY;
-  if (shape->type() == DisplayObject::Type::Circle) {
-    if (!circleMask_) circleMask_ = makeCircleMask();
-    picture->mask = circleMask_;
-    picture->maskScaleX = shape->width() / kMaskSide;
-    picture->maskScaleY = shape->height() / kMaskSide;
-  }
+  fitPictureOver(*picture, *shape);
 }
 
 void FriendPictures::fill(const std::shared_ptr<Shape>& shape, std::string_view friendId) {

@@ -29,6 +29,10 @@ namespace hv {
 
 class Runtime;
 
+// Puts `picture` over `shape`: the same place, size, scale and turn, and for a circle seen through
+// a round mask, so a square picture shows as a disc.
+void fitPictureOver(Image& picture, const Shape& shape);
+
 class FriendPictures {
  public:
   static constexpr const char* kPlaceholder = "graphics/temporary_dp.png";
@@ -74,7 +78,6 @@ class FriendPictures {
   std::string pictureAddress_;
   std::map<std::string, Download> downloads_;
   std::vector<Filled> filled_;
-  std::shared_ptr<const ImageMask> circleMask_;
 };
 
 // Fills `shape` with the friend's picture: the cached file now, or the placeholder until the

@@ -110,5 +110,22 @@ TEST_F(FriendIconsTest, AnotherPersonReplacesTheCardAndHideSlidesItOut) {
   EXPECT_GT(card->card()->y, 1136);
 }
 
+// Without the pictures service every picture is the placeholder, square in its file: it covers the
+// circle and is cut round, so no corner shows outside the ring.
+TEST_F(FriendIconsTest, APlaceholderPictureIsTheCirclesSizeAndCutRound) {
+  auto group = profilePicture(icons, root.get(), "1001", "purple", 50, 1);
+  auto* circle = dynamic_cast<Shape*>(group->findByName("picture"));
+  ASSERT_NE(circle, nullptr);
+  Image* placeholder = nullptr;
+  for (const auto& child : group->children()) {
+    if (auto* image = dynamic_cast<Image*>(child.get()); image && image->name != "ring") placeholder = image;
+  }
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_FLOAT_EQ(placeholder->width() * placeholder->xScale, 100);
+  EXPECT_FLOAT_EQ(placeholder->height() * placeholder->yScale, 100);
+  ASSERT_NE(placeholder->mask, nullptr);
+  EXPECT_FLOAT_EQ(placeholder->maskScaleX * placeholder->mask->width(), 100);
+}
+
 }  // namespace
 }  // namespace hv::test
