@@ -399,6 +399,8 @@ AppContext::AppContext(AppOptions options)
           [this](const std::shared_ptr<Shape>& circle) {
             if (pictures_ && !account_->fbUserID().empty())
               AddDisplayPictureFill(*pictures_, circle, account_->fbUserID());
+            else
+              showPlaceholderOver(*runtime_, *circle);
           }});
   popups_ = std::make_unique<LevelPopupsImpl>(PopupContext{
       .ui = {*runtime_,

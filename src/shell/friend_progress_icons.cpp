@@ -43,7 +43,7 @@ std::shared_ptr<Group> profilePicture(const FriendIconsContext& context, Group* 
   if (context.pictures) {
     AddDisplayPictureFill(*context.pictures, circle, fbID);
   } else {
-    fitPictureOver(*display.imageFile(group.get(), FriendPictures::kPlaceholder), *circle);
+    showPlaceholderOver(context.ui.runtime, *circle);
   }
   auto ring = display.image(group.get(), "profile_" + colour);
   ring->name = "ring";

@@ -59,6 +59,15 @@ void fitPictureOver(Image& picture, const Shape& shape) {
   }
 }
 
+void showPlaceholderOver(Runtime& runtime, Shape& shape) {
+  Group* parent = shape.parent();
+  if (!parent) return;
+  auto picture = std::make_shared<Image>(runtime.resources().image(FriendPictures::kPlaceholder));
+  picture->name = "picture";
+  parent->insert(parent->indexOf(&shape) + 1, picture);
+  fitPictureOver(*picture, shape);
+}
+
 FriendPictures::FriendPictures(Runtime& runtime, Net& net, const Files& files, std::string pictureAddress)
     : runtime_(runtime), net_(net), files_(files), pictureAddress_(std::move(pictureAddress)) {}
 

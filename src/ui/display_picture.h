@@ -32,6 +32,9 @@ class Runtime;
 // Puts `picture` over `shape`: the same place, size, scale and turn, and for a circle seen through
 // a round mask, so a square picture shows as a disc.
 void fitPictureOver(Image& picture, const Shape& shape);
+// The placeholder picture just over `shape` in its group, fitted as above: a friend's or the
+// player's picture where there is no pictures service.
+void showPlaceholderOver(Runtime& runtime, Shape& shape);
 
 class FriendPictures {
  public:
