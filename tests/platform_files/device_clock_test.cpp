@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <sys/time.h>
+
+#include <cstdint>
 
 namespace hv {
 namespace {
@@ -22,9 +24,9 @@ TEST(DeviceClock, ManualClockIsSetAndAdvancedInWholeSeconds) {
 // std::time reads the kernel's coarse clock, which can lag the precise one by a tick and so still
 // name the second before just after it has turned: the bounds come from the precise clock.
 std::int64_t preciseUnixSeconds() {
-  std::timespec spec{};
-  std::timespec_get(&spec, TIME_UTC);
-  return spec.tv_sec;
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return now.tv_sec;
 }
 
 TEST(DeviceClock, SystemClockGivesUnixSeconds) {
