@@ -54,13 +54,11 @@ bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
   try {
     scene = it->second.factory(params);
   } catch (...) {
-    // A scene that fails to build must not leave the game deaf to touches.
-    touches_.setBlocked(false);
+    abandonChange({});
     throw;
   }
   if (!scene) {
-    touches_.setBlocked(false);
-    log::line("Scene \"{}\" could not be built", name);
+    abandonChange(name);
     return false;
   }
   next_ = std::move(scene);
@@ -71,16 +69,22 @@ bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
   return true;
 }
 
-void SceneManager::discardCurrent() {
-  if (!current_) return;
-  current_->teardown();
-  current_->view().removeSelf();
-  current_.reset();
+void SceneManager::discard(std::shared_ptr<Scene>& scene) {
+  if (!scene) return;
+  scene->teardown();
+  scene->view().removeSelf();
+  scene.reset();
+}
+
+void SceneManager::abandonChange(const std::string& name) {
+  removeCover();
+  touches_.setBlocked(false);
+  if (!name.empty()) log::line("Scene \"{}\" could not be built", name);
 }
 
 void SceneManager::leaveForWaiting() {
   if (!waiting_ || waiting_->leftOld) return;
-  discardCurrent();
+  discard(current_);
   currentName_.clear();
   waiting_->leftOld = true;
   display_->useSheets(waiting_->sheets);
@@ -101,14 +105,11 @@ void SceneManager::showWaiting(int id) {
   try {
     scene = factories_.at(change.name).factory(change.params);
   } catch (...) {
-    removeCover();
-    touches_.setBlocked(false);
+    abandonChange({});
     throw;
   }
   if (!scene) {
-    removeCover();
-    touches_.setBlocked(false);
-    log::line("Scene \"{}\" could not be built", change.name);
+    abandonChange(change.name);
     return;
   }
   // Built hidden, behind the cover, it shows once the pictures it has asked for are in too.
@@ -135,7 +136,7 @@ void SceneManager::finishChange() {
     });
     return;
   }
-  discardCurrent();
+  discard(current_);
   removeCover();
   current_ = std::move(next_);
   currentName_ = nextName_;
@@ -148,12 +149,8 @@ void SceneManager::finishChange() {
 void SceneManager::clear() {
   waiting_.reset();
   removeCover();
-  if (next_) {
-    next_->teardown();
-    next_->view().removeSelf();
-    next_.reset();
-  }
-  discardCurrent();
+  discard(next_);
+  discard(current_);
   touches_.setBlocked(false);
 }
 

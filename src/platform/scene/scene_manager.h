@@ -69,7 +69,11 @@ class SceneManager {
     int id = 0;
   };
   void finishChange();
-  void discardCurrent();
+  // Tears `scene` down, takes it off the screen and lets it go.
+  static void discard(std::shared_ptr<Scene>& scene);
+  // A scene that could not be built must not leave the game deaf to touches or behind the cover:
+  // both go; `name` (empty: none) is logged as the scene that failed.
+  void abandonChange(const std::string& name);
   // The scene before goes; the waiting one is built once its sheets are ready.
   void leaveForWaiting();
   void showWaiting(int id);

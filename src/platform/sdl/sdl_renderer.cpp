@@ -149,6 +149,14 @@ struct SdlRenderer::Impl {
   std::size_t freedBytes = 0;  // by textures freed since the heap was last trimmed
   bool releaseFreed = false;   // a scene change freed textures: see sceneChanged
 
+  // Freed textures leave the process: the driver lets them go, then the heap gives back what they
+  // held (glibc gives back only the heap's top unless asked).
+  void releaseFreedMemory() {
+    textures.letFreedTexturesGo();
+    malloc_trim(0);
+    freedBytes = 0;
+  }
+
   Impl(SDL_Renderer* renderer, const Resources& resources, std::shared_ptr<SdlPictureLoader> loader)
       : r(renderer), textures(renderer, std::move(loader)), texts(renderer, resources), resources(resources) {
     maskWrite = hv::sdlBlend(DrawBlend::MaskWrite);
@@ -978,10 +986,7 @@ void SdlRenderer::sceneChanged() {
 void SdlRenderer::draw(Stage& stage) {
   Impl& m = *impl_;
   if (m.finishFrame) m.finishFrame();
-  if (std::exchange(m.releaseFreed, false)) {
-    m.textures.letFreedTexturesGo();
-    malloc_trim(0);
-  }
+  if (std::exchange(m.releaseFreed, false)) m.releaseFreedMemory();
   m.lastStage = &stage;
   m.frameW = int(std::lround(stage.contentSize().width));
   m.frameH = int(std::lround(stage.contentSize().height));
@@ -1009,13 +1014,8 @@ void SdlRenderer::draw(Stage& stage) {
   m.popLayer();
   m.freedBytes += m.textures.endFrame();
   m.freedBytes += m.texts.endFrame();
-  // Textures freed in the middle of the heap would otherwise stay in the process: glibc gives back
-  // only the heap's top unless asked.
-  if (m.freedBytes >= kTrimBytes) {
-    m.textures.letFreedTexturesGo();
-    malloc_trim(0);
-    m.freedBytes = 0;
-  }
+  // Enough freed in the middle of the heap to be worth giving back.
+  if (m.freedBytes >= kTrimBytes) m.releaseFreedMemory();
   m.freeIdleScratch();
 }
 
