@@ -290,7 +290,9 @@ TEST_F(MapTest, TheMapAsksAheadForThePicturesNextToWhatItShows) {
   int areasAhead = 0;
   for (int a = 1; a <= kMapAreaCount; ++a) {
     const int soon = areaPicturesSoon(a);
-    if (map.area(a).node->isVisible) EXPECT_EQ(soon, 2) << a;
+    if (map.area(a).node->isVisible) {
+      EXPECT_EQ(soon, 2) << a;
+    }
     if (soon > 0 && !map.area(a).node->isVisible) {
       EXPECT_EQ(soon, 2) << a;
       const float y = HeadlessRuntime::positionOf(*map.area(a).node).y;
@@ -411,7 +413,7 @@ TEST_F(MapTest, LeavingTheMapReleasesEveryTimerTweenAndListener) {
 
 TEST_F(MapTest, ThePlayPopupsCleanUpStopsTheMapBeforeTheLevel) {
   writeScores({900});
-  auto& map = openMap(SceneParams().set("Level", 2).set("showPlay", true));
+  openMap(SceneParams().set("Level", 2).set("showPlay", true));
   rt.advance(1500);
   ASSERT_EQ(playPopupLevel(), 2);
   const int listeners = rt.frameListenerCount();

@@ -36,8 +36,11 @@ TEST_F(PlayOptionsPopupTest, EachSwitchShowsItsSavedValueAndTwoTapsStoreTrueThen
     auto popup = PlayOptionsPopup::create(context(), *root);
     rt.advance(1100);
     EXPECT_FALSE(popup->switchShowsOn(setting));
-    for (const auto& other : PlayOptionsPopup::kRows)
-      if (other.setting != setting) EXPECT_TRUE(popup->switchShowsOn(other.setting)) << other.setting;
+    for (const auto& other : PlayOptionsPopup::kRows) {
+      if (other.setting != setting) {
+        EXPECT_TRUE(popup->switchShowsOn(other.setting)) << other.setting;
+      }
+    }
     tapOn(setting + "_switch");
     EXPECT_TRUE(popup->switchShowsOn(setting));
     EXPECT_EQ(saved()[setting], true);
@@ -94,8 +97,9 @@ TEST_F(PlayOptionsPopupTest, WithReducedMotionAPopupGrowsSoonerAndWithoutOversho
   for (int ms = 20; ms <= PopupWindow::kGrowMs; ms += 20) {
     rt.advance(20);
     largest = std::max(largest, popup->window().xScale);
-    if (ms >= PopupWindow::kGrowMs * ViewOptions::kReducedOpenShare + 20)
+    if (ms >= PopupWindow::kGrowMs * ViewOptions::kReducedOpenShare + 20) {
       EXPECT_FLOAT_EQ(popup->window().xScale, PopupWindow::kWindowScale) << "grown after " << ms << " ms";
+    }
   }
   EXPECT_LE(largest, PopupWindow::kWindowScale + 1e-4f) << "no wobble past its size";
   popup->removeSelf();
